@@ -1,0 +1,35 @@
+#pragma once
+
+#include "decoding/kiss_frame.h"
+#include "telemetry/telemetry_record.h"
+
+#include <QString>
+
+#include <array>
+
+class RecordTable;
+class StatusDisplay;
+struct FrameLayout;
+
+// Gives meaning to assembled frames: remembers the text of timestamp frames and decodes the five
+// telemetry layouts into the record table. One instance serves one file.
+class FrameLayouts {
+public:
+    FrameLayouts(RecordTable& table, StatusDisplay& display);
+
+    void handleFrame(const KissFrame& frame);
+
+    QString LastStampText() const;
+
+private:
+    void handleStamp(const KissFrame& frame);
+    void decode(const KissFrame& frame, const FrameLayout& layout);
+    StampId currentStamp();
+
+    RecordTable& table_;
+    StatusDisplay& display_;
+    // LastStampText as raw bytes; stored in the table only once a record needs it.
+    std::array<quint8, FrameBufferSize> lastStamp_{};
+    int lastStampLength_ = 0;
+    StampId lastStampId_ = 0;
+};

@@ -1,0 +1,58 @@
+#include "decoding/load_run.h"
+
+#include "decoding/frame_layouts.h"
+#include "decoding/load_view.h"
+#include "decoding/status_display.h"
+
+#include <QElapsedTimer>
+
+namespace {
+// Processing window events after every frame would dominate a long load; a few dozen times a
+// second keeps the window just as responsive.
+constexpr qint64 PumpIntervalMs = 15;
+constexpr int FramesPerClockCheck = 64;
+
+class ThrottledPump {
+public:
+    explicit ThrottledPump(LoadView& view)
+        : view_(view)
+    {
+        clock_.start();
+    }
+
+    void step()
+    {
+        if (--countdown_ > 0)
+            return;
+        countdown_ = FramesPerClockCheck;
+        if (clock_.elapsed() < PumpIntervalMs)
+            return;
+        view_.pump();
+        clock_.restart();
+    }
+
+private:
+    LoadView& view_;
+    QElapsedTimer clock_;
+    int countdown_ = FramesPerClockCheck;
+};
+}  // namespace
+
+ReadOutcome DecodeLogFile(const QString& path, RecordTable& table, StatusDisplay& display, LoadView& view)
+{
+    view.busy();
+    FrameLayouts layouts(table, display);
+    ThrottledPump pump(view);
+    const ReadOutcome outcome = ReadLogFile(
+        path, [&](const KissFrame& frame) { layouts.handleFrame(frame); },
+        [&](qint64, qint64) {
+            pump.step();
+            return true;
+        });
+    if (!outcome.ok)
+        display.showLoadFailure(path, outcome.error);
+    view.navigatorOn();
+    view.idle();
+    view.fileDone();
+    return outcome;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "decoding/kiss_reader.h"
+
+#include <QString>
+
+class LoadView;
+class RecordTable;
+class StatusDisplay;
+
+// Decodes one log file from start to end into the table, then has the window brought up to date.
+// Each call starts with a fresh escape state and an empty LastStampText. A file that cannot be
+// read adds no record and is reported through the status display; the load view still sees the
+// file done.
+ReadOutcome DecodeLogFile(const QString& path, RecordTable& table, StatusDisplay& display, LoadView& view);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// Byte-to-text rule of the log files: each byte becomes the character with that code in
+// Windows-1252 (Latin-1 where Windows-1252 leaves a code unassigned). Nothing is dropped, 0 included.
+QString textFromBytes(QByteArrayView bytes);
+QChar charFromByte(quint8 byte);

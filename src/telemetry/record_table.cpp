@@ -1,0 +1,52 @@
+#include "telemetry/record_table.h"
+
+#include "telemetry/byte_text.h"
+
+void RecordTable::reset()
+{
+    records_.clear();
+    stampBytes_.clear();
+    stampEnds_.clear();
+}
+
+StampId RecordTable::addStamp(QByteArrayView bytes)
+{
+    stampBytes_.append(bytes);
+    stampEnds_.push_back(stampBytes_.size());
+    return static_cast<StampId>(stampEnds_.size());
+}
+
+TelemetryRecord& RecordTable::append(StampId stamp)
+{
+    TelemetryRecord& record = records_.emplace_back();
+    record.stamp = stamp;
+    return record;
+}
+
+QByteArrayView RecordTable::stampBytes(int n) const
+{
+    const StampId id = record(n).stamp;
+    if (id == 0)
+        return {};
+    const qsizetype end = stampEnds_[id - 1];
+    const qsizetype begin = id > 1 ? stampEnds_[id - 2] : 0;
+    return QByteArrayView(stampBytes_).sliced(begin, end - begin);
+}
+
+QString RecordTable::StampText(int n) const
+{
+    return textFromBytes(stampBytes(n));
+}
+
+QString RecordTable::MessageText(int n) const
+{
+    const TelemetryRecord& r = record(n);
+    return textFromBytes(QByteArrayView(r.message.data(), r.messageLength));
+}
+
+qsizetype RecordTable::memoryUsage() const
+{
+    return static_cast<qsizetype>(records_.capacity() * sizeof(TelemetryRecord)
+                                  + stampEnds_.capacity() * sizeof(qsizetype))
+           + stampBytes_.capacity();
+}

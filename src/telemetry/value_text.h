@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// The number and date texts the program shows and writes, in a given locale (the user's by default).
+class ValueText {
+public:
+    explicit ValueText(const QLocale& locale = QLocale());
+
+    // "0.00": at least one integer digit, two decimals, rounded, no group separators.
+    QString fixed2(double value) const;
+    // Whole numbers without separators.
+    QString whole(double value) const;
+    // The general date-and-time text: short date and time with seconds; the date alone at 00:00:00.
+    QString dateTime(const QDateTime& utc) const;
+    // The value box text of a channel value: date-time for channel 0, "0.00" for 1 and 2, whole for 3.
+    QString channelText(int channel, double value) const;
+
+    const QLocale& locale() const { return locale_; }
+
+private:
+    QLocale locale_;
+    QString dateFormat_;
+    QString timeFormat_;
+};

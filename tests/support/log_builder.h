@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// Builds KISS log bytes for tests and benchmarks.
+namespace logbuilder {
+
+// FEND, the content with FEND/FESC escaped, FEND.
+QByteArray kissFrame(QByteArrayView content);
+
+// A telemetry frame's content for the given length value (content = frameLength - 1 bytes):
+// command 0, an AX.25 header, 0xC0 at position 18, zeros elsewhere. Fill fields with put*().
+QByteArray telemetryContent(int frameLength);
+void putUInt32(QByteArray& content, int position, quint32 value);
+void putUInt16(QByteArray& content, int position, quint16 value);
+void putText(QByteArray& content, int position, QByteArrayView text);
+
+// A timestamp frame's content: command 9, the text, and a closing line end that the text leaves out.
+QByteArray stampContent(QByteArrayView text);
+
+}  // namespace logbuilder
