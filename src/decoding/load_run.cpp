@@ -47,7 +47,7 @@ ReadOutcome DecodeLogFile(const QString& path, RecordTable& table, StatusDisplay
         path, [&](const KissFrame& frame) { layouts.handleFrame(frame); },
         [&](qint64, qint64) {
             pump.step();
-            return true;
+            return !view.stopRequested();
         });
     if (!outcome.ok)
         display.showLoadFailure(path, outcome.error);

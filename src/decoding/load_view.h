@@ -10,4 +10,7 @@ public:
     virtual void pump() = 0;
     virtual void navigatorOn() = 0;
     virtual void fileDone() = 0;
+    // Checked after every frame: true ends the file's reading there (the window is closing, or the
+    // user cancelled); the records decoded so far stay and the file is done as usual.
+    virtual bool stopRequested() const = 0;
 };
