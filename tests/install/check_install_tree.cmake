@@ -1,0 +1,21 @@
+# Installs the build into a fresh prefix and checks that the programs and the desktop files are there.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+foreach(file IN ITEMS
+        bin/tuvrak-decoder bin/tuvrak-export bin/nconvert
+        share/applications/tuvrak-decoder.desktop
+        share/icons/hicolor/scalable/apps/tuvrak-decoder.svg
+        share/mime/packages/tuvrak-kss.xml)
+  if(NOT EXISTS "${PREFIX}/${file}")
+    message(FATAL_ERROR "missing from the install tree: ${file}")
+  endif()
+endforeach()
+file(READ "${PREFIX}/share/applications/tuvrak-decoder.desktop" entry)
+if(NOT entry MATCHES "Exec=tuvrak-decoder %F" OR NOT entry MATCHES "MimeType=application/x-tuvrak-kss;")
+  message(FATAL_ERROR "the desktop entry does not open .kss files")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
