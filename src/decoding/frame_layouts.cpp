@@ -1,5 +1,6 @@
 #include "decoding/frame_layouts.h"
 
+#include "decoding/binary_stamp.h"
 #include "decoding/field_readers.h"
 #include "decoding/status_display.h"
 #include "telemetry/byte_text.h"
@@ -68,17 +69,26 @@ void FrameLayouts::handleFrame(const KissFrame& frame)
 
 void FrameLayouts::handleStamp(const KissFrame& frame)
 {
+    std::array<char, BinaryStampTextLength + 1> binary;
+    if (const int length = binaryStampText(frame, binary)) {
+        setLastStamp(QByteArrayView(binary.data(), length));
+        return;
+    }
     // The text leaves out the last content byte (the ground station's line end).
     const int textLength = static_cast<int>(std::clamp<qint64>(frame.FrameLength - 2, 0, FrameBufferSize));
-    const QByteArrayView text(frame.FrameBuffer.data() + 1, textLength);
+    setLastStamp(QByteArrayView(frame.FrameBuffer.data() + 1, textLength));
+}
+
+void FrameLayouts::setLastStamp(QByteArrayView text)
+{
     const qsizetype utc = text.indexOf(QByteArrayView("UTC"));
     if (utc < 0) {
         lastStampLength_ = 0;
         lastStampId_ = 0;
         return;
     }
-    std::copy_n(text.data(), textLength, lastStamp_.data());
-    lastStampLength_ = textLength;
+    std::copy_n(text.data(), text.size(), lastStamp_.data());
+    lastStampLength_ = static_cast<int>(text.size());
     lastStampId_ = 0;
     if (utc >= StampLead)
         display_.showStamp(text.sliced(utc - StampLead));

@@ -3,6 +3,7 @@
 #include "decoding/kiss_frame.h"
 #include "telemetry/telemetry_record.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -23,6 +24,7 @@ public:
 
 private:
     void handleStamp(const KissFrame& frame);
+    void setLastStamp(QByteArrayView text);
     void decode(const KissFrame& frame, const FrameLayout& layout);
     StampId currentStamp();
 
