@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -22,12 +23,32 @@ QString withoutTimeZone(QString format)
     static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
     return format.replace(zone, QString()).trimmed();
 }
+
+// Below this magnitude value * 100 has a fractional part that a double holds exactly.
+constexpr double FastFixed2Limit = 1e13;
+
+// |value| * 100 rounded to a whole number, exact ties away from zero, as QLocale's 'f' rounds.
+// The product is rounded once by the multiplication; fma recovers what that rounding lost, so the
+// decision is taken on the exact decimal value.
+quint64 roundedHundredths(double magnitude)
+{
+    const double product = magnitude * 100.0;
+    const double lost = std::fma(magnitude, 100.0, -product);
+    const double whole = std::floor(product);
+    const double fraction = product - whole;
+    bool up = fraction > 0.5;
+    if (fraction == 0.5)
+        up = lost >= 0.0;
+    return static_cast<quint64>(whole) + (up ? 1 : 0);
+}
 }  // namespace
 
 ValueText::ValueText(const QLocale& locale)
     : locale_(locale)
     , dateFormat_(withFullYear(locale.dateFormat(QLocale::ShortFormat)))
     , timeFormat_(withoutTimeZone(locale.timeFormat(QLocale::LongFormat)))
+    , decimalPoint_(locale.decimalPoint().toUtf8())
+    , minusSign_(locale.negativeSign().toUtf8())
 {
     locale_.setNumberOptions(QLocale::OmitGroupSeparator);
 }
@@ -35,6 +56,25 @@ ValueText::ValueText(const QLocale& locale)
 QString ValueText::fixed2(double value) const
 {
     return locale_.toString(value, 'f', 2);
+}
+
+void ValueText::appendFixed2(QByteArray& utf8, double value) const
+{
+    if (!std::isfinite(value) || std::fabs(value) >= FastFixed2Limit) {
+        utf8.append(fixed2(value).toUtf8());
+        return;
+    }
+    // QLocale keeps the sign of a negative value that rounds to 0.00, but not of -0.0.
+    if (value < 0.0)
+        utf8.append(minusSign_);
+    const quint64 hundredths = roundedHundredths(std::fabs(value));
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, hundredths / 100).ptr;
+    utf8.append(digits, end - digits);
+    utf8.append(decimalPoint_);
+    const auto cents = static_cast<char>(hundredths % 100);
+    utf8.append(static_cast<char>('0' + cents / 10));
+    utf8.append(static_cast<char>('0' + cents % 10));
 }
 
 QString ValueText::whole(double value) const

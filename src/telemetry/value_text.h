@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -11,6 +12,8 @@ public:
 
     // "0.00": at least one integer digit, two decimals, rounded, no group separators.
     QString fixed2(double value) const;
+    // The same text as fixed2, appended as UTF-8; fast enough for a CSV file of millions of values.
+    void appendFixed2(QByteArray& utf8, double value) const;
     // Whole numbers without separators.
     QString whole(double value) const;
     // The general date-and-time text: short date and time with seconds; the date alone at 00:00:00.
@@ -24,4 +27,6 @@ private:
     QLocale locale_;
     QString dateFormat_;
     QString timeFormat_;
+    QByteArray decimalPoint_;  // UTF-8
+    QByteArray minusSign_;     // UTF-8
 };

@@ -1,0 +1,35 @@
+#include "output/export_commands.h"
+
+#include "output/atomic_file.h"
+#include "output/csv_writer.h"
+#include "output/export_path.h"
+#include "output/output_texts.h"
+#include "output/tlm_writer.h"
+
+namespace {
+ExportResult exportBesideLog(const QString& currentLogPath, const QString& extension,
+                             const std::function<bool(QIODevice&)>& writeContent)
+{
+    if (currentLogPath.isEmpty())
+        return {false, outputtexts::noInputFile()};
+    const QString path = withExtension(currentLogPath, extension);
+    if (isSameFile(path, currentLogPath))
+        return {false, outputtexts::isTheLogFile(path)};
+    const WriteOutcome outcome = writeFileAtomically(path, writeContent);
+    if (!outcome.ok)
+        return {false, outputtexts::notWritten(path, outcome.error)};
+    return {true, outputtexts::written(path)};
+}
+}  // namespace
+
+ExportResult WriteCSVFile(const QString& currentLogPath, const RecordTable& table, const ValueText& texts)
+{
+    return exportBesideLog(currentLogPath, QStringLiteral("csv"),
+                           [&](QIODevice& out) { return writeCsv(out, table, texts); });
+}
+
+ExportResult WriteTLMFile(const QString& currentLogPath, const QStringList& valueTexts)
+{
+    return exportBesideLog(currentLogPath, QStringLiteral("tlm"),
+                           [&](QIODevice& out) { return writeTlm(out, valueTexts); });
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class RecordTable;
+class ValueText;
+
+// What an export command leaves in the status line; ok only when the file was written.
+struct ExportResult {
+    bool ok = false;
+    QString statusText;
+};
+
+// Write CSV File: every record of the load into the log's path with the extension ".csv".
+// "no input file" while currentLogPath is empty.
+ExportResult WriteCSVFile(const QString& currentLogPath, const RecordTable& table, const ValueText& texts);
+
+// Write TLM File: the four value box texts into the log's path with the extension ".tlm".
+ExportResult WriteTLMFile(const QString& currentLogPath, const QStringList& valueTexts);

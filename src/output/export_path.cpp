@@ -1,0 +1,18 @@
+#include "output/export_path.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString withExtension(const QString& path, const QString& extension)
+{
+    const qsizetype nameStart =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QDir::separator())) + 1;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot >= nameStart ? path.left(dot) : path;
+    return stem + QLatin1Char('.') + extension;
+}
+
+bool isSameFile(const QString& first, const QString& second)
+{
+    return QFileInfo(first) == QFileInfo(second);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The path with its file name's extension (from the name's last ".") replaced by the given one,
+// or the extension appended to a name without "."; a "." in a folder name never counts.
+// extension comes without its dot: withExtension("/logs/pass.kss", "csv") == "/logs/pass.csv".
+QString withExtension(const QString& path, const QString& extension);
+
+// True when both paths name the same file (or would, once created).
+bool isSameFile(const QString& first, const QString& second);

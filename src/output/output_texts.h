@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// Every text of the exports and the screenshot that the user sees exactly as written here.
+namespace outputtexts {
+
+inline QString noInputFile() { return QStringLiteral("no input file"); }
+inline QString written(const QString& path) { return path + QStringLiteral(" has been written"); }
+inline QString notWritten(const QString& path, const QString& reason)
+{
+    return QStringLiteral("%1 could not be written: %2").arg(path, reason);
+}
+// An output path that names the log itself: the log is never replaced.
+inline QString isTheLogFile(const QString& path)
+{
+    return QStringLiteral("%1 is the log file itself and is not replaced").arg(path);
+}
+
+// The TLM file's first two lines.
+inline QString tlmTitle() { return QStringLiteral("Tuvrak-1 Telemetry Decoder"); }
+inline QString tlmRule() { return QString(55, QLatin1Char('=')); }
+
+inline QString imageSaved(const QString& path) { return path + QStringLiteral(" saved"); }
+inline QString imageConverted(const QString& pngPath) { return pngPath + QStringLiteral(" converted and saved"); }
+inline QString converterMissing() { return QStringLiteral("nconvert.exe not found"); }
+inline QString converterMissingCaption() { return QStringLiteral("Error"); }
+
+}  // namespace outputtexts

@@ -1,0 +1,19 @@
+#include "output/screenshot_save.h"
+
+#include "output/atomic_file.h"
+#include "output/converter_launcher.h"
+#include "output/export_path.h"
+#include "output/output_texts.h"
+
+#include <QImage>
+
+ScreenshotOutcome saveScreenshot(const QImage& image, const QString& bmpPath, ConverterLauncher& launcher)
+{
+    const WriteOutcome saved =
+        writeFileAtomically(bmpPath, [&](QIODevice& out) { return image.save(&out, "BMP"); });
+    if (!saved.ok)
+        return {outputtexts::notWritten(bmpPath, saved.error), false};
+    if (!launcher.start(converterArguments(bmpPath)))
+        return {outputtexts::imageSaved(bmpPath), true};
+    return {outputtexts::imageConverted(withExtension(bmpPath, QStringLiteral("png"))), false};
+}

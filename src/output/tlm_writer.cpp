@@ -1,0 +1,25 @@
+#include "output/tlm_writer.h"
+
+#include "output/output_texts.h"
+#include "telemetry/channels.h"
+
+#include <QIODevice>
+
+namespace {
+QString padRight(const QString& text, qsizetype width)
+{
+    return text.leftJustified(width, QLatin1Char(' '), false);
+}
+}  // namespace
+
+bool writeTlm(QIODevice& out, const QStringList& valueTexts)
+{
+    const QString lineEnd = QStringLiteral("\r\n");
+    QString report = outputtexts::tlmTitle() + lineEnd + outputtexts::tlmRule() + lineEnd + lineEnd;
+    for (int channel = 0; channel < ChannelCount; ++channel) {
+        report += padRight(channelCaption(channel), 32) + padRight(valueTexts.value(channel), 10)
+                  + padRight(channelUnit(channel), 10) + lineEnd;
+    }
+    const QByteArray bytes = report.toUtf8();
+    return out.write(bytes) == bytes.size();
+}

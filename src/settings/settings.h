@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QIODevice;
+
+// What conf.ini sets; the defaults hold for every key the file leaves out.
+struct Settings {
+    QString imageFolder;  // the folder of the screenshot images, without a trailing separator
+    bool screenshotButtonVisible = true;
+};
+
+inline constexpr auto SettingsFileName = "conf.ini";
+
+// Reads key=value lines from the device: "#" lines and lines without "=" are skipped, keys and
+// the SCREENSHOT value ignore letter case, the IMAGE_PATH value keeps it, the last line of a key
+// wins. A relative IMAGE_PATH is taken relative to programFolder, which is also the default.
+Settings readSettings(QIODevice& file, const QString& programFolder);
+
+// conf.ini in programFolder; a missing or unreadable file gives the defaults.
+Settings readProgramSettings(const QString& programFolder);

@@ -1,0 +1,54 @@
+// nconvert: turns an image (the screenshot's BMP) into a palette PNG beside it.
+#include "convert_options.h"
+#include "palette_image.h"
+
+#include "output/atomic_file.h"
+#include "output/export_path.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageReader>
+
+#include <cstdio>
+
+namespace {
+enum ExitCode { Converted = 0, ConversionFailed = 1, BadArguments = 2 };
+
+int fail(ExitCode code, const QString& message)
+{
+    std::fprintf(stderr, "nconvert: %s\n", qUtf8Printable(message));
+    return code;
+}
+
+int convert(const ConvertOptions& options)
+{
+    QImageReader reader(options.input);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return fail(ConversionFailed, QStringLiteral("%1 could not be read: %2").arg(options.input, reader.errorString()));
+
+    const QString output = withExtension(options.input, QStringLiteral("png"));
+    const QImage palette = toPaletteImage(image, options.colors, options.transparent);
+    const WriteOutcome written =
+        writeFileAtomically(output, [&](QIODevice& out) { return palette.save(&out, "PNG"); });
+    if (!written.ok)
+        return fail(ConversionFailed, QStringLiteral("%1 could not be written: %2").arg(output, written.error));
+
+    // The source goes only once the PNG is complete, and never when the PNG took its place.
+    if (options.deleteSource && !isSameFile(options.input, output) && !QFile::remove(options.input))
+        return fail(ConversionFailed, QStringLiteral("%1 could not be deleted").arg(options.input));
+    if (!options.quiet)
+        std::printf("Conversion of %s into %s OK\n", qUtf8Printable(options.input), qUtf8Printable(output));
+    return Converted;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const ParsedOptions parsed = parseConvertOptions(app.arguments().mid(1));
+    if (!parsed.options)
+        return fail(BadArguments, parsed.error + QStringLiteral(
+                                      "\nusage: nconvert -out png [-transpcolor R G B] [-colors N] [-quiet] [-D] INPUT"));
+    return convert(*parsed.options);
+}

@@ -1,0 +1,81 @@
+// tuvrak-export: decodes logs as one load and writes the CSV and/or TLM file beside the last one,
+// exactly as the window's menu commands would.
+#include "headless_load_view.h"
+
+#include "decoding/load_run.h"
+#include "decoding/log_selection.h"
+#include "decoding/status_panel_state.h"
+#include "output/export_commands.h"
+#include "telemetry/channels.h"
+#include "telemetry/record_table.h"
+#include "telemetry/value_text.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+enum ExitCode { Written = 0, Failed = 1, BadArguments = 2 };
+
+void printLine(std::FILE* stream, const QString& text)
+{
+    std::fprintf(stream, "%s\n", qUtf8Printable(text));
+}
+
+bool report(const ExportResult& result)
+{
+    printLine(result.ok ? stdout : stderr, result.statusText);
+    return result.ok;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Decodes Tuvrak-1 KISS logs as one load and writes the CSV and/or TLM file beside the last log.\n"
+        "With neither --csv nor --tlm both files are written."));
+    parser.addHelpOption();
+    const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("Write the CSV file of all records."));
+    const QCommandLineOption tlmOption(QStringLiteral("tlm"), QStringLiteral("Write the TLM report of the last values."));
+    parser.addOption(csvOption);
+    parser.addOption(tlmOption);
+    parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files, decoded in path order."),
+                                 QStringLiteral("LOG..."));
+    parser.process(app);
+    if (parser.positionalArguments().isEmpty()) {
+        printLine(stderr, QStringLiteral("tuvrak-export: no log file given"));
+        printLine(stderr, parser.helpText());
+        return BadArguments;
+    }
+    const bool both = !parser.isSet(csvOption) && !parser.isSet(tlmOption);
+
+    const ValueText texts;
+    RecordTable table;
+    StatusPanelState panel(texts);
+    HeadlessLoadView view;
+    QString currentLogPath;
+    for (const QString& path : sortedLogPaths(parser.positionalArguments())) {
+        currentLogPath = path;
+        DecodeLogFile(currentLogPath, table, panel, view);
+    }
+    const QStringList failures = panel.takeFailures();
+    if (!failures.isEmpty()) {
+        for (const QString& failure : failures)
+            printLine(stderr, failure);
+        return Failed;
+    }
+
+    bool ok = true;
+    if (both || parser.isSet(csvOption))
+        ok = report(WriteCSVFile(currentLogPath, table, texts)) && ok;
+    if (both || parser.isSet(tlmOption)) {
+        QStringList valueTexts;
+        for (int channel = 0; channel < ChannelCount; ++channel)
+            valueTexts.append(panel.valueText(channel));
+        ok = report(WriteTLMFile(currentLogPath, valueTexts)) && ok;
+    }
+    return ok ? Written : Failed;
+}
