@@ -1,6 +1,11 @@
-int runMainWindow(int argc, char** argv);
+#include "window/main_window.h"
+
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    return runMainWindow(argc, argv);
+    QApplication app(argc, argv);
+    Form1 window;
+    window.show();
+    return app.exec();
 }

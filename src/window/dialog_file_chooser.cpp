@@ -1,0 +1,15 @@
+#include "window/dialog_file_chooser.h"
+
+#include "window/window_texts.h"
+
+#include <QFileDialog>
+
+// Qt's dialog has no limit on the length of the chosen names, so it never reports too many files.
+FileChoice DialogFileChooser::chooseLogFiles(QWidget* parent)
+{
+    const QStringList paths = QFileDialog::getOpenFileNames(parent, windowtext::openDialogCaption(), QString(),
+                                                            windowtext::openDialogFilters());
+    if (paths.isEmpty())
+        return {FileChoice::Cancelled, {}};
+    return {FileChoice::Chosen, paths};
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QWidget>
+
+// The Info window: program name, version line, a picture and the warranty disclaimer. It deletes
+// itself when closed, so that showing it again loads it afresh.
+class InfoWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit InfoWindow(QWidget* parent = nullptr);
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+// Every text of the windows that users see and that must read exactly so.
+namespace windowtext {
+
+inline QString programTitle() { return QStringLiteral("Tuvrak-1 Telemetry Decoder"); }
+
+inline QString fileMenu() { return QStringLiteral("File"); }
+inline QString openItem() { return QStringLiteral("Open"); }
+inline QString exitItem() { return QStringLiteral("Exit"); }
+inline QString tlmFileMenu() { return QStringLiteral("TLM File"); }
+inline QString writeCsvItem() { return QStringLiteral("Write CSV File"); }
+inline QString writeTlmItem() { return QStringLiteral("Write TLM File"); }
+inline QString infoItem() { return QStringLiteral("Info"); }
+
+inline QString statusFrame() { return QStringLiteral("Status"); }
+inline QString textMessageLabel() { return QStringLiteral("text message"); }
+inline QString barsCheck() { return QStringLiteral("B"); }
+inline QString screenshotButton() { return QStringLiteral("S"); }
+inline QString chartToolTip() { return QStringLiteral("graphical value"); }
+
+// "#" value " / " count
+inline QString position(int value, int count)
+{
+    return QStringLiteral("#%1 / %2").arg(value).arg(count);
+}
+
+inline QString openDialogCaption() { return QStringLiteral("Open"); }
+inline QString openDialogFilters()
+{
+    return QStringLiteral("Log Files (*.kss);;Text Files (*.txt);;All Files (*)");
+}
+inline QString tooManyFiles() { return QStringLiteral("Es wurden zu viele Dateien ausgewählt!"); }
+
+inline QString infoCaption() { return QStringLiteral("Info"); }
+inline QString versionLine() { return QStringLiteral("Version 0.8    (12 December 2015)"); }
+inline QString disclaimer()
+{
+    return QStringLiteral(
+        "This program is provided as is, without warranty of any kind, express or implied, "
+        "including but not limited to the warranties of merchantability, fitness for a particular "
+        "purpose and accuracy of the decoded values. It is meant for amateur and educational use. "
+        "In no event shall the authors be liable for any claim, damages or other liability arising "
+        "from the use of this program or of the data it produces.");
+}
+
+}  // namespace windowtext
