@@ -9,30 +9,33 @@
 namespace {
 // Lines are gathered and handed to the device in blocks of about this size.
 constexpr qsizetype BlockBytes = 64 * 1024;
-
-bool writeBlock(QIODevice& out, QByteArray& block)
-{
-    const bool ok = out.write(block) == block.size();
-    block.clear();
-    return ok;
-}
+constexpr qsizetype LineMaxBytes = ChannelCount * (ValueText::Fixed2MaxBytes + 1) + 2;
 }  // namespace
 
 bool writeCsv(QIODevice& out, const RecordTable& table, const ValueText& texts)
 {
-    QByteArray block;
-    block.reserve(BlockBytes + 256);
+    QByteArray header;
     for (int channel = 0; channel < ChannelCount; ++channel)
-        block.append(channelCaption(channel).toUtf8()).append(';');
-    block.append("\r\n");
+        header.append(channelCaption(channel).toUtf8()).append(';');
+    header.append("\r\n");
+    if (out.write(header) != header.size())
+        return false;
+
+    QByteArray block(BlockBytes + LineMaxBytes, Qt::Uninitialized);
+    char* const start = block.data();
+    char* end = start;
     for (int n = 1; n <= table.RecordCount(); ++n) {
         for (const double value : table.record(n).ChannelValue) {
-            texts.appendFixed2(block, value);
-            block.append(';');
+            end = texts.writeFixed2(end, value);
+            *end++ = ';';
         }
-        block.append("\r\n");
-        if (block.size() >= BlockBytes && !writeBlock(out, block))
-            return false;
+        *end++ = '\r';
+        *end++ = '\n';
+        if (end - start >= BlockBytes || n == table.RecordCount()) {
+            if (out.write(start, end - start) != end - start)
+                return false;
+            end = start;
+        }
     }
-    return writeBlock(out, block);
+    return true;
 }

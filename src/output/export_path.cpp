@@ -14,5 +14,8 @@ QString withExtension(const QString& path, const QString& extension)
 
 bool isSameFile(const QString& first, const QString& second)
 {
-    return QFileInfo(first) == QFileInfo(second);
+    // QFileInfo's own comparison holds two missing files for equal.
+    const QFileInfo a(first);
+    const QFileInfo b(second);
+    return a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
 }

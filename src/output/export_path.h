@@ -7,5 +7,5 @@
 // extension comes without its dot: withExtension("/logs/pass.kss", "csv") == "/logs/pass.csv".
 QString withExtension(const QString& path, const QString& extension);
 
-// True when both paths name the same file (or would, once created).
+// True when both paths name the same existing file; writing to one would replace the other.
 bool isSameFile(const QString& first, const QString& second);

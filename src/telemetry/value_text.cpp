@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -24,22 +26,28 @@ QString withoutTimeZone(QString format)
     return format.replace(zone, QString()).trimmed();
 }
 
-// Below this magnitude value * 100 has a fractional part that a double holds exactly.
-constexpr double FastFixed2Limit = 1e13;
+constexpr int FractionBits = 52;
+constexpr quint64 FractionMask = (quint64(1) << FractionBits) - 1;
+constexpr quint64 SignBit = quint64(1) << 63;
+// Values below 2^43 (about 8.8e12) take the fast way; their hundredths fit easily into 64 bits.
+// Infinities and NaN, with the highest exponent, never do.
+constexpr int FastBiasedExponentLimit = 1023 + 43;
 
 // |value| * 100 rounded to a whole number, exact ties away from zero, as QLocale's 'f' rounds.
-// The product is rounded once by the multiplication; fma recovers what that rounding lost, so the
-// decision is taken on the exact decimal value.
-quint64 roundedHundredths(double magnitude)
+// Worked out on the double's own mantissa and exponent, so no decimal rounding error creeps in.
+quint64 roundedHundredths(int biasedExponent, quint64 fraction)
 {
-    const double product = magnitude * 100.0;
-    const double lost = std::fma(magnitude, 100.0, -product);
-    const double whole = std::floor(product);
-    const double fraction = product - whole;
-    bool up = fraction > 0.5;
-    if (fraction == 0.5)
-        up = lost >= 0.0;
-    return static_cast<quint64>(whole) + (up ? 1 : 0);
+    const quint64 mantissa = biasedExponent != 0 ? fraction | (quint64(1) << FractionBits) : fraction;
+    const int exponent = std::max(biasedExponent, 1) - 1075;
+    const quint64 scaled = mantissa * 100;  // below 2^60, exact
+    if (exponent >= 0)
+        return scaled << exponent;
+    const int shift = -exponent;
+    if (shift >= 64)
+        return 0;
+    const quint64 half = quint64(1) << (shift - 1);
+    const quint64 rest = scaled & ((half << 1) - 1);
+    return (scaled >> shift) + (rest >= half ? 1 : 0);
 }
 }  // namespace
 
@@ -49,6 +57,7 @@ ValueText::ValueText(const QLocale& locale)
     , timeFormat_(withoutTimeZone(locale.timeFormat(QLocale::LongFormat)))
     , decimalPoint_(locale.decimalPoint().toUtf8())
     , minusSign_(locale.negativeSign().toUtf8())
+    , asciiDigits_(locale.zeroDigit() == QLatin1String("0"))
 {
     locale_.setNumberOptions(QLocale::OmitGroupSeparator);
 }
@@ -58,23 +67,24 @@ QString ValueText::fixed2(double value) const
     return locale_.toString(value, 'f', 2);
 }
 
-void ValueText::appendFixed2(QByteArray& utf8, double value) const
+char* ValueText::writeFixed2(char* out, double value) const
 {
-    if (!std::isfinite(value) || std::fabs(value) >= FastFixed2Limit) {
-        utf8.append(fixed2(value).toUtf8());
-        return;
+    const auto bits = std::bit_cast<quint64>(value);
+    const auto biasedExponent = static_cast<int>((bits & ~SignBit) >> FractionBits);
+    if (!asciiDigits_ || biasedExponent >= FastBiasedExponentLimit) {
+        const QByteArray text = fixed2(value).toUtf8();
+        return std::copy_n(text.constData(), std::min<qsizetype>(text.size(), Fixed2MaxBytes), out);
     }
     // QLocale keeps the sign of a negative value that rounds to 0.00, but not of -0.0.
-    if (value < 0.0)
-        utf8.append(minusSign_);
-    const quint64 hundredths = roundedHundredths(std::fabs(value));
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, hundredths / 100).ptr;
-    utf8.append(digits, end - digits);
-    utf8.append(decimalPoint_);
-    const auto cents = static_cast<char>(hundredths % 100);
-    utf8.append(static_cast<char>('0' + cents / 10));
-    utf8.append(static_cast<char>('0' + cents % 10));
+    if (bits > SignBit)
+        out = std::copy_n(minusSign_.constData(), minusSign_.size(), out);
+    const quint64 hundredths = roundedHundredths(biasedExponent, bits & FractionMask);
+    out = std::to_chars(out, out + 24, hundredths / 100).ptr;
+    out = std::copy_n(decimalPoint_.constData(), decimalPoint_.size(), out);
+    const auto cents = static_cast<int>(hundredths % 100);
+    *out++ = static_cast<char>('0' + cents / 10);
+    *out++ = static_cast<char>('0' + cents % 10);
+    return out;
 }
 
 QString ValueText::whole(double value) const

@@ -12,8 +12,11 @@ public:
 
     // "0.00": at least one integer digit, two decimals, rounded, no group separators.
     QString fixed2(double value) const;
-    // The same text as fixed2, appended as UTF-8; fast enough for a CSV file of millions of values.
-    void appendFixed2(QByteArray& utf8, double value) const;
+    // Room that writeFixed2 needs at most, whatever the value and the locale.
+    static constexpr int Fixed2MaxBytes = 1024;
+    // Writes the text of fixed2 as UTF-8 at out, which has room for Fixed2MaxBytes, and returns
+    // its end. Fast enough for a CSV file of millions of values.
+    char* writeFixed2(char* out, double value) const;
     // Whole numbers without separators.
     QString whole(double value) const;
     // The general date-and-time text: short date and time with seconds; the date alone at 00:00:00.
@@ -29,4 +32,5 @@ private:
     QString timeFormat_;
     QByteArray decimalPoint_;  // UTF-8
     QByteArray minusSign_;     // UTF-8
+    bool asciiDigits_ = true;  // writeFixed2 makes its own digits only where the locale's are 0 to 9
 };

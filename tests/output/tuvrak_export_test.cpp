@@ -1,0 +1,98 @@
+#include "tool_run.h"
+
+#include "log_builder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace logbuilder;
+
+namespace {
+// A 53-byte telemetry frame: time, voltage (raw * 0.0029 + 0.023), temperature and counter.
+QByteArray telemetryFrame(quint32 time, quint16 voltage, quint8 counter)
+{
+    QByteArray content = telemetryContent(53);
+    putUInt32(content, 39, time);
+    putUInt16(content, 44, voltage);
+    putUInt16(content, 47, 0xFFFF);
+    content[49] = static_cast<char>(counter);
+    return kissFrame(content);
+}
+
+class TuvrakExport : public ::testing::Test {
+protected:
+    TuvrakExport()
+    {
+        // Decoded in path order, letter case ignored: A.kss before b.kss; files land beside b.kss.
+        put("b.kss", telemetryFrame(1439976000, 1000, 9));
+        put("A.kss", telemetryFrame(1439975000, 100, 1) + telemetryFrame(1439975500, 200, 2));
+    }
+
+    QString path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
+
+    void put(const char* name, const QByteArray& bytes) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray contentOf(const char* name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    ToolRun exportLogs(QStringList arguments, const QString& locale = QStringLiteral("en_US.UTF-8")) const
+    {
+        return runTool(QStringLiteral(TUVRAK_EXPORT_PATH), arguments, locale);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(TuvrakExport, WritesBothFilesOfOneLoadBesideTheLastLog)
+{
+    const ToolRun run = exportLogs({path("b.kss"), path("A.kss")}, QStringLiteral("de_DE.UTF-8"));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, (path("b.csv") + " has been written\n" + path("b.tlm") + " has been written\n").toUtf8());
+    EXPECT_EQ(contentOf("b.csv"),
+              "timestamp        ;Batt bus voltage ;OBC temperature  ;cmd counter      ;\r\n"
+              "1439975000,00;0,31;-277,92;1,00;\r\n"
+              "1439975500,00;0,60;-277,92;2,00;\r\n"
+              "1439976000,00;2,92;-277,92;9,00;\r\n");
+    EXPECT_EQ(contentOf("b.tlm"), "Tuvrak-1 Telemetry Decoder\r\n" + QByteArray(55, '=') + "\r\n\r\n"
+                                      "timestamp                       19.08.2015 09:20:00          \r\n"
+                                      "Batt bus voltage                2,92      V         \r\n"
+                                      "OBC temperature                 -277,92   C         \r\n"
+                                      "cmd counter                     9                   \r\n");
+    EXPECT_FALSE(QFile::exists(path("A.csv")));
+}
+
+TEST_F(TuvrakExport, WritesOnlyTheAskedFile)
+{
+    const ToolRun run = exportLogs({QStringLiteral("--tlm"), path("A.kss")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(contentOf("A.tlm").contains("Batt bus voltage                0.60      V"));
+    EXPECT_FALSE(QFile::exists(path("A.csv")));
+}
+
+TEST_F(TuvrakExport, FailuresExitNonZeroWithAMessage)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("b.csv"));
+    const ToolRun unwritable = exportLogs({path("b.kss")});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_TRUE(unwritable.err.contains((path("b.csv") + " could not be written: ").toUtf8()));
+    EXPECT_TRUE(unwritable.out.contains(" has been written"));  // the TLM file still is
+
+    const ToolRun unreadable = exportLogs({QStringLiteral("--csv"), path("A.kss"), path("missing.kss")});
+    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_TRUE(unreadable.err.contains(path("missing.kss").toUtf8()));
+    EXPECT_FALSE(QFile::exists(path("missing.csv")));
+
+    EXPECT_EQ(exportLogs({}).exitCode, 2);
+}
+}  // namespace

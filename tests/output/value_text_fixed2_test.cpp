@@ -1,0 +1,52 @@
+#include "qt_printers.h"
+
+#include "telemetry/value_text.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+// The CSV writer's fast "0.00" must give exactly what QLocale gives.
+class FastFixed2 : public ::testing::TestWithParam<QLocale> {
+protected:
+    void expectSame(double value)
+    {
+        char fast[ValueText::Fixed2MaxBytes];
+        const char* end = texts.writeFixed2(fast, value);
+        ASSERT_EQ(QString::fromUtf8(fast, end - fast), texts.fixed2(value)) << "value " << value;
+    }
+
+    ValueText texts{GetParam()};
+};
+
+TEST_P(FastFixed2, MatchesQLocaleOnEdgesAndTies)
+{
+    const double edges[] = {0.0, -0.0, 0.125, -0.125, 0.375, 2.675, 1.005, 0.115, -0.001, -0.005, 99.995,
+                            1439976000.0, 1e13 - 0.005, 1e13, -1e15, 1e300,
+                            std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (const double value : edges)
+        expectSame(value);
+}
+
+TEST_P(FastFixed2, MatchesQLocaleOnManyValues)
+{
+    QRandomGenerator random(42);
+    for (int i = 0; i < 200000; ++i) {
+        // Whole hundredths and halves of them sit right on the rounding edges; random doubles fill the rest.
+        const double scale = std::pow(10.0, random.bounded(12));
+        const double edge = static_cast<double>(random.bounded(2000001) - 1000000) / 200.0;
+        expectSame(edge);
+        expectSame((random.generateDouble() - 0.5) * scale);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, FastFixed2,
+                         ::testing::Values(QLocale(QLocale::English, QLocale::UnitedStates),
+                                           QLocale(QLocale::German, QLocale::Germany),
+                                           QLocale(QLocale::Swedish, QLocale::Sweden),
+                                           QLocale(QLocale::Arabic, QLocale::Egypt)));
+}  // namespace
