@@ -1,0 +1,72 @@
+// Arbitrary bytes through the assembler, the frame layouts, the record table and the status panel.
+// The first input byte sets the size of the pieces the bytes arrive in: decoding in pieces must give
+// exactly what decoding in one go gives, as the buffered reader relies on.
+
+#include "decoding/frame_layouts.h"
+#include "decoding/kiss_assembler.h"
+#include "decoding/status_panel_state.h"
+#include "telemetry/record_table.h"
+#include "telemetry/value_text.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+void decode(QByteArrayView bytes, qsizetype piece, RecordTable& table, StatusPanelState& panel)
+{
+    FrameLayouts layouts(table, panel);
+    KissAssembler assembler;
+    while (!bytes.isEmpty()) {
+        const QByteArrayView chunk = bytes.first(std::min(piece, bytes.size()));
+        assembler.feed(chunk, [&](const KissFrame& frame) {
+            layouts.handleFrame(frame);
+            return true;
+        });
+        bytes = bytes.sliced(chunk.size());
+    }
+}
+
+void require(bool holds)
+{
+    if (!holds)
+        __builtin_trap();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    // A decimal-comma locale, so the number texts take the less common path.
+    static const ValueText texts(QLocale(QLocale::German, QLocale::Germany));
+    const qsizetype piece = data[0] + 1;
+    const QByteArrayView bytes(data + 1, static_cast<qsizetype>(size - 1));
+
+    RecordTable whole;
+    RecordTable pieces;
+    StatusPanelState wholePanel(texts);
+    StatusPanelState piecesPanel(texts);
+    decode(bytes, bytes.size() + 1, whole, wholePanel);
+    decode(bytes, piece, pieces, piecesPanel);
+
+    require(whole.RecordCount() == pieces.RecordCount());
+    require(whole.memoryUsage() >= 0);
+    for (int n = 1; n <= whole.RecordCount(); ++n) {
+        require(whole.record(n).ChannelValue == pieces.record(n).ChannelValue);
+        const QString stamp = whole.StampText(n);
+        require(stamp == pieces.StampText(n));
+        require(stamp.isEmpty() || stamp.contains(QLatin1String("UTC")));
+        require(whole.MessageText(n) == pieces.MessageText(n));
+        require(whole.MessageText(n).size() <= MaxMessageLength);
+        for (int channel = 0; channel < ChannelCount; ++channel)
+            require(!texts.channelText(channel, whole.value(n, channel)).isEmpty());
+    }
+    for (int channel = 0; channel < ChannelCount; ++channel)
+        require(wholePanel.valueText(channel) == piecesPanel.valueText(channel));
+    require(wholePanel.messageText() == piecesPanel.messageText());
+    require(wholePanel.stampText() == piecesPanel.stampText());
+    return 0;
+}
