@@ -1,5 +1,6 @@
 #include "output/csv_writer.h"
 
+#include "output/write_all.h"
 #include "telemetry/channels.h"
 #include "telemetry/record_table.h"
 #include "telemetry/value_text.h"
@@ -18,7 +19,7 @@ bool writeCsv(QIODevice& out, const RecordTable& table, const ValueText& texts)
     for (int channel = 0; channel < ChannelCount; ++channel)
         header.append(channelCaption(channel).toUtf8()).append(';');
     header.append("\r\n");
-    if (out.write(header) != header.size())
+    if (!writeAll(out, header))
         return false;
 
     QByteArray block(BlockBytes + LineMaxBytes, Qt::Uninitialized);
@@ -32,7 +33,7 @@ bool writeCsv(QIODevice& out, const RecordTable& table, const ValueText& texts)
         *end++ = '\r';
         *end++ = '\n';
         if (end - start >= BlockBytes || n == table.RecordCount()) {
-            if (out.write(start, end - start) != end - start)
+            if (!writeAll(out, QByteArrayView(start, end - start)))
                 return false;
             end = start;
         }

@@ -11,6 +11,9 @@ inline QString notWritten(const QString& path, const QString& reason)
 {
     return QStringLiteral("%1 could not be written: %2").arg(path, reason);
 }
+// The reason given when a device failed without naming one.
+inline QString incompleteWrite() { return QStringLiteral("the data could not be written completely"); }
+
 // An output path that names the log itself: the log is never replaced.
 inline QString isTheLogFile(const QString& path)
 {

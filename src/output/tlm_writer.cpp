@@ -1,6 +1,7 @@
 #include "output/tlm_writer.h"
 
 #include "output/output_texts.h"
+#include "output/write_all.h"
 #include "telemetry/channels.h"
 
 #include <QIODevice>
@@ -20,6 +21,5 @@ bool writeTlm(QIODevice& out, const QStringList& valueTexts)
         report += padRight(channelCaption(channel), 32) + padRight(valueTexts.value(channel), 10)
                   + padRight(channelUnit(channel), 10) + lineEnd;
     }
-    const QByteArray bytes = report.toUtf8();
-    return out.write(bytes) == bytes.size();
+    return writeAll(out, report.toUtf8());
 }

@@ -2,7 +2,10 @@
 
 #include <QIODevice>
 
-// A device that takes a given number of bytes and then refuses every write, like a full disk.
+#include <algorithm>
+
+// A device that takes a given number of bytes and then refuses every write, like a full disk: the
+// write that reaches the limit is cut short, the next one fails.
 class FailingDevice : public QIODevice {
 public:
     explicit FailingDevice(qint64 capacity)
@@ -15,12 +18,13 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char*, qint64 size) override
     {
-        if (size > capacity_) {
+        if (capacity_ == 0) {
             setErrorString(QStringLiteral("No space left on device"));
             return -1;
         }
-        capacity_ -= size;
-        return size;
+        const qint64 taken = std::min(size, capacity_);
+        capacity_ -= taken;
+        return taken;
     }
 
 private:

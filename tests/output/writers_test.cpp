@@ -109,6 +109,7 @@ TEST(Writers, ReportARefusedWrite)
         table.append(0).ChannelValue = {1.0, 2.0, 3.0, 4.0};
     FailingDevice csv(100000);
     EXPECT_FALSE(writeCsv(csv, table, ValueText()));
+    EXPECT_EQ(csv.errorString(), QStringLiteral("No space left on device"));
     FailingDevice tlm(10);
     EXPECT_FALSE(writeTlm(tlm, {}));
 }
