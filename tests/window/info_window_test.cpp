@@ -1,0 +1,35 @@
+#include "window_fixture.h"
+
+#include "window/info_window.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+
+namespace {
+using Info = WindowFixture;
+
+TEST_F(Info, OneNonModalInstanceThatLoadsAgainAfterClosing)
+{
+    window.MnuInfo_Click();
+    window.MnuInfo_Click();
+    const auto infos = window.findChildren<InfoWindow*>();
+    ASSERT_EQ(infos.size(), 1);
+    InfoWindow* info = infos.front();
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_FALSE(info->isModal());
+    EXPECT_EQ(info->windowTitle(), QStringLiteral("Info"));
+    EXPECT_EQ(info->size(), QSize(578, 318));
+    EXPECT_EQ(info->findChild<QLabel*>("Label1")->text(), QStringLiteral("Tuvrak-1 Telemetry Decoder"));
+    EXPECT_EQ(info->findChild<QLabel*>("Label2")->text(), QStringLiteral("Version 0.8    (12 December 2015)"));
+    EXPECT_EQ(info->findChild<QLabel*>("Image1")->pixmap().size(), QSize(300, 205));
+    EXPECT_FALSE(info->findChild<QLabel*>("Label11")->text().isEmpty());
+
+    info->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.findChildren<InfoWindow*>().isEmpty());
+    window.MnuInfo_Click();
+    EXPECT_EQ(window.findChildren<InfoWindow*>().size(), 1);
+}
+
+}  // namespace

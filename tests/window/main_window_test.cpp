@@ -1,0 +1,167 @@
+#include "window_fixture.h"
+
+#include "log_builder.h"
+
+#include "window/chart_widget.h"
+#include "window/status_panel.h"
+#include "window/window_texts.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace {
+QColor boxColour(const QLineEdit* box)
+{
+    return box->palette().color(QPalette::Base);
+}
+
+using MainWindow = WindowFixture;
+
+TEST_F(MainWindow, StartsEmptyWithTheDesignTexts)
+{
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tuvrak-1 Telemetry Decoder"));
+    EXPECT_EQ(window.centralWidget()->size(), QSize(710, 462));
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(240, 240, 240));
+    QStringList menus;
+    for (const QAction* action : window.menuBar()->actions())
+        menus << action->text();
+    EXPECT_EQ(menus, QStringList({"File", "TLM File", "Info"}));
+    EXPECT_EQ(window.WriteCSVFile->text(), QStringLiteral("Write CSV File"));
+    EXPECT_TRUE(window.MenuFileOpen->shortcut().isEmpty());
+
+    const QStringList captions = {"timestamp        ", "Batt bus voltage ", "OBC temperature  ", "cmd counter      "};
+    const QStringList units = {"", "V", "C", ""};
+    for (int i = 0; i < ChannelCount; ++i) {
+        EXPECT_EQ(window.Frame2->Label1[i]->text(), captions[i]);
+        EXPECT_EQ(window.Frame2->Label2[i]->text(), units[i]);
+        EXPECT_FALSE(window.Frame2->Option1[i]->isChecked());
+        EXPECT_EQ(boxColour(window.Frame2->Text1[i]), QColor(240, 240, 240));
+    }
+    EXPECT_EQ(window.Frame2->title(), QStringLiteral("Status"));
+    EXPECT_EQ(window.Frame2->Label3->text(), QStringLiteral("text message"));
+    EXPECT_EQ(window.Frame1->title(), QString());
+    EXPECT_EQ(window.MSChart1->toolTip(), QStringLiteral("graphical value"));
+    EXPECT_TRUE(window.Check1->isChecked());
+    EXPECT_EQ(window.Check1->text(), QStringLiteral("B"));
+    EXPECT_FALSE(window.HScroll1->isEnabled());
+    EXPECT_EQ(window.HScroll1->value(), 1);
+    EXPECT_EQ(window.Text2->text(), QString());
+    EXPECT_EQ(window.statusLine(), QString());
+}
+
+TEST_F(MainWindow, LoadShowsLatestValuesSelectsVoltageAndChartsIt)
+{
+    const QString path = writeLog("pass.kss", telemetryLog(10));
+    open({path});
+
+    EXPECT_EQ(window.state().table.RecordCount(), 10);
+    EXPECT_EQ(window.state().CurrentLogPath, path);
+    EXPECT_EQ(window.statusLine(), path);
+    EXPECT_EQ(window.Text2->text(), QStringLiteral("#1 / 10"));
+    EXPECT_TRUE(window.HScroll1->isEnabled());
+    EXPECT_EQ(window.HScroll1->maximum(), 10);
+    EXPECT_EQ(window.Frame2->Text1[CounterChannel]->text(), QStringLiteral("10"));
+    EXPECT_EQ(window.Frame2->Text1[VoltageChannel]->text(), window.statusPanelState().valueText(VoltageChannel));
+    EXPECT_FALSE(window.Frame2->Text1[TimeChannel]->text().isEmpty());
+    EXPECT_EQ(window.Frame2->Text3->text(), QStringLiteral("HELLO WORLD!!"));
+    EXPECT_EQ(window.Frame2->Label5->text(), stampOfRecord(10).replace('\t', ' '));
+
+    EXPECT_EQ(window.state().SelectedChannel, VoltageChannel);
+    EXPECT_TRUE(window.Frame2->Option1[VoltageChannel]->isChecked());
+    EXPECT_EQ(window.Frame1->title(), QStringLiteral("Batt bus voltage  (V)"));
+    for (int i = 0; i < ChannelCount; ++i)
+        EXPECT_EQ(boxColour(window.Frame2->Text1[i]),
+                  i == VoltageChannel ? QColor(255, 255, 192) : QColor(255, 255, 255));
+    EXPECT_EQ(window.MSChart1->rowCount(), 10);
+    EXPECT_TRUE(window.MSChart1->barMode());
+    EXPECT_EQ(window.MSChart1->series().labels.front(), QStringLiteral("09:01"));
+}
+
+struct ChannelCase {
+    int channel;
+    const char* frameCaption;
+    int rows;  // 3 records of layout 53 and 2 voltage-only records
+};
+
+class ChannelChoice : public WindowFixture, public ::testing::WithParamInterface<ChannelCase> {};
+
+TEST_P(ChannelChoice, CaptionColoursAndRowsFollowTheOptionButton)
+{
+    const ChannelCase& c = GetParam();
+    QByteArray voltageOnly = logbuilder::telemetryContent(27);
+    logbuilder::putUInt16(voltageOnly, 24, 500);
+    open({writeLog("mixed.kss", telemetryLog(3) + logbuilder::kissFrame(voltageOnly).repeated(2))});
+
+    window.Frame2->Option1[c.channel]->click();
+
+    EXPECT_EQ(window.state().SelectedChannel, c.channel);
+    EXPECT_EQ(window.Frame1->title(), QLatin1String(c.frameCaption));
+    EXPECT_EQ(window.MSChart1->rowCount(), c.rows);
+    for (int i = 0; i < ChannelCount; ++i) {
+        EXPECT_EQ(window.Frame2->Option1[i]->isChecked(), i == c.channel);
+        EXPECT_EQ(boxColour(window.Frame2->Text1[i]), i == c.channel ? QColor(255, 255, 192) : Qt::white);
+    }
+
+    window.Check1->click();
+    EXPECT_FALSE(window.MSChart1->barMode());
+    EXPECT_EQ(window.state().SelectedChannel, c.channel);
+    EXPECT_EQ(window.MSChart1->rowCount(), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, ChannelChoice,
+                         ::testing::Values(ChannelCase{TimeChannel, "timestamp        ", 3},
+                                           ChannelCase{VoltageChannel, "Batt bus voltage  (V)", 5},
+                                           ChannelCase{TemperatureChannel, "OBC temperature   (C)", 3},
+                                           ChannelCase{CounterChannel, "cmd counter      ", 3}));
+
+struct NavigatorCase {
+    const char* name;
+    int firstLoad;   // records of the first load, -1 for none
+    int moveTo;      // navigator value set after the first load, 0 for none
+    int secondLoad;  // records of the second load, -1 for none
+    const char* position;
+    int stampRecord;  // record whose stamp the label shows, 0 when the label is left alone
+};
+
+class Navigator : public WindowFixture, public ::testing::WithParamInterface<NavigatorCase> {};
+
+TEST_P(Navigator, PositionBoxAndStampFollowTheNavigator)
+{
+    const NavigatorCase& c = GetParam();
+    if (c.firstLoad >= 0)
+        open({writeLog("first.kss", telemetryLog(c.firstLoad))});
+    if (c.moveTo > 0)
+        window.HScroll1->setValue(c.moveTo);
+    if (c.secondLoad >= 0)
+        open({writeLog("second.kss", telemetryLog(c.secondLoad))});
+
+    EXPECT_EQ(window.Text2->text(), QLatin1String(c.position));
+    EXPECT_TRUE(window.HScroll1->isEnabled());
+    if (c.stampRecord > 0) {
+        EXPECT_EQ(window.Frame2->Label5->text(), stampOfRecord(c.stampRecord).replace('\t', ' '));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Navigator,
+    ::testing::Values(NavigatorCase{"NoTelemetry", 0, 0, -1, "#1 / 0", 0},
+                      NavigatorCase{"MovedWithinLoad", 10, 3, -1, "#3 / 10", 3},
+                      NavigatorCase{"ValueKeptByNextLoad", 10, 7, 50, "#7 / 50", 0},
+                      NavigatorCase{"ValueClampedByShorterLoad", 10, 7, 5, "#5 / 5", 5},
+                      NavigatorCase{"EmptyLoadAfterMove", 10, 7, 0, "#1 / 0", 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(MainWindow, NoTelemetryGivesAnEmptyChartAndNoFailure)
+{
+    open({writeLog("stamps-only.kss", logbuilder::kissFrame(logbuilder::stampContent("2015-08-19 09:20:00.000 UTC")))});
+    EXPECT_EQ(window.MSChart1->rowCount(), 0);
+    EXPECT_EQ(window.HScroll1->value(), 1);
+    EXPECT_EQ(window.statusLine(), window.state().CurrentLogPath);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "window_fixture.h"
+
+#include "window/chart_widget.h"
+#include "window/status_panel.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+using OpenCommand = WindowFixture;
+
+TEST_F(OpenCommand, DecodesInCaseInsensitiveOrderIntoOneTable)
+{
+    const QString lower = writeLog("b.kss", telemetryLog(2, 20));
+    const QString upper = writeLog("A.kss", telemetryLog(3, 10));
+    open({lower, upper, lower});
+
+    EXPECT_EQ(window.List3(), QStringList({upper, lower, lower}));
+    EXPECT_EQ(window.state().CurrentLogPath, lower);
+    const RecordTable& table = window.state().table;
+    ASSERT_EQ(table.RecordCount(), 7);
+    EXPECT_EQ(table.value(1, CounterChannel), 10);
+    EXPECT_EQ(table.value(4, CounterChannel), 20);
+    EXPECT_EQ(table.value(6, CounterChannel), 20);
+    EXPECT_EQ(window.Text2->text(), QStringLiteral("#1 / 7"));
+}
+
+TEST_F(OpenCommand, CancelDecodesThePreviousSelectionAgain)
+{
+    open({writeLog("b.kss", telemetryLog(2)), writeLog("a.kss", telemetryLog(3))});
+    window.HScroll1->setValue(2);
+
+    openAnswered(FileChoice::Cancelled);
+
+    EXPECT_EQ(chooser->calls, 2);
+    EXPECT_EQ(window.List3().size(), 2);
+    EXPECT_EQ(window.state().table.RecordCount(), 5);
+    EXPECT_EQ(window.Text2->text(), QStringLiteral("#2 / 5"));
+    EXPECT_EQ(window.Frame2->Text1[CounterChannel]->text(), QStringLiteral("2"));
+}
+
+TEST_F(OpenCommand, CancelBeforeAnyLoadOnlyResetsTheCaptionsAndBoxes)
+{
+    window.Frame2->Label1[0]->setText(QStringLiteral("changed"));
+    openAnswered(FileChoice::Cancelled);
+
+    EXPECT_EQ(window.Frame2->Label1[0]->text(), QStringLiteral("timestamp        "));
+    EXPECT_EQ(window.state().table.RecordCount(), 0);
+    EXPECT_EQ(window.state().CurrentLogPath, QString());
+    EXPECT_FALSE(window.HScroll1->isEnabled());
+    EXPECT_EQ(window.Text2->text(), QString());
+}
+
+TEST_F(OpenCommand, TooManyFilesShowsTheMessageAndKeepsTheSelection)
+{
+    const QString path = writeLog("a.kss", telemetryLog(4));
+    open({path});
+    openAnswered(FileChoice::TooMany);
+
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].caption, QStringLiteral("Tuvrak-1 Telemetry Decoder"));
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("Es wurden zu viele Dateien ausgewählt!"));
+    EXPECT_EQ(messages->shown[0].icon, MessageBox::NoIcon);
+    EXPECT_EQ(window.List3(), QStringList({path}));
+    EXPECT_EQ(window.state().table.RecordCount(), 0);
+    for (int i = 0; i < ChannelCount; ++i)
+        EXPECT_EQ(window.Frame2->Text1[i]->text(), QString());
+    // Nothing of the earlier load stays on screen.
+    EXPECT_EQ(window.Text2->text(), QStringLiteral("#1 / 0"));
+    EXPECT_EQ(window.MSChart1->rowCount(), 0);
+    EXPECT_EQ(window.Frame2->Label5->text(), QString());
+}
+
+TEST_F(OpenCommand, UnreadableFilesReachTheStatusLine)
+{
+    const QString good = writeLog("b.kss", telemetryLog(3));
+    const QString vanished = dir.filePath("a.kss");
+    const QString folder = dir.path();
+    open({vanished, good, folder});
+
+    EXPECT_EQ(window.state().table.RecordCount(), 3);
+    EXPECT_TRUE(window.statusLine().contains(vanished)) << window.statusLine().toStdString();
+    EXPECT_TRUE(window.statusLine().contains(folder));
+    EXPECT_FALSE(window.statusLine().contains(good));
+    EXPECT_EQ(window.Text2->text(), QStringLiteral("#1 / 3"));
+}
+
+// Everything below runs while a load is on the call stack: the Open command lets window events run
+// before each file, and posted calls run there.
+TEST_F(OpenCommand, DuringALoadOpenAndExportsWaitWhileTheViewStaysUsable)
+{
+    bool openEnabled = true, exportsEnabled = true;
+    int selected = -1;
+    QTimer::singleShot(0, &window, [&] {
+        openEnabled = window.MenuFileOpen->isEnabled();
+        exportsEnabled = window.WriteCSVFile->isEnabled() || window.WriteTLMFile->isEnabled();
+        window.MenuFileOpen_Click();
+        window.Frame2->Option1[TemperatureChannel]->click();
+        selected = window.state().SelectedChannel;
+        window.HScroll1->setValue(1);
+    });
+    open({writeLog("a.kss", telemetryLog(3)), writeLog("b.kss", telemetryLog(4))});
+
+    EXPECT_FALSE(openEnabled);
+    EXPECT_FALSE(exportsEnabled);
+    EXPECT_EQ(selected, TemperatureChannel);
+    EXPECT_EQ(chooser->calls, 1) << "a second Open during the load is refused";
+    EXPECT_EQ(window.state().table.RecordCount(), 7);
+    EXPECT_TRUE(window.MenuFileOpen->isEnabled());
+    EXPECT_TRUE(window.WriteCSVFile->isEnabled());
+    EXPECT_EQ(window.state().SelectedChannel, VoltageChannel) << "file done selects channel 1 again";
+}
+
+class EndDuringLoad : public WindowFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EndDuringLoad, StopsTheLoadAndClosesTheWindow)
+{
+    const bool viaExit = GetParam();
+    window.show();
+    QTimer::singleShot(0, &window, [&] {
+        if (viaExit)
+            window.MenuFileExit_Click();
+        else
+            window.close();
+    });
+    open({writeLog("a.kss", telemetryLog(20)), writeLog("b.kss", telemetryLog(20))});
+
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.isLoading());
+    EXPECT_LT(window.state().table.RecordCount(), 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitOrClose, EndDuringLoad, ::testing::Values(true, false));
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "window_fixture.h"
+
+#include "log_builder.h"
+
+#include <QFile>
+
+using namespace logbuilder;
+
+FileChoice ScriptedFileChooser::chooseLogFiles(QWidget*)
+{
+    ++calls;
+    if (answers.empty())
+        return {FileChoice::Cancelled, {}};
+    FileChoice answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+QString stampOfRecord(int n)
+{
+    return QStringLiteral("\t2015-08-19 09:%1:00.000 UTC").arg(n % 60, 2, 10, QLatin1Char('0'));
+}
+
+QByteArray telemetryLog(int records, int firstCounter)
+{
+    QByteArray log;
+    for (int n = 1; n <= records; ++n) {
+        log += kissFrame(stampContent(stampOfRecord(n).mid(1).toLatin1()));
+        QByteArray c = telemetryContent(53);
+        putText(c, 25, "HELLO WORLD!!");
+        putUInt32(c, 39, quint32(1439976000 + 60 * n));
+        putUInt16(c, 44, quint16(100 * n));
+        putUInt16(c, 47, 1608);
+        c[49] = char(firstCounter - 1 + n);
+        log += kissFrame(c);
+    }
+    return log;
+}
+
+WindowFixture::WindowFixture()
+{
+    auto scripted = std::make_unique<ScriptedFileChooser>();
+    chooser = scripted.get();
+    window.setFileChooser(std::move(scripted));
+    auto recording = std::make_unique<RecordingMessageBox>();
+    messages = recording.get();
+    window.setMessageBox(std::move(recording));
+}
+
+QString WindowFixture::writeLog(const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+void WindowFixture::open(const QStringList& paths)
+{
+    chooser->answers.push_back({FileChoice::Chosen, paths});
+    window.MenuFileOpen_Click();
+}
+
+void WindowFixture::openAnswered(FileChoice::Outcome outcome)
+{
+    chooser->answers.push_back({outcome, {}});
+    window.MenuFileOpen_Click();
+}
