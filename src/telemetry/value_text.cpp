@@ -38,16 +38,13 @@ constexpr int FastBiasedExponentLimit = 1023 + 43;
 quint64 roundedHundredths(int biasedExponent, quint64 fraction)
 {
     const quint64 mantissa = biasedExponent != 0 ? fraction | (quint64(1) << FractionBits) : fraction;
-    const int exponent = std::max(biasedExponent, 1) - 1075;
-    const quint64 scaled = mantissa * 100;  // below 2^60, exact
-    if (exponent >= 0)
-        return scaled << exponent;
-    const int shift = -exponent;
+    // value = mantissa / 2^shift; below the fast limit the shift is always to the right.
+    const int shift = 1075 - std::max(biasedExponent, 1);
     if (shift >= 64)
         return 0;
+    const quint64 scaled = mantissa * 100;  // below 2^60, exact
     const quint64 half = quint64(1) << (shift - 1);
-    const quint64 rest = scaled & ((half << 1) - 1);
-    return (scaled >> shift) + (rest >= half ? 1 : 0);
+    return (scaled + half) >> shift;
 }
 }  // namespace
 
