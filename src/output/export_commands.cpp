@@ -1,5 +1,6 @@
 #include "output/export_commands.h"
 
+#include "decoding/status_panel_state.h"
 #include "output/atomic_file.h"
 #include "output/csv_writer.h"
 #include "output/export_path.h"
@@ -32,4 +33,12 @@ ExportResult WriteTLMFile(const QString& currentLogPath, const QStringList& valu
 {
     return exportBesideLog(currentLogPath, QStringLiteral("tlm"),
                            [&](QIODevice& out) { return writeTlm(out, valueTexts); });
+}
+
+ExportResult WriteTLMFile(const QString& currentLogPath, const StatusPanelState& panel)
+{
+    QStringList valueTexts;
+    for (int channel = 0; channel < ChannelCount; ++channel)
+        valueTexts.append(panel.valueText(channel));
+    return WriteTLMFile(currentLogPath, valueTexts);
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class RecordTable;
+class StatusPanelState;
 class ValueText;
 
 // What an export command leaves in the status line; ok only when the file was written.
@@ -18,3 +19,5 @@ ExportResult WriteCSVFile(const QString& currentLogPath, const RecordTable& tabl
 
 // Write TLM File: the four value box texts into the log's path with the extension ".tlm".
 ExportResult WriteTLMFile(const QString& currentLogPath, const QStringList& valueTexts);
+// The same with the texts the status panel shows.
+ExportResult WriteTLMFile(const QString& currentLogPath, const StatusPanelState& panel);

@@ -43,7 +43,7 @@ protected:
 TEST_F(ExportCommands, BeforeAnyLoadOnlySayNoInputFile)
 {
     EXPECT_EQ(csv(QString()).statusText, QStringLiteral("no input file"));
-    EXPECT_EQ(WriteTLMFile(QString(), {}).statusText, QStringLiteral("no input file"));
+    EXPECT_EQ(WriteTLMFile(QString(), QStringList()).statusText, QStringLiteral("no input file"));
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
@@ -55,7 +55,7 @@ TEST_F(ExportCommands, WriteBesideTheLogAndReplaceAnEarlierFile)
     EXPECT_EQ(result.statusText, path("pass.csv") + QStringLiteral(" has been written"));
     EXPECT_TRUE(contentOf(path("pass.csv")).endsWith("1.00;2.00;3.00;4.00;\r\n"));
 
-    const ExportResult tlm = WriteTLMFile(path("pass.kss"), {});
+    const ExportResult tlm = WriteTLMFile(path("pass.kss"), QStringList());
     EXPECT_EQ(tlm.statusText, path("pass.tlm") + QStringLiteral(" has been written"));
     EXPECT_TRUE(contentOf(path("pass.tlm")).startsWith("Tuvrak-1 Telemetry Decoder\r\n"));
 }

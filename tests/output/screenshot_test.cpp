@@ -2,6 +2,7 @@
 
 #include "output/output_texts.h"
 #include "output/process_converter_launcher.h"
+#include "output/screenshot_area.h"
 #include "output/screenshot_naming.h"
 #include "output/screenshot_save.h"
 
@@ -45,6 +46,11 @@ TEST(ScreenshotNaming, RefusesBeforeAnyLoadAndInPlaceOfTheLog)
     QFile(log).open(QIODevice::WriteOnly);
     EXPECT_EQ(screenshotImagePath(log, folder.path()).refusal, outputtexts::isTheLogFile(log));
     EXPECT_TRUE(QFile::exists(log));
+}
+
+TEST(ScreenshotArea, IsTheClientAreaLessTheBufferBorder)
+{
+    EXPECT_EQ(screenshotArea(QSize(710, 462)), QRect(0, 0, 706, 458));
 }
 
 class RecordingLauncher : public ConverterLauncher {

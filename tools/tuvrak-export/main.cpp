@@ -6,7 +6,6 @@
 #include "decoding/log_selection.h"
 #include "decoding/status_panel_state.h"
 #include "output/export_commands.h"
-#include "telemetry/channels.h"
 #include "telemetry/record_table.h"
 #include "telemetry/value_text.h"
 
@@ -71,11 +70,7 @@ int main(int argc, char** argv)
     bool ok = true;
     if (both || parser.isSet(csvOption))
         ok = report(WriteCSVFile(currentLogPath, table, texts)) && ok;
-    if (both || parser.isSet(tlmOption)) {
-        QStringList valueTexts;
-        for (int channel = 0; channel < ChannelCount; ++channel)
-            valueTexts.append(panel.valueText(channel));
-        ok = report(WriteTLMFile(currentLogPath, valueTexts)) && ok;
-    }
+    if (both || parser.isSet(tlmOption))
+        ok = report(WriteTLMFile(currentLogPath, panel)) && ok;
     return ok ? Written : Failed;
 }
