@@ -1,0 +1,110 @@
+// A 100,000-frame log loaded through the main window (status display, load view, pump, file done
+// with the voltage chart) against the bare decode of the same file.
+#include "decoding/load_run.h"
+#include "decoding/load_view.h"
+#include "decoding/status_panel_state.h"
+#include "log_builder.h"
+#include "telemetry/record_table.h"
+#include "window/file_chooser.h"
+#include "window/main_window.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace logbuilder;
+
+namespace {
+constexpr int Frames = 100000;
+
+// Layout 53 frames with a text stamp before every tenth, one minute apart.
+QString writeLog(const QTemporaryDir& dir)
+{
+    QByteArray bytes;
+    quint32 time = 1439976000;
+    for (int i = 0; i < Frames; ++i, time += 6) {
+        if (i % 10 == 0)
+            bytes += kissFrame(stampContent(QStringLiteral("2015-08-19 %1:%2:00.000 UTC")
+                                                .arg(time / 3600 % 24, 2, 10, QLatin1Char('0'))
+                                                .arg(time / 60 % 60, 2, 10, QLatin1Char('0'))
+                                                .toLatin1()));
+        QByteArray c = telemetryContent(53);
+        putText(c, 25, "HELLO WORLD!!");
+        putUInt32(c, 39, time);
+        putUInt16(c, 44, quint16(1300 + i % 200));
+        putUInt16(c, 47, quint16(1600 + i % 50));
+        c[49] = char(i);
+        bytes += kissFrame(c);
+    }
+    const QString path = dir.filePath(QStringLiteral("night.kss"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the benchmark log");
+    return path;
+}
+
+const QString& logPath()
+{
+    static const QTemporaryDir dir;
+    static const QString path = writeLog(dir);
+    return path;
+}
+
+class NoView : public LoadView {
+public:
+    void busy() override {}
+    void idle() override {}
+    void pump() override {}
+    void navigatorOn() override {}
+    void fileDone() override {}
+    bool stopRequested() const override { return false; }
+};
+
+class SameFile : public FileChooser {
+public:
+    FileChoice chooseLogFiles(QWidget*) override { return {FileChoice::Chosen, {logPath()}}; }
+};
+
+void CoreDecode(benchmark::State& state)
+{
+    RecordTable table;
+    StatusPanelState panel;
+    NoView view;
+    for (auto _ : state) {
+        table.reset();
+        DecodeLogFile(logPath(), table, panel, view);
+        benchmark::DoNotOptimize(table.RecordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * Frames);
+}
+BENCHMARK(CoreDecode)->Unit(benchmark::kMillisecond);
+
+void WindowLoad(benchmark::State& state)
+{
+    Form1 window;
+    window.setFileChooser(std::make_unique<SameFile>());
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.MenuFileOpen_Click();
+        benchmark::DoNotOptimize(window.state().table.RecordCount());
+    }
+    if (window.state().table.RecordCount() != Frames)
+        state.SkipWithError("the window did not load every frame");
+    state.SetItemsProcessed(state.iterations() * Frames);
+}
+BENCHMARK(WindowLoad)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
