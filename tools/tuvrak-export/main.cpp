@@ -1,7 +1,6 @@
 // tuvrak-export: decodes logs as one load and writes the CSV and/or TLM file beside the last one,
 // exactly as the window's menu commands would.
-#include "headless_load_view.h"
-
+#include "decoding/headless_load_view.h"
 #include "decoding/load_run.h"
 #include "decoding/log_selection.h"
 #include "decoding/status_panel_state.h"

@@ -2,7 +2,8 @@
 
 #include "decoding/load_view.h"
 
-// The load view of a run without a window: nothing to show, nothing to pump, never stopped.
+// The load view of a run without a window (the command-line exporter, benchmarks): nothing to
+// show, nothing to pump, never stopped.
 class HeadlessLoadView : public LoadView {
 public:
     void busy() override {}
