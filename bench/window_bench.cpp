@@ -1,12 +1,14 @@
 // A 100,000-frame log loaded through the main window (status display, load view, pump, file done
 // with the voltage chart) against the bare decode of the same file.
 #include "decoding/load_run.h"
-#include "decoding/load_view.h"
 #include "decoding/status_panel_state.h"
 #include "log_builder.h"
 #include "telemetry/record_table.h"
 #include "window/file_chooser.h"
 #include "window/main_window.h"
+
+// The bare decode runs as the command-line exporter runs it.
+#include "../tools/tuvrak-export/headless_load_view.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,16 +54,6 @@ const QString& logPath()
     return path;
 }
 
-class NoView : public LoadView {
-public:
-    void busy() override {}
-    void idle() override {}
-    void pump() override {}
-    void navigatorOn() override {}
-    void fileDone() override {}
-    bool stopRequested() const override { return false; }
-};
-
 class SameFile : public FileChooser {
 public:
     FileChoice chooseLogFiles(QWidget*) override { return {FileChoice::Chosen, {logPath()}}; }
@@ -71,7 +63,7 @@ void CoreDecode(benchmark::State& state)
 {
     RecordTable table;
     StatusPanelState panel;
-    NoView view;
+    HeadlessLoadView view;
     for (auto _ : state) {
         table.reset();
         DecodeLogFile(logPath(), table, panel, view);
@@ -97,14 +89,3 @@ void WindowLoad(benchmark::State& state)
 }
 BENCHMARK(WindowLoad)->Unit(benchmark::kMillisecond);
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
