@@ -4,7 +4,8 @@
 
 void RecordTable::reset()
 {
-    records_.clear();
+    chunks_.clear();
+    count_ = 0;
     stampBytes_.clear();
     stampEnds_.clear();
 }
@@ -18,7 +19,10 @@ StampId RecordTable::addStamp(QByteArrayView bytes)
 
 TelemetryRecord& RecordTable::append(StampId stamp)
 {
-    TelemetryRecord& record = records_.emplace_back();
+    if (chunks_.empty() || chunks_.back().size() == ChunkSize)
+        chunks_.emplace_back().reserve(ChunkSize);
+    TelemetryRecord& record = chunks_.back().emplace_back();
+    ++count_;
     record.stamp = stamp;
     return record;
 }
@@ -46,7 +50,8 @@ QString RecordTable::MessageText(int n) const
 
 qsizetype RecordTable::memoryUsage() const
 {
-    return static_cast<qsizetype>(records_.capacity() * sizeof(TelemetryRecord)
-                                  + stampEnds_.capacity() * sizeof(qsizetype))
-           + stampBytes_.capacity();
+    size_t bytes = chunks_.capacity() * sizeof(chunks_.front()) + stampEnds_.capacity() * sizeof(qsizetype);
+    for (const auto& chunk : chunks_)
+        bytes += chunk.capacity() * sizeof(TelemetryRecord);
+    return static_cast<qsizetype>(bytes) + stampBytes_.capacity();
 }

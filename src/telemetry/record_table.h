@@ -12,7 +12,7 @@
 // every record starts empty.
 class RecordTable {
 public:
-    int RecordCount() const { return static_cast<int>(records_.size()); }
+    int RecordCount() const { return count_; }
 
     // Start of a new load: RecordCount becomes 0 and the stamps of the earlier load are dropped.
     void reset();
@@ -24,7 +24,11 @@ public:
     TelemetryRecord& append(StampId stamp);
 
     // n counts from 1.
-    const TelemetryRecord& record(int n) const { return records_[static_cast<size_t>(n - 1)]; }
+    const TelemetryRecord& record(int n) const
+    {
+        const auto index = static_cast<size_t>(n - 1);
+        return chunks_[index / ChunkSize][index % ChunkSize];
+    }
     double value(int n, int channel) const { return record(n).ChannelValue[static_cast<size_t>(channel)]; }
     QByteArrayView stampBytes(int n) const;
     QString StampText(int n) const;
@@ -34,7 +38,11 @@ public:
     qsizetype memoryUsage() const;
 
 private:
-    std::vector<TelemetryRecord> records_;
+    // Records live in fixed-size chunks: a growing load never copies what it has decoded, and the
+    // table holds at most one part-filled chunk more than it needs.
+    static constexpr size_t ChunkSize = 4096;
+    std::vector<std::vector<TelemetryRecord>> chunks_;
+    int count_ = 0;
     QByteArray stampBytes_;
     std::vector<qsizetype> stampEnds_;  // stamp id k ends at stampEnds_[k-1]
 };
