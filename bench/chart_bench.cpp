@@ -1,0 +1,74 @@
+// Chart rebuild and full repaint at the chart's size, offscreen.
+#include "telemetry/record_table.h"
+#include "window/chart_series.h"
+#include "window/chart_widget.h"
+
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+constexpr int ChartWidth = 681;
+constexpr int ChartHeight = 289;
+
+// One stamp per record, 10 s apart, so a row label changes every sixth record; voltages wander
+// with a spike now and then.
+RecordTable makeTable(int records)
+{
+    RecordTable table;
+    for (int i = 0; i < records; ++i) {
+        const int seconds = 10 * i;
+        const QByteArray stamp = QStringLiteral("\t2015-08-%1 %2:%3:%4 UTC")
+                                     .arg(19 + seconds / 86400)
+                                     .arg(seconds / 3600 % 24, 2, 10, QLatin1Char('0'))
+                                     .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                     .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                                     .toLatin1();
+        TelemetryRecord& record = table.append(table.addStamp(stamp));
+        record.ChannelValue[VoltageChannel] = i % 997 == 0 ? 4.6 : 3.9 + 0.2 * std::sin(i * 0.01);
+    }
+    return table;
+}
+
+void ChartRebuildAndPaint(benchmark::State& state)
+{
+    const int records = static_cast<int>(state.range(0));
+    const bool bars = state.range(1) != 0;
+    const RecordTable table = makeTable(records);
+    ChartWidget chart;
+    chart.resize(ChartWidth, ChartHeight);
+    chart.setBarMode(bars);
+    QImage image(ChartWidth, ChartHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        chart.setSeries(buildChannelSeries(table, VoltageChannel));
+        chart.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel(bars ? "bars" : "line");
+}
+BENCHMARK(ChartRebuildAndPaint)
+    ->ArgsProduct({{1000, 10000, 100000}, {1, 0}})
+    ->ArgNames({"records", "bars"})
+    ->Unit(benchmark::kMillisecond);
+
+// A repaint alone, as when the window is uncovered or the bar/line box is switched.
+void ChartRepaint(benchmark::State& state)
+{
+    const RecordTable table = makeTable(static_cast<int>(state.range(0)));
+    ChartWidget chart;
+    chart.resize(ChartWidth, ChartHeight);
+    chart.setBarMode(state.range(1) != 0);
+    chart.setSeries(buildChannelSeries(table, VoltageChannel));
+    QImage image(ChartWidth, ChartHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        chart.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(ChartRepaint)
+    ->ArgsProduct({{1000, 100000}, {1, 0}})
+    ->ArgNames({"records", "bars"})
+    ->Unit(benchmark::kMillisecond);
+}  // namespace

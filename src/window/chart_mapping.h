@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <span>
+#include <vector>
+
+// The chart's geometry in plain numbers, so it can be checked without a widget. Rows are 0-based
+// positions in a ChartSeries; a view shows the rows [first, last), today always all of them.
+
+// A value axis whose ticks fall on 1, 2 or 5 times a power of ten.
+struct ValueAxis {
+    double low = 0;
+    double high = 1;
+    double step = 1;
+
+    int tickCount() const;
+    double tick(int i) const;
+    // Tick text with just the decimals the step needs, without group separators.
+    QString tickText(int i, const QLocale& locale) const;
+};
+
+// The smallest nice axis that holds [minValue, maxValue] with at most maxTicks ticks. At least 3
+// are allowed, since a range around 0 needs -step, 0 and step. The ends may miss the range by a
+// billionth of a step, far below a pixel, so 0.1 steps do not gain a tick from rounding noise.
+// An empty span is widened by a tenth of its value (by 1 around 0) so a flat series sits inside.
+ValueAxis niceValueAxis(double minValue, double maxValue, int maxTicks);
+
+// Value <-> pixel row of the plot; y grows downwards, axis.low sits on bottom, axis.high on top.
+class ValueScale {
+public:
+    ValueScale(const ValueAxis& axis, int top, int bottom);
+    double y(double value) const;
+    double value(double y) const;
+    // Where bars start: 0 when the axis holds it, otherwise the axis's lower end.
+    double base() const;
+
+private:
+    double low_;
+    double high_;
+    int top_;
+    int bottom_;
+};
+
+// Rows [first, last) spread evenly over the pixel columns [left, left + width).
+class RowScale {
+public:
+    RowScale(int first, int last, int left, int width);
+
+    int first() const { return first_; }
+    int last() const { return last_; }
+    int rowCount() const { return last_ - first_; }
+    int left() const { return left_; }
+    int width() const { return width_; }
+
+    // Horizontal centre of a row's slot, and its slot width (below 1 when rows share a column).
+    double x(int row) const;
+    double slotWidth() const;
+    // The row shown at pixel x, clamped to the visible rows; -1 when there is none.
+    int row(double x) const;
+
+    // Rows are grouped into bins: one per row while rows fit, one per pixel column beyond.
+    int binCount() const;
+    int binFirstRow(int bin) const;
+    double binLeft(int bin) const;
+
+private:
+    int first_;
+    int last_;
+    int left_;
+    int width_;
+};
+
+// What one bin holds, so drawing a column shows its full range and a line meets it where the
+// neighbouring bins leave off.
+struct ColumnExtent {
+    double min;
+    double max;
+    double first;
+    double last;
+};
+
+// One entry per bin of the scale; values holds all rows of the series.
+std::vector<ColumnExtent> columnExtents(std::span<const double> values, const RowScale& scale);
+
+// Which rows carry a label: every step-th, aligned to multiples of step so panning keeps them put.
+struct LabelPlan {
+    int step = 1;
+    int firstRow = 0;
+};
+
+// Labels centred on their rows never overlap: step rows span at least labelWidth + gap pixels.
+LabelPlan planLabels(const RowScale& scale, int labelWidth, int gap);
+
+// The plot attribute (1 with bars, 100 with a line) is the series pen width, 50 units a pixel:
+// bars get a 1 px outline, the line is 2 px wide.
+int seriesPenWidth(float plotAttribute);

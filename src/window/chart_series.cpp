@@ -1,0 +1,71 @@
+#include "window/chart_series.h"
+
+#include "telemetry/record_table.h"
+
+#include <QByteArrayView>
+
+namespace {
+constexpr qsizetype LabelStart = 12;  // the 13th character, counting the stamp's leading character 9
+constexpr qsizetype LabelLength = 5;
+
+// Only spaces are trimmed: the character 9 that opens every stamp stays and counts.
+QByteArrayView labelBytes(QByteArrayView stamp)
+{
+    qsizetype begin = 0;
+    qsizetype end = stamp.size();
+    while (begin < end && stamp[begin] == ' ')
+        ++begin;
+    while (end > begin && stamp[end - 1] == ' ')
+        --end;
+    const qsizetype start = begin + LabelStart;
+    if (start >= end)
+        return {};
+    return stamp.sliced(start, qMin(LabelLength, end - start));
+}
+
+// Labels are at most 5 bytes: a plain loop beats a library compare call.
+bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+ChartSeries buildChannelSeries(const RecordTable& table, int channel)
+{
+    ChartSeries series;
+    const int count = table.RecordCount();
+    series.values.reserve(static_cast<size_t>(count));
+    series.records.reserve(static_cast<size_t>(count));
+    series.labels.reserve(count);
+
+    // Records of one stamp, and stamps of one minute, follow each other: a label is stored only
+    // where it differs from the row before.
+    StampId previousStamp = 0;
+    QByteArrayView previousBytes;
+    for (int n = 1; n <= count; ++n) {
+        const TelemetryRecord& record = table.record(n);
+        const double value = record.ChannelValue[static_cast<size_t>(channel)];
+        if (value == 0)
+            continue;
+        series.values.push_back(value);
+        series.records.push_back(n);
+        if (!series.labels.isEmpty() && record.stamp == previousStamp) {
+            series.labels.appendRepeat();
+            continue;
+        }
+        const QByteArrayView bytes = labelBytes(table.stampBytes(n));
+        if (!series.labels.isEmpty() && sameBytes(bytes, previousBytes))
+            series.labels.appendRepeat();
+        else
+            series.labels.appendNew(bytes);
+        previousStamp = record.stamp;
+        previousBytes = bytes;
+    }
+    return series;
+}

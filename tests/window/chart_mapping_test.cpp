@@ -1,0 +1,252 @@
+#include "window/chart_mapping.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+// 1, 2 or 5 times a power of ten.
+bool isNiceStep(double step)
+{
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+    for (const double nice : {1.0, 2.0, 5.0, 10.0}) {
+        if (std::abs(mantissa - nice) < 1e-9)
+            return true;
+    }
+    return false;
+}
+
+struct AxisCase {
+    double min;
+    double max;
+    int maxTicks;
+    double low;
+    double high;
+    double step;
+};
+
+class NiceAxis : public ::testing::TestWithParam<AxisCase> {};
+
+TEST_P(NiceAxis, RoundsOutwardsToNiceTicks)
+{
+    const AxisCase& c = GetParam();
+    const ValueAxis axis = niceValueAxis(c.min, c.max, c.maxTicks);
+    EXPECT_NEAR(axis.low, c.low, 1e-9 * std::abs(c.low) + 1e-12);
+    EXPECT_NEAR(axis.high, c.high, 1e-9 * std::abs(c.high) + 1e-12);
+    EXPECT_NEAR(axis.step, c.step, 1e-12 * c.step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, NiceAxis,
+                         ::testing::Values(AxisCase{0, 10, 6, 0, 10, 2},
+                                           AxisCase{3.62, 4.18, 8, 3.6, 4.2, 0.1},
+                                           AxisCase{-277.9, -260.1, 6, -280, -260, 5},
+                                           // One day of raw seconds: rounding out needs the next step.
+                                           AxisCase{1439976000, 1440062400, 6, 1439950000, 1440100000, 50000},
+                                           // A flat series gets room around its value.
+                                           AxisCase{5, 5, 6, 4.5, 5.5, 0.5},
+                                           AxisCase{0, 0, 6, -1, 1, 0.5},
+                                           // Fewer than 3 ticks cannot hold a range around 0.
+                                           AxisCase{1, 7, 1, 0, 10, 5},
+                                           AxisCase{-0.4, 0.1, 2, -0.5, 0.5, 0.5}));
+
+TEST(NiceAxis, AnyRangeFitsWithinTheTickBudget)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> exponent(-6, 10);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int i = 0; i < 2000; ++i) {
+        const double scale = std::pow(10.0, exponent(random));
+        double a = unit(random) * scale;
+        double b = a + std::abs(unit(random)) * scale * std::pow(10.0, -std::abs(unit(random)) * 4);
+        const int maxTicks = 3 + i % 12;
+        const ValueAxis axis = niceValueAxis(a, b, maxTicks);
+        SCOPED_TRACE(testing::Message() << a << " .. " << b << " in " << maxTicks << " ticks");
+        EXPECT_LE(axis.low, a + 1e-9 * axis.step);
+        EXPECT_GE(axis.high, b - 1e-9 * axis.step);
+        EXPECT_LT(axis.low, axis.high);
+        EXPECT_LE(axis.tickCount(), maxTicks);
+        EXPECT_TRUE(isNiceStep(axis.step)) << axis.step;
+    }
+}
+
+TEST(NiceAxis, TickTextsCarryTheStepsDecimalsWithoutGrouping)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const ValueAxis volts = niceValueAxis(3.62, 4.18, 8);
+    EXPECT_EQ(volts.tickText(0, english), "3.6");
+    EXPECT_EQ(volts.tickText(6, german), "4,2");
+    const ValueAxis fine{0, 0.2, 0.05};
+    EXPECT_EQ(fine.tickText(3, english), "0.15");
+    const ValueAxis seconds = niceValueAxis(1439976000, 1440062400, 6);
+    EXPECT_EQ(seconds.tickText(1, english), "1440000000");
+    const ValueAxis negative = niceValueAxis(-277.9, -260.1, 6);
+    EXPECT_EQ(negative.tickText(0, english), "-280");
+}
+
+TEST(ValueScale, MapsTheAxisOntoThePlotHeightAndBack)
+{
+    const ValueScale scale(ValueAxis{0, 10, 2}, 10, 110);
+    EXPECT_DOUBLE_EQ(scale.y(0), 110);
+    EXPECT_DOUBLE_EQ(scale.y(10), 10);
+    EXPECT_DOUBLE_EQ(scale.y(2.5), 85);
+    for (const double v : {0.0, 1.25, 7.5, 10.0})
+        EXPECT_DOUBLE_EQ(scale.value(scale.y(v)), v);
+}
+
+TEST(ValueScale, BarsStartAtZeroOrAtTheLowerEnd)
+{
+    const struct {
+        ValueAxis axis;
+        double base;
+    } cases[] = {
+        {{0, 10, 2}, 0},
+        {{-5, 5, 1}, 0},
+        {{3.6, 4.2, 0.1}, 3.6},
+        {{-280, -260, 5}, -280},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ValueScale(c.axis, 0, 100).base(), c.base) << c.axis.low << " .. " << c.axis.high;
+}
+
+TEST(RowScale, FewRowsGetOneSlotEach)
+{
+    const RowScale scale(0, 10, 50, 100);
+    EXPECT_EQ(scale.binCount(), 10);
+    EXPECT_DOUBLE_EQ(scale.slotWidth(), 10);
+    EXPECT_DOUBLE_EQ(scale.x(0), 55);
+    EXPECT_DOUBLE_EQ(scale.x(9), 145);
+    const struct {
+        double x;
+        int row;
+    } hits[] = {{50, 0}, {59.9, 0}, {60, 1}, {149.9, 9}, {10, 0}, {400, 9}};
+    for (const auto& h : hits)
+        EXPECT_EQ(scale.row(h.x), h.row) << "x " << h.x;
+    for (int bin = 0; bin < 10; ++bin) {
+        EXPECT_EQ(scale.binFirstRow(bin), bin);
+        EXPECT_DOUBLE_EQ(scale.binLeft(bin), 50 + 10 * bin);
+    }
+}
+
+TEST(RowScale, ManyRowsShareThePixelColumnsWithoutGapsOrOverlaps)
+{
+    for (const int rows : {681, 682, 1000, 10000, 100000, 1000003}) {
+        const RowScale scale(0, rows, 40, 681);
+        ASSERT_EQ(scale.binCount(), 681) << rows;
+        EXPECT_EQ(scale.binFirstRow(0), 0);
+        for (int bin = 1; bin < scale.binCount(); ++bin) {
+            const int size = scale.binFirstRow(bin) - scale.binFirstRow(bin - 1);
+            ASSERT_GE(size, rows / 681) << rows << " rows, bin " << bin;
+            ASSERT_LE(size, rows / 681 + 1) << rows << " rows, bin " << bin;
+            ASSERT_EQ(scale.row(scale.binLeft(bin)), scale.binFirstRow(bin)) << rows << " rows, bin " << bin;
+        }
+    }
+}
+
+TEST(RowScale, AVisibleRangeStartsAtItsFirstRow)
+{
+    const RowScale scale(100, 200, 0, 50);
+    EXPECT_EQ(scale.rowCount(), 100);
+    EXPECT_EQ(scale.binFirstRow(0), 100);
+    EXPECT_EQ(scale.binFirstRow(49), 198);
+    EXPECT_DOUBLE_EQ(scale.x(100), 0.25);
+    EXPECT_EQ(scale.row(0), 100);
+    EXPECT_EQ(scale.row(49.9), 199);
+    EXPECT_EQ(RowScale(0, 0, 0, 50).row(10), -1);
+    EXPECT_EQ(RowScale(0, 0, 0, 50).binCount(), 0);
+}
+
+TEST(ColumnExtents, OneRowPerBinKeepsItsValue)
+{
+    const std::vector<double> values{3, -1, 4, 1.5};
+    const auto columns = columnExtents(values, RowScale(0, 4, 0, 100));
+    ASSERT_EQ(columns.size(), 4u);
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(columns[i].min, values[i]);
+        EXPECT_EQ(columns[i].max, values[i]);
+        EXPECT_EQ(columns[i].first, values[i]);
+        EXPECT_EQ(columns[i].last, values[i]);
+    }
+}
+
+TEST(ColumnExtents, ASingleSpikeAmongManyRowsShowsInExactlyItsColumn)
+{
+    constexpr int rows = 100000;
+    const RowScale scale(0, rows, 0, 681);
+    for (const int spikeRow : {0, 54321, rows - 1}) {
+        for (const double spike : {9.0, -9.0}) {
+            std::vector<double> values(rows, 1.0);
+            values[static_cast<size_t>(spikeRow)] = spike;
+            const auto columns = columnExtents(values, scale);
+            ASSERT_EQ(columns.size(), 681u);
+            int spikeBin = 0;
+            while (spikeBin + 1 < scale.binCount() && scale.binFirstRow(spikeBin + 1) <= spikeRow)
+                ++spikeBin;
+            for (int bin = 0; bin < 681; ++bin) {
+                const ColumnExtent& c = columns[static_cast<size_t>(bin)];
+                const bool here = bin == spikeBin;
+                SCOPED_TRACE(testing::Message() << "spike " << spike << " at row " << spikeRow << ", bin " << bin);
+                ASSERT_EQ(c.max, here && spike > 0 ? spike : 1.0);
+                ASSERT_EQ(c.min, here && spike < 0 ? spike : 1.0);
+            }
+            const ColumnExtent& edge = columns[static_cast<size_t>(spikeBin)];
+            EXPECT_EQ(edge.first, spikeRow == 0 ? spike : 1.0);
+            EXPECT_EQ(edge.last, spikeRow == rows - 1 ? spike : 1.0);
+        }
+    }
+}
+
+TEST(ColumnExtents, AVisibleRangeReadsOnlyItsRows)
+{
+    const std::vector<double> values{50, 1, 2, 3, 4, 60};
+    const auto columns = columnExtents(values, RowScale(1, 5, 0, 2));
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0].min, 1);
+    EXPECT_EQ(columns[0].max, 2);
+    EXPECT_EQ(columns[1].min, 3);
+    EXPECT_EQ(columns[1].max, 4);
+}
+
+struct LabelCase {
+    int first;
+    int last;
+    int width;
+    int labelWidth;
+    int gap;
+    int step;
+};
+
+class LabelThinning : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(LabelThinning, TakesTheSmallestStepThatKeepsLabelsApart)
+{
+    const LabelCase& c = GetParam();
+    const RowScale scale(c.first, c.last, 30, c.width);
+    const LabelPlan plan = planLabels(scale, c.labelWidth, c.gap);
+    EXPECT_EQ(plan.step, c.step);
+    EXPECT_EQ(plan.firstRow % plan.step, 0);
+    EXPECT_GE(plan.firstRow, c.first);
+    EXPECT_LT(plan.firstRow - c.first, plan.step);
+    // Centred labels of neighbouring label rows leave the gap between them.
+    const double apart = scale.x(plan.firstRow + plan.step) - scale.x(plan.firstRow);
+    EXPECT_GE(apart, c.labelWidth + c.gap - 1e-9);
+    if (plan.step > 1) {
+        EXPECT_LT(apart - scale.slotWidth(), c.labelWidth + c.gap);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LabelThinning,
+                         ::testing::Values(LabelCase{0, 10, 681, 28, 8, 1},
+                                           LabelCase{0, 19, 681, 28, 8, 2},
+                                           LabelCase{0, 1000, 600, 30, 8, 64},
+                                           LabelCase{0, 100000, 681, 28, 8, 5287},
+                                           LabelCase{1000, 2000, 600, 30, 8, 64},
+                                           LabelCase{0, 50, 681, 0, 8, 1}));
+
+TEST(SeriesPen, BarsGetAHairlineAndTheLineTwoPixels)
+{
+    EXPECT_EQ(seriesPenWidth(1), 1);
+    EXPECT_EQ(seriesPenWidth(100), 2);
+}
+}  // namespace

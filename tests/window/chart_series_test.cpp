@@ -1,0 +1,135 @@
+#include "window/chart_series.h"
+
+#include "decoding/frame_layouts.h"
+#include "decoding/kiss_assembler.h"
+#include "decoding/status_panel_state.h"
+#include "log_builder.h"
+#include "telemetry/record_table.h"
+
+#include <gtest/gtest.h>
+
+using namespace logbuilder;
+
+namespace {
+// Decodes real frames, so the series sees the channels each layout leaves at 0.
+class DecodedSeries : public ::testing::Test {
+protected:
+    DecodedSeries()
+        : panel(ValueText(QLocale::c()))
+        , layouts(table, panel)
+    {
+    }
+
+    void decode(const QByteArray& bytes)
+    {
+        assembler.feed(bytes, [&](const KissFrame& f) {
+            layouts.handleFrame(f);
+            return true;
+        });
+    }
+
+    static QByteArray voltageOnlyFrame(quint16 raw)
+    {
+        QByteArray c = telemetryContent(27);
+        putUInt16(c, 24, raw);
+        return kissFrame(c);
+    }
+
+    static QByteArray fullFrame(quint32 seconds, quint8 counter)
+    {
+        QByteArray c = telemetryContent(36);
+        putUInt32(c, 22, seconds);
+        putUInt16(c, 27, 1300);
+        putUInt16(c, 30, 1700);
+        c[32] = char(counter);
+        return kissFrame(c);
+    }
+
+    RecordTable table;
+    StatusPanelState panel;
+    FrameLayouts layouts;
+    KissAssembler assembler;
+};
+
+TEST_F(DecodedSeries, VoltageOnlyRecordsAppearInTheVoltageChartAlone)
+{
+    decode(kissFrame(stampContent("2015-08-19 10:40:00 UTC")) + voltageOnlyFrame(1200) + voltageOnlyFrame(1300));
+    ASSERT_EQ(table.RecordCount(), 2);
+
+    const ChartSeries voltage = buildChannelSeries(table, VoltageChannel);
+    EXPECT_EQ(voltage.values, (std::vector<double>{1200 * 0.0029 + 0.023, 1300 * 0.0029 + 0.023}));
+    EXPECT_EQ(voltage.records, (std::vector<int>{1, 2}));
+    EXPECT_EQ(voltage.labels.toList(), (QStringList{"10:40", "10:40"}));
+    for (const int channel : {TimeChannel, TemperatureChannel, CounterChannel})
+        EXPECT_EQ(buildChannelSeries(table, channel).rowCount(), 0) << "channel " << channel;
+}
+
+TEST_F(DecodedSeries, ZeroValuesLeaveGapsThatKeepTheirRecordNumbers)
+{
+    decode(kissFrame(stampContent("2015-08-19 10:40:00 UTC")) + fullFrame(1439976000, 5) + voltageOnlyFrame(1200)
+           + kissFrame(stampContent("2015-08-19 10:41:30 UTC")) + fullFrame(1439976090, 0) + fullFrame(1439976100, 6));
+
+    const ChartSeries time = buildChannelSeries(table, TimeChannel);
+    // The time channel shows the raw seconds since 1970, not a date.
+    EXPECT_EQ(time.values, (std::vector<double>{1439976000, 1439976090, 1439976100}));
+    EXPECT_EQ(time.records, (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(time.labels.toList(), (QStringList{"10:40", "10:41", "10:41"}));
+
+    const ChartSeries counter = buildChannelSeries(table, CounterChannel);
+    EXPECT_EQ(counter.values, (std::vector<double>{5, 6}));
+    EXPECT_EQ(counter.records, (std::vector<int>{1, 4}));
+}
+
+TEST(ChartSeries, EmptyTableGivesNoRows)
+{
+    const ChartSeries series = buildChannelSeries(RecordTable(), VoltageChannel);
+    EXPECT_EQ(series.rowCount(), 0);
+    EXPECT_TRUE(series.records.empty());
+    EXPECT_TRUE(series.labels.isEmpty());
+}
+
+struct LabelCase {
+    QByteArray stamp;
+    QString label;
+};
+
+class RowLabel : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(RowLabel, IsFiveCharactersFromTheThirteenthOfTheTrimmedStamp)
+{
+    RecordTable table;
+    const StampId stamp = GetParam().stamp.isEmpty() ? 0 : table.addStamp(GetParam().stamp);
+    table.append(stamp).ChannelValue[VoltageChannel] = 4.0;
+    const ChartSeries series = buildChannelSeries(table, VoltageChannel);
+    ASSERT_EQ(series.rowCount(), 1);
+    EXPECT_EQ(series.labels[0], GetParam().label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stamps, RowLabel,
+                         ::testing::Values(LabelCase{"\t2015-08-19 10:40:00 UTC", "10:40"},
+                                           // The leading character 9 is not a space: it stays and counts.
+                                           LabelCase{"   \t2015-08-19 10:40:00 UTC   ", "10:40"},
+                                           LabelCase{"\t 2015-08-19 10:40:00 UTC", " 10:4"},
+                                           LabelCase{"\t2015-08-19 10:4", "10:4"},
+                                           // Trailing spaces go before the cut, not after.
+                                           LabelCase{"\t2015-08-19 10:4     ", "10:4"},
+                                           LabelCase{"\t2015-08-19 1 : 0 UTC", "1 : 0"},
+                                           LabelCase{"\t2015-08-19", ""},
+                                           LabelCase{"            ", ""},
+                                           LabelCase{"", ""},
+                                           LabelCase{"\t2015-08-19 \x80\xE9:00", QString::fromUtf8("€é:00")}));
+
+TEST(ChartSeries, EqualNeighbouringLabelsShareOneText)
+{
+    RecordTable table;
+    const StampId first = table.addStamp("\t2015-08-19 10:40:00 UTC");
+    const StampId second = table.addStamp("\t2015-08-19 10:40:30 UTC");
+    const StampId third = table.addStamp("\t2015-08-19 10:41:00 UTC");
+    for (const StampId stamp : {first, first, second, third, first})
+        table.append(stamp).ChannelValue[VoltageChannel] = 4.0;
+
+    const ChartSeries series = buildChannelSeries(table, VoltageChannel);
+    EXPECT_EQ(series.labels.toList(), (QStringList{"10:40", "10:40", "10:40", "10:41", "10:40"}));
+    EXPECT_EQ(series.labels.runCount(), 3);
+}
+}  // namespace
