@@ -1,8 +1,9 @@
 // Decoding throughput against a bare KISS deframer over the same bytes, and the record table's
 // memory per record.
 #include "decoding/frame_layouts.h"
+#include "decoding/headless_load_view.h"
 #include "decoding/kiss_assembler.h"
-#include "decoding/kiss_reader.h"
+#include "decoding/load_run.h"
 #include "decoding/status_panel_state.h"
 #include "log_builder.h"
 #include "telemetry/record_table.h"
@@ -136,10 +137,7 @@ void runDecode(benchmark::State& state, const Log& log, Decode&& decode)
     double best = 1e9;
     for (auto _ : state) {
         table = RecordTable();
-        best = std::min(best, secondsOf([&] {
-            FrameLayouts layouts(table, panel);
-            decode(layouts);
-        }));
+        best = std::min(best, secondsOf([&] { decode(table, panel); }));
     }
     state.SetBytesProcessed(qint64(state.iterations()) * log.bytes.size());
     state.counters["frames/s"] = benchmark::Counter(double(log.frames), benchmark::Counter::kIsIterationInvariantRate);
@@ -152,7 +150,8 @@ void runDecode(benchmark::State& state, const Log& log, Decode&& decode)
 void DecodeFromMemory(benchmark::State& state)
 {
     const Log& log = cachedLog(int(state.range(0)));
-    runDecode(state, log, [&](FrameLayouts& layouts) {
+    runDecode(state, log, [&](RecordTable& table, StatusPanelState& panel) {
+        FrameLayouts layouts(table, panel);
         KissAssembler assembler;
         assembler.feed(log.bytes, [&](const KissFrame& frame) {
             layouts.handleFrame(frame);
@@ -162,8 +161,9 @@ void DecodeFromMemory(benchmark::State& state)
 }
 BENCHMARK(DecodeFromMemory)->Arg(100000)->Arg(1000000)->ArgName("telemetry")->Unit(benchmark::kMillisecond);
 
-// The same through the reader from a file (page cache, buffered reads).
-void ReadLogFileFromDisk(benchmark::State& state)
+// The whole load run from a file (page cache): buffered reads, a stop check per frame, the
+// throttled pump.
+void DecodeLogFileFromDisk(benchmark::State& state)
 {
     const Log& log = cachedLog(int(state.range(0)));
     QTemporaryDir dir;
@@ -173,13 +173,12 @@ void ReadLogFileFromDisk(benchmark::State& state)
         return;
     }
     file.close();
-    runDecode(state, log, [&](FrameLayouts& layouts) {
-        ReadLogFile(
-            file.fileName(), [&](const KissFrame& frame) { layouts.handleFrame(frame); },
-            [](qint64, qint64) { return true; });
+    HeadlessLoadView view;
+    runDecode(state, log, [&](RecordTable& table, StatusPanelState& panel) {
+        DecodeLogFile(file.fileName(), table, panel, view);
     });
 }
-BENCHMARK(ReadLogFileFromDisk)->Arg(100000)->Arg(1000000)->ArgName("telemetry")->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeLogFileFromDisk)->Arg(100000)->Arg(1000000)->ArgName("telemetry")->Unit(benchmark::kMillisecond);
 
 void BareDeframer(benchmark::State& state)
 {
