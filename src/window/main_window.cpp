@@ -76,8 +76,8 @@ Form1::Form1(QWidget* parent)
     buildBottomRow(client);
     buildMenus();
 
-    // The status line's path and the stamp start empty; ImageFolder is the program's folder.
-    state_.ImageFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    // Screenshots go to the program's folder until the settings name another.
+    state_.ImageFolder = QCoreApplication::applicationDirPath() + QDir::separator();
     setFixedSize(clientSize.width(), clientSize.height() + menuBar()->sizeHint().height());
     windowstyle::centreOnScreen(this);
 }
