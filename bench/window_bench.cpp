@@ -1,14 +1,12 @@
 // A 100,000-frame log loaded through the main window (status display, load view, pump, file done
 // with the voltage chart) against the bare decode of the same file.
+#include "decoding/headless_load_view.h"
 #include "decoding/load_run.h"
 #include "decoding/status_panel_state.h"
 #include "log_builder.h"
 #include "telemetry/record_table.h"
 #include "window/file_chooser.h"
 #include "window/main_window.h"
-
-// The bare decode runs as the command-line exporter runs it.
-#include "../tools/tuvrak-export/headless_load_view.h"
 
 #include <QApplication>
 #include <QFile>
