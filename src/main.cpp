@@ -1,4 +1,5 @@
 #include "window/main_window.h"
+#include "window/program_start.h"
 
 #include <QApplication>
 
@@ -6,6 +7,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     Form1 window;
-    window.show();
+    startProgram(window, QCoreApplication::arguments());
     return app.exec();
 }

@@ -11,6 +11,8 @@ namespace {
 // second keeps the window just as responsive.
 constexpr qint64 PumpIntervalMs = 15;
 constexpr int FramesPerClockCheck = 64;
+// The progress text changes a few times a second, slow enough to be read.
+constexpr qint64 ProgressIntervalMs = 250;
 
 class ThrottledPump {
 public:
@@ -18,15 +20,20 @@ public:
         : view_(view)
     {
         clock_.start();
+        progressClock_.start();
     }
 
-    void step()
+    void step(qint64 bytesRead, qint64 fileSize)
     {
         if (--countdown_ > 0)
             return;
         countdown_ = FramesPerClockCheck;
         if (clock_.elapsed() < PumpIntervalMs)
             return;
+        if (progressClock_.elapsed() >= ProgressIntervalMs) {
+            view_.progress(bytesRead, fileSize);
+            progressClock_.restart();
+        }
         view_.pump();
         clock_.restart();
     }
@@ -34,6 +41,7 @@ public:
 private:
     LoadView& view_;
     QElapsedTimer clock_;
+    QElapsedTimer progressClock_;
     int countdown_ = FramesPerClockCheck;
 };
 }  // namespace
@@ -45,8 +53,8 @@ ReadOutcome DecodeLogFile(const QString& path, RecordTable& table, StatusDisplay
     ThrottledPump pump(view);
     const ReadOutcome outcome = ReadLogFile(
         path, [&](const KissFrame& frame) { layouts.handleFrame(frame); },
-        [&](qint64, qint64) {
-            pump.step();
+        [&](qint64 bytesRead, qint64 fileSize) {
+            pump.step(bytesRead, fileSize);
             return !view.stopRequested();
         });
     if (!outcome.ok)

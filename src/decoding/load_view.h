@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // What the load run asks of the window while it decodes one file.
 class LoadView {
 public:
@@ -8,6 +10,9 @@ public:
     virtual void idle() = 0;
     // Lets pending window events run once.
     virtual void pump() = 0;
+    // How far the file has been read, reported just before a pump a few times a second; a view
+    // without a progress display ignores it.
+    virtual void progress(qint64 /*bytesRead*/, qint64 /*fileSize*/) {}
     virtual void navigatorOn() = 0;
     virtual void fileDone() = 0;
     // Checked after every frame: true ends the file's reading there (the window is closing, or the

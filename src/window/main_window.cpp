@@ -1,6 +1,13 @@
 #include "window/main_window.h"
 
 #include "decoding/load_run.h"
+#include "output/export_commands.h"
+#include "output/output_texts.h"
+#include "output/process_converter_launcher.h"
+#include "output/screenshot_area.h"
+#include "output/screenshot_naming.h"
+#include "output/screenshot_save.h"
+#include "settings/settings.h"
 #include "window/chart_series.h"
 #include "window/chart_widget.h"
 #include "window/dialog_file_chooser.h"
@@ -15,6 +22,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,8 +32,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // A stamp begins with the command byte, character 9; as a tab it would push the text out of the label.
@@ -42,6 +55,17 @@ W* named(W* widget, const char* name, const QRect& geometry)
     return widget;
 }
 
+// The files among dropped URLs; anything else (web links) is not a log.
+QStringList droppedFiles(const QMimeData* mime)
+{
+    QStringList paths;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
 QLineEdit* borderlessBox(QWidget* parent, const char* name, const QRect& geometry)
 {
     auto* box = named(new QLineEdit(parent), name, geometry);
@@ -57,6 +81,7 @@ Form1::Form1(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , chooser_(std::make_unique<DialogFileChooser>())
     , messages_(std::make_unique<DialogMessageBox>())
+    , converter_(std::make_unique<ProcessConverterLauncher>(QCoreApplication::applicationDirPath()))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(windowtext::programTitle());
@@ -75,9 +100,11 @@ Form1::Form1(QWidget* parent)
     buildChartFrame(client);
     buildBottomRow(client);
     buildMenus();
+    setAcceptDrops(true);
 
-    // Screenshots go to the program's folder until the settings name another.
-    state_.ImageFolder = QCoreApplication::applicationDirPath() + QDir::separator();
+    // After the captions: conf.ini, whose defaults are the program's folder and a visible "S". The
+    // picture of the screenshot is grabbed when it is taken, so there is no buffer to prepare.
+    applySettings(readProgramSettings(QCoreApplication::applicationDirPath()));
     setFixedSize(clientSize.width(), clientSize.height() + menuBar()->sizeHint().height());
     windowstyle::centreOnScreen(this);
 }
@@ -89,6 +116,10 @@ void Form1::buildMenus()
     QMenu* file = menuBar()->addMenu(windowtext::fileMenu());
     file->setObjectName(QStringLiteral("MnuFile"));
     MenuFileOpen = file->addAction(windowtext::openItem(), this, &Form1::MenuFileOpen_Click);
+    // Only there while a load runs.
+    MenuFileCancel = file->addAction(windowtext::cancelLoadItem(), this, &Form1::MenuFileCancel_Click);
+    MenuFileCancel->setShortcut(Qt::Key_Escape);
+    MenuFileCancel->setVisible(false);
     MenuFileExit = file->addAction(windowtext::exitItem(), this, &Form1::MenuFileExit_Click);
     QMenu* tlm = menuBar()->addMenu(windowtext::tlmFileMenu());
     tlm->setObjectName(QStringLiteral("MnuSettings"));
@@ -96,6 +127,7 @@ void Form1::buildMenus()
     WriteTLMFile = tlm->addAction(windowtext::writeTlmItem(), this, &Form1::WriteTLMFile_Click);
     MnuInfo = menuBar()->addAction(windowtext::infoItem(), this, &Form1::MnuInfo_Click);
     MenuFileOpen->setObjectName(QStringLiteral("MenuFileOpen"));
+    MenuFileCancel->setObjectName(QStringLiteral("MenuFileCancel"));
     MenuFileExit->setObjectName(QStringLiteral("MenuFileExit"));
     WriteCSVFile->setObjectName(QStringLiteral("WriteCSVFile"));
     WriteTLMFile->setObjectName(QStringLiteral("WriteTLMFile"));
@@ -144,6 +176,17 @@ void Form1::setMessageBox(std::unique_ptr<MessageBox> messages)
     messages_ = std::move(messages);
 }
 
+void Form1::setConverterLauncher(std::unique_ptr<ConverterLauncher> launcher)
+{
+    converter_ = std::move(launcher);
+}
+
+void Form1::applySettings(const Settings& settings)
+{
+    state_.ImageFolder = settings.imageFolder;
+    Command1->setVisible(settings.screenshotButtonVisible);
+}
+
 void Form1::setStatusLine(const QString& text)
 {
     Text4->setText(text);
@@ -159,11 +202,7 @@ void Form1::MenuFileOpen_Click()
 {
     if (loading_)
         return;
-    Frame2->SetChannelCaptions();
-    panel_.clearValues();
-    refreshStatusPanel();
-    state_.table.reset();
-
+    startLoad();
     const FileChoice choice = chooser_->chooseLogFiles(this);
     if (choice.outcome == FileChoice::TooMany) {
         messages_->show(this, windowtext::programTitle(), windowtext::tooManyFiles(), MessageBox::NoIcon);
@@ -178,23 +217,71 @@ void Form1::MenuFileOpen_Click()
     loadFiles(List3_.paths());
 }
 
+void Form1::openLogs(const QStringList& paths)
+{
+    if (loading_) {
+        setStatusLine(windowtext::openRefusedWhileLoading());
+        return;
+    }
+    startLoad();
+    List3_.replace(paths);
+    loadFiles(List3_.paths());
+}
+
+// The Open command's first steps: fresh captions, empty value boxes, an empty table.
+void Form1::startLoad()
+{
+    Frame2->SetChannelCaptions();
+    panel_.clearValues();
+    refreshStatusPanel();
+    state_.table.reset();
+}
+
 void Form1::loadFiles(const QStringList& paths)
 {
     setLoading(true);
     loadFailures_.clear();
+    stopRequested_ = false;
+    cancelled_ = false;
     for (const QString& path : paths) {
-        state_.CurrentLogPath = path;
+        QString decodedLast = std::exchange(state_.CurrentLogPath, path);
         setStatusLine(QDir::toNativeSeparators(path));
+        showingProgress_ = false;
         QCoreApplication::processEvents();
-        if (stopRequested_)
+        if (stopRequested_) {
+            // Stopped before this file began: it was never decoded.
+            state_.CurrentLogPath = std::move(decodedLast);
+            stoppedAt_ = path;
             break;
+        }
         DecodeLogFile(path, state_.table, panel_, *this);
+        if (stopRequested_) {
+            stoppedAt_ = path;
+            break;
+        }
     }
     setLoading(false);
-    if (!loadFailures_.isEmpty())
-        setStatusLine(loadFailures_.join(QStringLiteral("; ")));
+    showLoadEnd();
     if (quitAfterLoad_)
         quitNow();
+}
+
+// Failures of the load stay in the status line, and so does a cancel.
+void Form1::showLoadEnd()
+{
+    QStringList texts = loadFailures_;
+    if (cancelled_)
+        texts.append(windowtext::loadCancelled(QDir::toNativeSeparators(stoppedAt_), state_.table.RecordCount()));
+    if (!texts.isEmpty())
+        setStatusLine(texts.join(QStringLiteral("; ")));
+}
+
+void Form1::MenuFileCancel_Click()
+{
+    if (!loading_)
+        return;
+    stopRequested_ = true;
+    cancelled_ = true;
 }
 
 // Commands that would reset or write the table wait for the load to end; the view stays usable.
@@ -204,6 +291,7 @@ void Form1::setLoading(bool loading)
     MenuFileOpen->setEnabled(!loading);
     WriteCSVFile->setEnabled(!loading);
     WriteTLMFile->setEnabled(!loading);
+    MenuFileCancel->setVisible(loading);
 }
 
 void Form1::MenuFileExit_Click()
@@ -236,12 +324,68 @@ void Form1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
 
-void Form1::WriteCSVFile_Click() {}
+void Form1::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = droppedFiles(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    if (loading_) {
+        setStatusLine(windowtext::openRefusedWhileLoading());
+        return;
+    }
+    event->acceptProposedAction();
+    // The drag source waits until the drop has been handled; the load runs after that.
+    QTimer::singleShot(0, this, [this, paths] { openLogs(paths); });
+}
 
-void Form1::WriteTLMFile_Click() {}
+// The member actions share the commands' names, hence the global qualification.
+void Form1::WriteCSVFile_Click()
+{
+    setStatusLine(::WriteCSVFile(state_.CurrentLogPath, state_.table, texts_).statusText);
+}
 
-void Form1::Command1_Click() {}
+void Form1::WriteTLMFile_Click()
+{
+    QStringList valueTexts;
+    for (const QLineEdit* box : Frame2->Text1)
+        valueTexts.append(box->text());
+    setStatusLine(::WriteTLMFile(state_.CurrentLogPath, valueTexts).statusText);
+}
+
+void Form1::Command1_Click()
+{
+    const ImagePathChoice choice = screenshotImagePath(state_.CurrentLogPath, state_.ImageFolder);
+    if (!choice.allowed()) {
+        setStatusLine(choice.refusal);
+        return;
+    }
+    const ScreenshotOutcome outcome = saveScreenshot(grabClientArea(), choice.path, *converter_);
+    setStatusLine(outcome.statusText);
+    if (outcome.converterMissing)
+        messages_->show(this, outputtexts::converterMissingCaption(), outputtexts::converterMissing(),
+                        MessageBox::Information);
+}
+
+// The client area as on screen, without "S" and "B". The widgets are painted into the image
+// directly, so no repaint of the screen has to run in between.
+QImage Form1::grabClientArea()
+{
+    QWidget* client = centralWidget();
+    const bool screenshotHidden = Command1->isHidden();
+    const bool barsHidden = Check1->isHidden();
+    Command1->hide();
+    Check1->hide();
+    QImage image = client->grab(screenshotArea(client->size())).toImage();
+    Command1->setHidden(screenshotHidden);
+    Check1->setHidden(barsHidden);
+    return image;
+}
 
 void Form1::MnuInfo_Click()
 {
@@ -302,6 +446,15 @@ void Form1::pump()
     QCoreApplication::processEvents();
 }
 
+void Form1::progress(qint64 bytesRead, qint64 fileSize)
+{
+    if (fileSize <= 0)
+        return;
+    const auto percent = int(bytesRead * 100 / fileSize);
+    setStatusLine(windowtext::loadProgress(QDir::toNativeSeparators(state_.CurrentLogPath), percent));
+    showingProgress_ = true;
+}
+
 void Form1::navigatorOn()
 {
     HScroll1->setEnabled(true);
@@ -309,6 +462,9 @@ void Form1::navigatorOn()
 
 void Form1::fileDone()
 {
+    // A finished file shows its path again, as one loaded without progress texts does.
+    if (std::exchange(showingProgress_, false))
+        setStatusLine(QDir::toNativeSeparators(state_.CurrentLogPath));
     refreshStatusPanel();
     showPosition();
     // The navigator cannot go below its minimum of 1, so an empty load keeps it at 1 and shows "#1 / 0".

@@ -3,6 +3,7 @@
 #include "decoding/load_view.h"
 #include "decoding/status_panel_state.h"
 #include "telemetry/program_state.h"
+#include "telemetry/value_text.h"
 #include "window/sorted_path_list.h"
 
 #include <QMainWindow>
@@ -12,16 +13,19 @@
 #include <memory>
 
 class ChartWidget;
+class ConverterLauncher;
 class FileChooser;
 class InfoWindow;
 class MessageBox;
 class QAction;
+class QImage;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
 class StatusPanel;
+struct Settings;
 
 // The program's working window. It carries out the status display and the load view of the load
 // run; the controls keep the names of the window design.
@@ -32,10 +36,17 @@ public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Seams for the file dialog and the message boxes; tests answer them without blocking.
+    // Seams for the file dialog, the message boxes and the PNG converter; tests answer them
+    // without blocking or starting a program.
     void setFileChooser(std::unique_ptr<FileChooser> chooser);
     void setMessageBox(std::unique_ptr<MessageBox> messages);
+    void setConverterLauncher(std::unique_ptr<ConverterLauncher> launcher);
     MessageBox& messageBox() { return *messages_; }
+
+    // What conf.ini sets: the image folder and whether "S" is shown.
+    void applySettings(const Settings& settings);
+    // Loads the logs as one Open command with this selection would; refused while a load runs.
+    void openLogs(const QStringList& paths);
 
     ProgramState& state() { return state_; }
     // The latest decoded frame's values, as the status panel shows them.
@@ -56,6 +67,7 @@ public:
     QLineEdit* Text2 = nullptr;
     QScrollBar* HScroll1 = nullptr;
     QAction* MenuFileOpen = nullptr;
+    QAction* MenuFileCancel = nullptr;
     QAction* MenuFileExit = nullptr;
     QAction* WriteCSVFile = nullptr;
     QAction* WriteTLMFile = nullptr;
@@ -63,6 +75,7 @@ public:
 
 public slots:
     void MenuFileOpen_Click();
+    void MenuFileCancel_Click();
     void MenuFileExit_Click();
     void WriteCSVFile_Click();
     void WriteTLMFile_Click();
@@ -75,11 +88,14 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void busy() override;
     void idle() override;
     void pump() override;
+    void progress(qint64 bytesRead, qint64 fileSize) override;
     void navigatorOn() override;
     void fileDone() override;
     bool stopRequested() const override;
@@ -87,17 +103,22 @@ private:
     void buildMenus();
     void buildBottomRow(QWidget* client);
     void buildChartFrame(QWidget* client);
+    void startLoad();
     void loadFiles(const QStringList& paths);
+    void showLoadEnd();
+    QImage grabClientArea();
     void setLoading(bool loading);
     void showPosition();
     void refreshStatusPanel();
     void quitNow();
 
     ProgramState state_;
-    StatusPanelState panel_;
+    const ValueText texts_;
+    StatusPanelState panel_{texts_};
     SortedPathList List3_;
     std::unique_ptr<FileChooser> chooser_;
     std::unique_ptr<MessageBox> messages_;
+    std::unique_ptr<ConverterLauncher> converter_;
     QPointer<InfoWindow> info_;
 
     // What the status panel last put into each box: a box changes only when the panel's text does,
@@ -109,5 +130,9 @@ private:
 
     bool loading_ = false;
     bool stopRequested_ = false;
+    bool cancelled_ = false;
+    QString stoppedAt_;  // the file at which a stopped load ended
     bool quitAfterLoad_ = false;
+    // The status line shows the load's progress instead of the file's path.
+    bool showingProgress_ = false;
 };

@@ -2,12 +2,11 @@
 
 #include <QStringList>
 
-// The Open command's hidden list of chosen log files: kept sorted alphabetically with letter case
-// ignored; a path added twice stays twice.
+// The Open command's hidden list of chosen log files, in the order one load decodes them
+// (sortedLogPaths): alphabetical with letter case ignored; a path chosen twice stays twice.
 class SortedPathList {
 public:
     void replace(const QStringList& paths);
-    void add(const QString& path);
     const QStringList& paths() const { return paths_; }
 
 private:

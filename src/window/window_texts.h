@@ -9,6 +9,7 @@ inline QString programTitle() { return QStringLiteral("Tuvrak-1 Telemetry Decode
 
 inline QString fileMenu() { return QStringLiteral("File"); }
 inline QString openItem() { return QStringLiteral("Open"); }
+inline QString cancelLoadItem() { return QStringLiteral("Cancel load"); }
 inline QString exitItem() { return QStringLiteral("Exit"); }
 inline QString tlmFileMenu() { return QStringLiteral("TLM File"); }
 inline QString writeCsvItem() { return QStringLiteral("Write CSV File"); }
@@ -32,6 +33,21 @@ inline QString openDialogFilters()
 {
     return QStringLiteral("Log Files (*.kss);;Text Files (*.txt);;All Files (*)");
 }
+// The status line while a large log loads, and after the user stopped the load.
+inline QString loadProgress(const QString& path, int percent)
+{
+    return QStringLiteral("%1: %2 % decoded").arg(path).arg(percent);
+}
+inline QString loadCancelled(const QString& path, int records)
+{
+    return QStringLiteral("%1: load cancelled after %2 records").arg(path).arg(records);
+}
+// Dropped files (or logs named at start) while a load runs.
+inline QString openRefusedWhileLoading()
+{
+    return QStringLiteral("a load is running: the dropped files were not opened");
+}
+
 inline QString tooManyFiles() { return QStringLiteral("Es wurden zu viele Dateien ausgewählt!"); }
 
 inline QString infoCaption() { return QStringLiteral("Info"); }

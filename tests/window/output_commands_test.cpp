@@ -1,0 +1,191 @@
+#include "window_fixture.h"
+
+#include "output/converter_launcher.h"
+#include "settings/settings.h"
+#include "window/status_panel.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+class FakeLauncher : public ConverterLauncher {
+public:
+    bool start(const QStringList& arguments) override
+    {
+        started.append(arguments);
+        return startable;
+    }
+    bool startable = true;
+    QList<QStringList> started;
+};
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class OutputCommands : public WindowFixture {
+protected:
+    OutputCommands()
+    {
+        auto fake = std::make_unique<FakeLauncher>();
+        launcher = fake.get();
+        window.setConverterLauncher(std::move(fake));
+        images = dir.filePath(QStringLiteral("images"));
+        QDir().mkpath(images);
+        window.applySettings({images, true});
+    }
+
+    QString images;
+    FakeLauncher* launcher = nullptr;
+};
+
+TEST_F(OutputCommands, BeforeAnyLoadEveryCommandSaysNoInputFile)
+{
+    const std::function<void()> commands[] = {[&] { window.WriteCSVFile_Click(); },
+                                              [&] { window.WriteTLMFile_Click(); },
+                                              [&] { window.Command1_Click(); }};
+    for (const auto& command : commands) {
+        window.setStatusLine(QString());
+        command();
+        EXPECT_EQ(window.statusLine(), QStringLiteral("no input file"));
+    }
+    EXPECT_TRUE(QDir(images).isEmpty());
+    EXPECT_TRUE(launcher->started.isEmpty());
+}
+
+TEST_F(OutputCommands, ExportsWriteBesideTheLogFromTheTableAndTheValueBoxes)
+{
+    const QString log = writeLog("pass.kss", telemetryLog(3));
+    open({log});
+
+    window.WriteCSVFile_Click();
+    const QString csv = dir.filePath("pass.csv");
+    EXPECT_EQ(window.statusLine(), csv + " has been written");
+    EXPECT_EQ(readAll(csv).count(QStringLiteral("\r\n")), 4) << "header and three records";
+
+    window.WriteTLMFile_Click();
+    const QString tlm = dir.filePath("pass.tlm");
+    EXPECT_EQ(window.statusLine(), tlm + " has been written");
+    const QStringList rows = readAll(tlm).split(QStringLiteral("\r\n"));
+    ASSERT_GE(rows.size(), 7);
+    const QString voltage = window.Frame2->Text1[VoltageChannel]->text();
+    EXPECT_EQ(rows[4], QStringLiteral("Batt bus voltage ").leftJustified(32) + voltage.leftJustified(10) +
+                           QStringLiteral("V").leftJustified(10));
+}
+
+TEST_F(OutputCommands, AFailedExportSaysSoAndNeverHasBeenWritten)
+{
+    open({writeLog("pass.kss", telemetryLog(2))});
+    const QString csv = dir.filePath("pass.csv");
+    QDir().mkdir(csv);
+
+    window.WriteCSVFile_Click();
+
+    EXPECT_TRUE(window.statusLine().startsWith(csv + " could not be written: ")) << window.statusLine().toStdString();
+}
+
+TEST_F(OutputCommands, ScreenshotSavesTheClientAreaWithoutTheButtonsAndStartsTheConverter)
+{
+    const QString log = writeLog("tuvrak-pass.kss", telemetryLog(4));
+    open({log});
+    QWidget* client = window.centralWidget();
+    const QImage onScreen = client->grab().toImage();
+
+    window.Command1_Click();
+
+    const QString bmp = QDir(images).filePath("pass.bmp");
+    EXPECT_EQ(window.statusLine(), QDir(images).filePath("pass.png") + " converted and saved");
+    ASSERT_EQ(launcher->started.size(), 1);
+    EXPECT_EQ(launcher->started[0], converterArguments(bmp));
+    EXPECT_EQ(window.state().CurrentLogPath, log);
+    EXPECT_FALSE(window.Command1->isHidden());
+    EXPECT_FALSE(window.Check1->isHidden());
+
+    const QImage picture(bmp);
+    ASSERT_EQ(picture.size(), QSize(706, 458));
+    // The picture is the window as shown, except where "S" and "B" stand.
+    const QRect buttons[] = {window.Command1->geometry(),
+                             QRect(window.Check1->mapTo(client, QPoint()), window.Check1->size())};
+    int differentOutside = 0;
+    int differentInside[2] = {};
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) == onScreen.pixel(x, y))
+                continue;
+            bool inside = false;
+            for (int b = 0; b < 2; ++b) {
+                if (buttons[b].contains(x, y)) {
+                    ++differentInside[b];
+                    inside = true;
+                }
+            }
+            differentOutside += inside ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(differentOutside, 0);
+    EXPECT_GT(differentInside[0], 0) << "S is not in the picture";
+    EXPECT_GT(differentInside[1], 0) << "B is not in the picture";
+    EXPECT_EQ(QColor(picture.pixel(window.Command1->geometry().center())), QColor(240, 240, 240));
+}
+
+TEST_F(OutputCommands, ScreenshotFailuresReachTheUser)
+{
+    open({writeLog("pass.kss", telemetryLog(2))});
+
+    // A missing folder: nothing saved, nothing converted, the buttons come back.
+    window.applySettings({dir.filePath("missing"), true});
+    window.Command1_Click();
+    EXPECT_TRUE(window.statusLine().contains(" could not be written: ")) << window.statusLine().toStdString();
+    EXPECT_FALSE(window.Command1->isHidden());
+    EXPECT_FALSE(window.Check1->isHidden());
+    EXPECT_TRUE(launcher->started.isEmpty());
+
+    // The converter cannot be started: the BMP stays and the message box says so.
+    window.applySettings({images, true});
+    launcher->startable = false;
+    window.Command1_Click();
+    const QString bmp = QDir(images).filePath("pass.bmp");
+    EXPECT_EQ(window.statusLine(), bmp + " saved");
+    EXPECT_TRUE(QFile::exists(bmp));
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("nconvert.exe not found"));
+    EXPECT_EQ(messages->shown[0].icon, MessageBox::Information);
+}
+
+TEST_F(OutputCommands, ScreenshotNeverReplacesTheLog)
+{
+    const QByteArray bytes = telemetryLog(2);
+    const QString log = writeLog("pass.bmp", bytes);
+    open({log});
+    window.applySettings({dir.path(), true});
+
+    window.Command1_Click();
+
+    EXPECT_EQ(window.statusLine(), log + " is the log file itself and is not replaced");
+    EXPECT_EQ(readAll(log).toLatin1().size(), bytes.size());
+    EXPECT_TRUE(launcher->started.isEmpty());
+}
+
+TEST(WindowSettings, ConfIniSetsTheImageFolderAndHidesS)
+{
+    Form1 window;
+    EXPECT_FALSE(window.Command1->isHidden()) << "no conf.ini beside the tests: S is shown";
+
+    QByteArray ini("# pictures\r\nIMAGE_PATH = /srv/Pictures\r\nscreenshot=NO\r\n");
+    QBuffer file(&ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    window.applySettings(readSettings(file, QStringLiteral("/opt/tuvrak")));
+
+    EXPECT_EQ(window.state().ImageFolder, QStringLiteral("/srv/Pictures"));
+    EXPECT_TRUE(window.Command1->isHidden());
+}
+}  // namespace
