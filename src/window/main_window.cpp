@@ -46,6 +46,8 @@ QString stampLabelText(QString stamp)
 }
 
 constexpr QSize clientSize(twips(10650), twips(6930));
+constexpr QRect statusLineRect = twipsRect(720, 6480, 7215, 285);
+constexpr QRect positionBoxRect = twipsRect(8160, 6480, 975, 285);
 
 template <typename W>
 W* named(W* widget, const char* name, const QRect& geometry)
@@ -155,9 +157,9 @@ void Form1::buildBottomRow(QWidget* client)
 {
     Command1 = named(new QPushButton(windowtext::screenshotButton(), client), "Command1", twipsRect(120, 6480, 495, 315));
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
-    Text4 = borderlessBox(client, "Text4", twipsRect(720, 6480, 7215, 285));
+    Text4 = borderlessBox(client, "Text4", statusLineRect);
     windowstyle::setTextColor(Text4, windowstyle::captionGrey);
-    Text2 = borderlessBox(client, "Text2", twipsRect(8160, 6480, 975, 285));
+    Text2 = borderlessBox(client, "Text2", positionBoxRect);
     Text2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     HScroll1 = named(new QScrollBar(Qt::Horizontal, client), "HScroll1", twipsRect(9240, 6480, 1335, 375));
     HScroll1->setRange(1, 1);
@@ -427,7 +429,18 @@ void Form1::HScroll1_Change(int value)
 
 void Form1::showPosition()
 {
-    Text2->setText(windowtext::position(HScroll1->value(), state_.table.RecordCount()));
+    const QString text = windowtext::position(HScroll1->value(), state_.table.RecordCount());
+    // Counts of millions do not fit the design's box; it grows to the left into the status line
+    // rather than cut off the position.
+    constexpr int textMargins = 8;
+    const int needed = Text2->fontMetrics().horizontalAdvance(text) + textMargins;
+    const int extra = std::clamp(needed - positionBoxRect.width(), 0, statusLineRect.width() / 2);
+    const QRect box = positionBoxRect.adjusted(-extra, 0, 0, 0);
+    Text2->setGeometry(box);
+    QRect line = statusLineRect;
+    line.setRight(std::min(line.right(), box.left() - 1));
+    Text4->setGeometry(line);
+    Text2->setText(text);
 }
 
 void Form1::busy()

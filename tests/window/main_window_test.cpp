@@ -156,6 +156,23 @@ INSTANTIATE_TEST_SUITE_P(
                       NavigatorCase{"EmptyLoadAfterMove", 10, 7, 0, "#1 / 0", 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(MainWindow, LongPositionTextsStayWhole)
+{
+    constexpr int Records = 100'000;
+    open({writeLog("long.kss", telemetryLog(1).repeated(Records))});
+    window.HScroll1->setValue(Records);
+
+    const QString position = window.Text2->text();
+    EXPECT_EQ(position, QStringLiteral("#100000 / 100000"));
+    EXPECT_GT(window.Text2->width(), window.Text2->fontMetrics().horizontalAdvance(position));
+    EXPECT_EQ(window.Text2->geometry().right(), 544 + 65 - 1) << "the box grows to the left only";
+    EXPECT_LT(window.Text4->geometry().right(), window.Text2->geometry().left());
+
+    open({writeLog("short.kss", telemetryLog(3))});
+    EXPECT_EQ(window.Text2->geometry(), QRect(544, 432, 65, 19));
+    EXPECT_EQ(window.Text4->geometry(), QRect(48, 432, 481, 19));
+}
+
 TEST_F(MainWindow, NoTelemetryGivesAnEmptyChartAndNoFailure)
 {
     open({writeLog("stamps-only.kss", logbuilder::kissFrame(logbuilder::stampContent("2015-08-19 09:20:00.000 UTC")))});
