@@ -133,6 +133,17 @@ double RowScale::binLeft(int bin) const
     return left_ + static_cast<double>(bin) * width_ / binCount();
 }
 
+ValueRange valueRange(std::span<const double> values)
+{
+    // Plain compares the compiler turns into vector min/max; std::minmax_element branches per value.
+    ValueRange range{values.front(), values.front()};
+    for (const double v : values) {
+        range.min = v < range.min ? v : range.min;
+        range.max = v > range.max ? v : range.max;
+    }
+    return range;
+}
+
 std::vector<ColumnExtent> columnExtents(std::span<const double> values, const RowScale& scale)
 {
     const int bins = scale.binCount();
@@ -141,8 +152,8 @@ std::vector<ColumnExtent> columnExtents(std::span<const double> values, const Ro
     for (int b = 0; b < bins; ++b) {
         const size_t begin = static_cast<size_t>(scale.binFirstRow(b));
         const size_t end = static_cast<size_t>(b + 1 < bins ? scale.binFirstRow(b + 1) : scale.last());
-        const auto [low, high] = std::minmax_element(values.begin() + begin, values.begin() + end);
-        extents.push_back({*low, *high, values[begin], values[end - 1]});
+        const ValueRange range = valueRange(values.subspan(begin, end - begin));
+        extents.push_back({range.min, range.max, values[begin], values[end - 1]});
     }
     return extents;
 }

@@ -81,6 +81,13 @@ struct ColumnExtent {
     double last;
 };
 
+// Smallest and largest of a non-empty run of values.
+struct ValueRange {
+    double min;
+    double max;
+};
+ValueRange valueRange(std::span<const double> values);
+
 // One entry per bin of the scale; values holds all rows of the series.
 std::vector<ColumnExtent> columnExtents(std::span<const double> values, const RowScale& scale);
 

@@ -42,7 +42,6 @@ ChartSeries buildChannelSeries(const RecordTable& table, int channel)
     const int count = table.RecordCount();
     series.values.reserve(static_cast<size_t>(count));
     series.records.reserve(static_cast<size_t>(count));
-    series.labels.reserve(count);
 
     // Records of one stamp, and stamps of one minute, follow each other: a label is stored only
     // where it differs from the row before.

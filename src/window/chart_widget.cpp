@@ -64,9 +64,9 @@ void ChartWidget::measureSeries()
         minValue_ = 0;
         maxValue_ = 1;
     } else {
-        const auto [low, high] = std::minmax_element(series_.values.begin(), series_.values.end());
-        minValue_ = *low;
-        maxValue_ = *high;
+        const ValueRange range = valueRange(series_.values);
+        minValue_ = range.min;
+        maxValue_ = range.max;
     }
     measureLabels();
 }

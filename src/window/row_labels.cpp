@@ -2,17 +2,26 @@
 
 #include "telemetry/byte_text.h"
 
+#include <algorithm>
+
 void RowLabels::appendNew(QByteArrayView bytes)
 {
-    bytes_.append(bytes);
+    bytes_.append(bytes.data(), static_cast<size_t>(bytes.size()));
     runEnds_.push_back(bytes_.size());
-    runOfRow_.push_back(runCount() - 1);
+    runFirstRow_.push_back(rows_);
+    ++rows_;
+}
+
+int RowLabels::runOf(int row) const
+{
+    const auto after = std::upper_bound(runFirstRow_.begin(), runFirstRow_.end(), row);
+    return static_cast<int>(after - runFirstRow_.begin()) - 1;
 }
 
 QByteArrayView RowLabels::runBytes(int run) const
 {
-    const qsizetype begin = run > 0 ? runEnds_[static_cast<size_t>(run - 1)] : 0;
-    return QByteArrayView(bytes_).sliced(begin, runEnds_[static_cast<size_t>(run)] - begin);
+    const size_t begin = run > 0 ? runEnds_[static_cast<size_t>(run - 1)] : 0;
+    return QByteArrayView(bytes_.data() + begin, static_cast<qsizetype>(runEnds_[static_cast<size_t>(run)] - begin));
 }
 
 QString RowLabels::runText(int run) const

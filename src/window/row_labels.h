@@ -1,36 +1,36 @@
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <string>
 #include <vector>
 
 // The row labels of a chart series, kept as the log's bytes and turned into text when read: a
 // chart shows a few dozen of 100,000 labels at a time. Neighbouring rows mostly share a label
-// (one stamp a minute covers many records), so each run of equal neighbours is stored once and
-// every row holds the index of its run.
+// (one stamp a minute covers many records), so only each run of equal neighbours is stored, with
+// the row it starts at; a repeated label costs nothing per row.
 class RowLabels {
 public:
-    void reserve(int rows) { runOfRow_.reserve(static_cast<size_t>(rows)); }
-
     // Adds a row whose label opens a new run, or a row that repeats the label of the row before.
     void appendNew(QByteArrayView bytes);
-    void appendRepeat() { runOfRow_.push_back(runOfRow_.back()); }
+    void appendRepeat() { ++rows_; }
 
-    int size() const { return static_cast<int>(runOfRow_.size()); }
-    bool isEmpty() const { return runOfRow_.empty(); }
-    QString operator[](int row) const { return runText(runOfRow_[static_cast<size_t>(row)]); }
+    int size() const { return rows_; }
+    bool isEmpty() const { return rows_ == 0; }
+    QString operator[](int row) const { return runText(runOf(row)); }
     QString front() const { return (*this)[0]; }
     QStringList toList() const;
 
     int runCount() const { return static_cast<int>(runEnds_.size()); }
+    int runOf(int row) const;
     QByteArrayView runBytes(int run) const;
     QString runText(int run) const;
 
 private:
-    QByteArray bytes_;
-    std::vector<qsizetype> runEnds_;  // run k ends at runEnds_[k]
-    std::vector<int> runOfRow_;
+    std::string bytes_;  // appends of a few bytes stay inline, unlike QByteArray's
+    std::vector<size_t> runEnds_;  // run k's bytes end at runEnds_[k]
+    std::vector<int> runFirstRow_;
+    int rows_ = 0;
 };
