@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
+#include <array>
+#include <cstring>
+#include <limits>
 #include <cmath>
 
 namespace {
@@ -46,6 +48,52 @@ quint64 roundedHundredths(int biasedExponent, quint64 fraction)
     const quint64 half = quint64(1) << (shift - 1);
     return (scaled + half) >> shift;
 }
+
+constexpr std::array<char, 200> digitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+const char* twoDigits(quint64 value)
+{
+    return digitPairs.data() + 2 * value;
+}
+
+// Writes the digits of value backwards, ending at end; returns where they begin.
+template <typename Unsigned>
+char* digitsBackwards(char* end, Unsigned value)
+{
+    while (value >= 100) {
+        end -= 2;
+        std::memcpy(end, twoDigits(value % 100), 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        end -= 2;
+        std::memcpy(end, twoDigits(value), 2);
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
+    return end;
+}
+
+// Digits of a whole number, written into the middle of a scratch area so that one fixed-size copy
+// moves them whatever their count. Most values fit 32 bits, whose divisions are cheaper.
+char* writeWhole(char* out, quint64 whole)
+{
+    constexpr size_t MaxDigits = 24;
+    std::array<char, 2 * MaxDigits> scratch;
+    char* const digitsEnd = scratch.data() + MaxDigits;
+    char* const begin = whole <= std::numeric_limits<quint32>::max()
+                            ? digitsBackwards(digitsEnd, static_cast<quint32>(whole))
+                            : digitsBackwards(digitsEnd, whole);
+    std::memcpy(out, begin, MaxDigits);
+    return out + (digitsEnd - begin);
+}
 }  // namespace
 
 ValueText::ValueText(const QLocale& locale)
@@ -54,7 +102,7 @@ ValueText::ValueText(const QLocale& locale)
     , timeFormat_(withoutTimeZone(locale.timeFormat(QLocale::LongFormat)))
     , decimalPoint_(locale.decimalPoint().toUtf8())
     , minusSign_(locale.negativeSign().toUtf8())
-    , asciiDigits_(locale.zeroDigit() == QLatin1String("0"))
+    , fastTexts_(locale.zeroDigit() == QLatin1String("0") && decimalPoint_.fits() && minusSign_.fits())
 {
     locale_.setNumberOptions(QLocale::OmitGroupSeparator);
 }
@@ -68,20 +116,27 @@ char* ValueText::writeFixed2(char* out, double value) const
 {
     const auto bits = std::bit_cast<quint64>(value);
     const auto biasedExponent = static_cast<int>((bits & ~SignBit) >> FractionBits);
-    if (!asciiDigits_ || biasedExponent >= FastBiasedExponentLimit) {
+    if (!fastTexts_ || biasedExponent >= FastBiasedExponentLimit) {
         const QByteArray text = fixed2(value).toUtf8();
         return std::copy_n(text.constData(), std::min<qsizetype>(text.size(), Fixed2MaxBytes), out);
     }
+    // A CSV of millions of values spends most of its time here, so only fixed-size copies are
+    // made (out has room for Fixed2MaxBytes), each followed by a step of the actual length.
     // QLocale keeps the sign of a negative value that rounds to 0.00, but not of -0.0.
     if (bits > SignBit)
-        out = std::copy_n(minusSign_.constData(), minusSign_.size(), out);
+        out = minusSign_.writeTo(out);
     const quint64 hundredths = roundedHundredths(biasedExponent, bits & FractionMask);
-    out = std::to_chars(out, out + 24, hundredths / 100).ptr;
-    out = std::copy_n(decimalPoint_.constData(), decimalPoint_.size(), out);
-    const auto cents = static_cast<int>(hundredths % 100);
-    *out++ = static_cast<char>('0' + cents / 10);
-    *out++ = static_cast<char>('0' + cents % 10);
-    return out;
+    out = writeWhole(out, hundredths / 100);
+    out = decimalPoint_.writeTo(out);
+    std::memcpy(out, twoDigits(hundredths % 100), 2);
+    return out + 2;
+}
+
+ValueText::ShortText::ShortText(const QByteArray& text)
+    : length(text.size())
+{
+    if (fits())
+        std::copy_n(text.constData(), length, bytes.data());
 }
 
 QString ValueText::whole(double value) const

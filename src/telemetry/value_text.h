@@ -5,6 +5,9 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
+#include <cstring>
+
 // The number and date texts the program shows and writes, in a given locale (the user's by default).
 class ValueText {
 public:
@@ -30,7 +33,20 @@ private:
     QLocale locale_;
     QString dateFormat_;
     QString timeFormat_;
-    QByteArray decimalPoint_;  // UTF-8
-    QByteArray minusSign_;     // UTF-8
-    bool asciiDigits_ = true;  // writeFixed2 makes its own digits only where the locale's are 0 to 9
+    // A locale's decimal point or minus sign as UTF-8, kept in place for writeFixed2's fixed copies.
+    struct ShortText {
+        explicit ShortText(const QByteArray& text);
+        bool fits() const { return length <= qsizetype(sizeof(bytes)); }
+        char* writeTo(char* out) const
+        {
+            std::memcpy(out, bytes.data(), bytes.size());
+            return out + length;
+        }
+        std::array<char, 8> bytes{};
+        qsizetype length;
+    };
+    ShortText decimalPoint_;
+    ShortText minusSign_;
+    // writeFixed2 makes its own digits only where the locale's are 0 to 9 and its signs are short.
+    bool fastTexts_;
 };
