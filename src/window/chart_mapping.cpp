@@ -1,6 +1,7 @@
 #include "window/chart_mapping.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -105,6 +106,11 @@ double RowScale::x(int row) const
     return left_ + (row - first_ + 0.5) * slotWidth();
 }
 
+double RowScale::rowPosition(double x) const
+{
+    return first_ + (x - left_) / slotWidth();
+}
+
 double RowScale::slotWidth() const
 {
     return static_cast<double>(width_) / std::max(rowCount(), 1);
@@ -128,20 +134,46 @@ int RowScale::binFirstRow(int bin) const
     return first_ + static_cast<int>(static_cast<qint64>(bin) * rowCount() / binCount());
 }
 
+int RowScale::binEndRow(int bin) const
+{
+    return bin + 1 < binCount() ? binFirstRow(bin + 1) : last_;
+}
+
 double RowScale::binLeft(int bin) const
 {
     return left_ + static_cast<double>(bin) * width_ / binCount();
 }
 
+int RowScale::binAt(double x) const
+{
+    if (binCount() == 0 || x < left_ || x >= left_ + width_)
+        return -1;
+    const int bin = static_cast<int>(std::floor((x - left_) * binCount() / width_));
+    return std::min(bin, binCount() - 1);
+}
+
 ValueRange valueRange(std::span<const double> values)
 {
-    // Plain compares the compiler turns into vector min/max; std::minmax_element branches per value.
-    ValueRange range{values.front(), values.front()};
-    for (const double v : values) {
-        range.min = v < range.min ? v : range.min;
-        range.max = v > range.max ? v : range.max;
+    // Plain compares, no std::minmax_element branching per value; four independent lanes, since
+    // one min/max chain waits out each compare's latency and the compiler does not split it.
+    constexpr size_t Lanes = 4;
+    std::array<double, Lanes> low;
+    std::array<double, Lanes> high;
+    low.fill(values.front());
+    high.fill(values.front());
+    const size_t whole = values.size() / Lanes * Lanes;
+    for (size_t i = 0; i < whole; i += Lanes) {
+        for (size_t k = 0; k < Lanes; ++k) {
+            const double v = values[i + k];
+            low[k] = v < low[k] ? v : low[k];
+            high[k] = v > high[k] ? v : high[k];
+        }
     }
-    return range;
+    for (size_t i = whole; i < values.size(); ++i) {
+        low[0] = values[i] < low[0] ? values[i] : low[0];
+        high[0] = values[i] > high[0] ? values[i] : high[0];
+    }
+    return {*std::min_element(low.begin(), low.end()), *std::max_element(high.begin(), high.end())};
 }
 
 std::vector<ColumnExtent> columnExtents(std::span<const double> values, const RowScale& scale)
@@ -151,11 +183,58 @@ std::vector<ColumnExtent> columnExtents(std::span<const double> values, const Ro
     extents.reserve(static_cast<size_t>(bins));
     for (int b = 0; b < bins; ++b) {
         const size_t begin = static_cast<size_t>(scale.binFirstRow(b));
-        const size_t end = static_cast<size_t>(b + 1 < bins ? scale.binFirstRow(b + 1) : scale.last());
+        const size_t end = static_cast<size_t>(scale.binEndRow(b));
         const ValueRange range = valueRange(values.subspan(begin, end - begin));
         extents.push_back({range.min, range.max, values[begin], values[end - 1]});
     }
     return extents;
+}
+
+int rowAtPointer(std::span<const double> values, const RowScale& scale, double x, double value)
+{
+    const int bin = scale.binAt(x);
+    if (bin < 0)
+        return -1;
+    int nearest = scale.binFirstRow(bin);
+    for (int r = nearest + 1; r < scale.binEndRow(bin); ++r) {
+        if (std::abs(values[static_cast<size_t>(r)] - value) < std::abs(values[static_cast<size_t>(nearest)] - value))
+            nearest = r;
+    }
+    return nearest;
+}
+
+RowRange zoomRange(RowRange view, double anchor, double factor, int total)
+{
+    view = clampRange(view, total);
+    const int count = view.count();
+    const int fewest = std::min(MinVisibleRows, total);
+    int wanted = static_cast<int>(std::clamp(std::round(count * factor), 0.0, static_cast<double>(total)));
+    // A small wheel step on a few rows would round back to the same count.
+    if (wanted == count)
+        wanted += factor < 1 ? -1 : factor > 1 ? 1 : 0;
+    wanted = std::clamp(wanted, fewest, total);
+    if (count == 0 || wanted == count)
+        return view;
+    // The anchor's row keeps the anchor's share of the view: its row r stays under it when
+    // r <= first + offset < r + 1.
+    const double pinned = std::clamp(anchor, static_cast<double>(view.first), static_cast<double>(view.last));
+    const double offset = (pinned - view.first) * wanted / count;
+    const int first = static_cast<int>(std::ceil(std::floor(pinned) - offset));
+    return clampRange({first, first + wanted}, total);
+}
+
+RowRange panRange(RowRange view, double rows, int total)
+{
+    view = clampRange(view, total);
+    const int shift = static_cast<int>(std::clamp(std::round(rows), -static_cast<double>(total), static_cast<double>(total)));
+    return clampRange({view.first + shift, view.last + shift}, total);
+}
+
+RowRange clampRange(RowRange view, int total)
+{
+    const int count = std::clamp(view.count(), 0, std::max(total, 0));
+    const int first = std::clamp(view.first, 0, std::max(total, 0) - count);
+    return {first, first + count};
 }
 
 LabelPlan planLabels(const RowScale& scale, int labelWidth, int gap)

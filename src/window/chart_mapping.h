@@ -7,7 +7,7 @@
 #include <vector>
 
 // The chart's geometry in plain numbers, so it can be checked without a widget. Rows are 0-based
-// positions in a ChartSeries; a view shows the rows [first, last), today always all of them.
+// positions in a ChartSeries; a view shows the rows [first, last), all of them unless zoomed.
 
 // A value axis whose ticks fall on 1, 2 or 5 times a power of ten.
 struct ValueAxis {
@@ -59,11 +59,16 @@ public:
     double slotWidth() const;
     // The row shown at pixel x, clamped to the visible rows; -1 when there is none.
     int row(double x) const;
+    // Pixel x as a fractional row (row r spans [r, r + 1)), not clamped: where a zoom is anchored.
+    double rowPosition(double x) const;
 
     // Rows are grouped into bins: one per row while rows fit, one per pixel column beyond.
     int binCount() const;
     int binFirstRow(int bin) const;
+    int binEndRow(int bin) const;
     double binLeft(int bin) const;
+    // The bin at pixel x; -1 left or right of the plot.
+    int binAt(double x) const;
 
 private:
     int first_;
@@ -88,8 +93,37 @@ struct ValueRange {
 };
 ValueRange valueRange(std::span<const double> values);
 
-// One entry per bin of the scale; values holds all rows of the series.
+// One entry per bin of the scale; values holds all rows of the series, only the visible ones are read.
 std::vector<ColumnExtent> columnExtents(std::span<const double> values, const RowScale& scale);
+
+// The row a pointer at pixel x and the given value points at: the row under x, or where a pixel
+// column folds many rows, the one whose value lies nearest the pointer's height, so pointing at a
+// spike names the spike's row. -1 when x is beside the plot.
+int rowAtPointer(std::span<const double> values, const RowScale& scale, double x, double value);
+
+// The rows a view shows, [first, last).
+struct RowRange {
+    int first = 0;
+    int last = 0;
+
+    int count() const { return last - first; }
+    bool operator==(const RowRange&) const = default;
+};
+
+// Fewest rows a zoom shows (fewer only when the series has fewer), so a bar never fills the plot.
+inline constexpr int MinVisibleRows = 10;
+
+// The view after zooming by factor (below 1 zooms in) around anchor, a fractional row position:
+// the anchor keeps its place across the plot, and the row under the pointer stays under it unless
+// the view meets an end of the series. Every zoom step changes the row count by at least one until
+// a limit is reached. The result keeps within [0, total).
+RowRange zoomRange(RowRange view, double anchor, double factor, int total);
+
+// The view moved by rows (positive: later rows come into view), stopping at either end.
+RowRange panRange(RowRange view, double rows, int total);
+
+// A view that fits a series of total rows: the same row count if possible, moved inside.
+RowRange clampRange(RowRange view, int total);
 
 // Which rows carry a label: every step-th, aligned to multiples of step so panning keeps them put.
 struct LabelPlan {

@@ -3,8 +3,12 @@
 #include "telemetry/byte_text.h"
 
 #include <QEvent>
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
@@ -21,6 +25,8 @@ constexpr int RightClearance = 34;  // the bar/line check box covers the chart's
 constexpr double MarkerSlot = 8;    // a line gets point markers while rows are at least this far apart
 constexpr int MarkerRadius = 3;
 constexpr double BarGapShare = 0.2; // of a slot, between wide bars
+constexpr double ZoomPerNotch = 0.8; // of the rows in view, per wheel notch towards the screen
+constexpr double WheelNotch = 120;  // angle delta of one notch
 
 const QColor plotBackground(255, 255, 255);
 const QColor gridColour(225, 225, 225);
@@ -45,9 +51,29 @@ ChartWidget::ChartWidget(QWidget* parent)
 void ChartWidget::setSeries(ChartSeries series)
 {
     series_ = std::move(series);
-    measureSeries();
+    zoom_.reset();
+    drag_.reset();
+    measureLabels();
     layoutDirty_ = true;
     update();
+}
+
+void ChartWidget::setZoom(std::optional<RowRange> zoom)
+{
+    if (zoom)
+        zoom = clampRange(*zoom, rowCount());
+    if (zoom && (zoom->count() == 0 || zoom->count() == rowCount()))
+        zoom.reset();
+    if (zoom == zoom_)
+        return;
+    zoom_ = zoom;
+    layoutDirty_ = true;
+    update();
+}
+
+RowRange ChartWidget::visibleRows() const
+{
+    return zoom_ ? *zoom_ : RowRange{0, rowCount()};
 }
 
 void ChartWidget::setBarMode(bool bars)
@@ -56,19 +82,6 @@ void ChartWidget::setBarMode(bool bars)
         return;
     barMode_ = bars;
     update();
-}
-
-void ChartWidget::measureSeries()
-{
-    if (series_.values.empty()) {
-        minValue_ = 0;
-        maxValue_ = 1;
-    } else {
-        const ValueRange range = valueRange(series_.values);
-        minValue_ = range.min;
-        maxValue_ = range.max;
-    }
-    measureLabels();
 }
 
 void ChartWidget::measureLabels()
@@ -114,7 +127,11 @@ void ChartWidget::ensureLayout()
     const int top = textHeight / 2 + 1;
     const int bottom = height() - textHeight - TickLength - TextGap - 1;
     const int maxTicks = std::max(2, (bottom - top) / (2 * textHeight) + 1);
-    axis_ = niceValueAxis(minValue_, maxValue_, maxTicks);
+    const RowRange view = visibleRows();
+    const std::span<const double> visible = std::span<const double>(series_.values).subspan(
+        static_cast<size_t>(view.first), static_cast<size_t>(view.count()));
+    const ValueRange range = visible.empty() ? ValueRange{0, 1} : valueRange(visible);
+    axis_ = niceValueAxis(range.min, range.max, maxTicks);
 
     tickTexts_.clear();
     int tickWidth = 0;
@@ -127,9 +144,81 @@ void ChartWidget::ensureLayout()
     const int right = width() - std::max(RightClearance + halfLabel, TextGap);
     plot_ = QRect(QPoint(left, top), QPoint(std::max(left, right), std::max(top, bottom)));
 
-    rows_ = RowScale(0, rowCount(), plot_.left(), plot_.width());
+    rows_ = RowScale(view.first, view.last, plot_.left(), plot_.width());
     columns_ = columnExtents(series_.values, rows_);
     labels_ = planLabels(rows_, labelWidth_, LabelGap);
+}
+
+QString ChartWidget::toolTipAt(QPoint pos)
+{
+    ensureLayout();
+    const ValueScale scale(axis_, plot_.top(), plot_.bottom());
+    const int row = rowAtPointer(series_.values, rows_, pos.x(), scale.value(pos.y()));
+    if (row < 0)
+        return toolTip();
+    return toolTip() + QLatin1Char('\n') + chartReadout(series_, row, stampOf_, ValueText(locale()));
+}
+
+bool ChartWidget::event(QEvent* event)
+{
+    // The read-out is made only when a tip is asked for, not on every mouse move.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), toolTipAt(help->pos()), this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ChartWidget::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    const double notches = event->angleDelta().y() / WheelNotch;
+    if (notches == 0 || rowCount() == 0)
+        return;
+    ensureLayout();
+    const double anchor = rows_.rowPosition(event->position().x());
+    setZoom(zoomRange(visibleRows(), anchor, std::pow(ZoomPerNotch, notches), rowCount()));
+}
+
+void ChartWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || rowCount() == 0) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    drag_ = Drag{event->position().x(), visibleRows()};
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void ChartWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!drag_) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    // Rows follow the pointer: dragging to the right brings earlier rows into view.
+    const double rowsPerPixel = drag_->view.count() / static_cast<double>(rows_.width());
+    setZoom(panRange(drag_->view, (drag_->x - event->position().x()) * rowsPerPixel, rowCount()));
+}
+
+void ChartWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!drag_ || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    drag_.reset();
+    unsetCursor();
+}
+
+void ChartWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    setZoom(std::nullopt);
 }
 
 void ChartWidget::paintEvent(QPaintEvent*)

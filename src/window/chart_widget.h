@@ -1,15 +1,19 @@
 #pragma once
 
 #include "window/chart_mapping.h"
+#include "window/chart_readout.h"
 #include "window/chart_series.h"
 
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 // Draws one chart series as bars or a line. Rows are folded into pixel columns with their min and
 // max, so a repaint costs the same at 1,000 and at 100,000 rows and no single value is hidden.
+// The wheel zooms the rows around the pointer, a left drag pans, a double click shows all rows;
+// the value axis fits the rows in view. The tip names the row under the pointer.
 class ChartWidget : public QWidget {
     Q_OBJECT
 
@@ -24,12 +28,34 @@ public:
     void setBarMode(bool bars);
     bool barMode() const { return barMode_; }
 
+    // Where the tip's read-out finds a record's stamp text.
+    void setStampLookup(StampLookup stampOf) { stampOf_ = std::move(stampOf); }
+
+    // The zoomed view; none while all rows show, so rows added later show too. A new series shows
+    // all rows; setZoom after it keeps a view across a rebuild of the same rows.
+    std::optional<RowRange> zoom() const { return zoom_; }
+    void setZoom(std::optional<RowRange> zoom);
+    RowRange visibleRows() const;
+
+    // The tool tip at a point: the widget's tool tip, then the read-out of the row there, if any.
+    QString toolTipAt(QPoint pos);
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void measureSeries();
+    struct Drag {
+        double x;
+        RowRange view;
+    };
+
     void measureLabels();
     void ensureLayout();
     void drawAxes(QPainter& painter) const;
@@ -39,13 +65,14 @@ private:
 
     ChartSeries series_;
     bool barMode_ = true;
+    StampLookup stampOf_;
+    std::optional<RowRange> zoom_;
+    std::optional<Drag> drag_;
 
     // Taken from the series once per setSeries.
-    double minValue_ = 0;
-    double maxValue_ = 0;
     int labelWidth_ = 0;
 
-    // Taken from the series and the size; rebuilt when either changes.
+    // Taken from the series, the view and the size; rebuilt when any changes.
     bool layoutDirty_ = true;
     QSize layoutSize_;
     QRect plot_;

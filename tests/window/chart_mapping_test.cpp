@@ -208,6 +208,140 @@ TEST(ColumnExtents, AVisibleRangeReadsOnlyItsRows)
     EXPECT_EQ(columns[1].max, 4);
 }
 
+TEST(ValueRange, FindsTheEndsWhereverTheyStand)
+{
+    // Lengths around the lane count, with the ends in each lane and in the tail.
+    for (size_t length = 1; length <= 11; ++length) {
+        for (size_t low = 0; low < length; ++low) {
+            for (size_t high = 0; high < length; ++high) {
+                if (low == high && length > 1)
+                    continue;
+                std::vector<double> values(length, 2.0);
+                values[low] = -3;
+                values[high] = length > 1 ? 7.0 : -3;
+                const ValueRange range = valueRange(values);
+                ASSERT_EQ(range.min, -3) << length << " values, low at " << low;
+                ASSERT_EQ(range.max, values[high]) << length << " values, high at " << high;
+            }
+        }
+    }
+}
+
+TEST(RowAtPointer, NamesTheRowUnderThePointerOrTheNearestValueOfAFoldedColumn)
+{
+    // 8 rows over 4 pixels: two rows a column.
+    const std::vector<double> values{1, 9, 4, 3, -2, 8, 5, 5};
+    const RowScale folded(0, 8, 10, 4);
+    const struct {
+        double x;
+        double value;
+        int row;
+    } cases[] = {
+        {10, 9.5, 1}, {10.9, 0, 0},  // the spike's row when pointing high, the other one low
+        {12, -5, 4}, {12, 7, 5},     // third column: rows 4 and 5
+        {13.5, 5, 6},                // equal values: the first of them
+        {9.9, 5, -1}, {14, 5, -1},   // beside the plot
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rowAtPointer(values, folded, c.x, c.value), c.row) << "x " << c.x << ", value " << c.value;
+
+    // Wide slots: the row under x, whatever the height.
+    const RowScale wide(2, 6, 0, 40);
+    EXPECT_EQ(rowAtPointer(values, wide, 0, 100), 2);
+    EXPECT_EQ(rowAtPointer(values, wide, 25, -100), 4);
+    EXPECT_EQ(rowAtPointer(values, wide, 39.9, 0), 5);
+    EXPECT_EQ(rowAtPointer({}, RowScale(0, 0, 0, 40), 10, 0), -1);
+}
+
+struct ZoomCase {
+    RowRange view;
+    double anchor;
+    double factor;
+    int total;
+    RowRange zoomed;
+};
+
+class Zoom : public ::testing::TestWithParam<ZoomCase> {};
+
+TEST_P(Zoom, KeepsTheAnchorInPlaceWithinLimits)
+{
+    const ZoomCase& c = GetParam();
+    const RowRange zoomed = zoomRange(c.view, c.anchor, c.factor, c.total);
+    EXPECT_EQ(zoomed.first, c.zoomed.first);
+    EXPECT_EQ(zoomed.last, c.zoomed.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, Zoom,
+                         ::testing::Values(
+                             // In around the middle, the first quarter and the very start.
+                             ZoomCase{{0, 1000}, 500, 0.5, 1000, {250, 750}},
+                             ZoomCase{{0, 1000}, 250, 0.5, 1000, {125, 625}},
+                             ZoomCase{{0, 1000}, 0, 0.5, 1000, {0, 500}},
+                             // Out again, and out past the ends: pushed inside, then all rows.
+                             ZoomCase{{250, 750}, 500, 2, 1000, {0, 1000}},
+                             ZoomCase{{800, 900}, 890, 2, 1000, {710, 910}},
+                             ZoomCase{{880, 1000}, 940, 2, 1000, {760, 1000}},
+                             ZoomCase{{100, 200}, 150, 100, 1000, {0, 1000}},
+                             // Never fewer than the minimum, and fewer only with fewer rows.
+                             ZoomCase{{40, 60}, 50, 0.1, 1000, {45, 55}},
+                             ZoomCase{{45, 55}, 50, 0.5, 1000, {45, 55}},
+                             ZoomCase{{0, 6}, 3, 0.5, 6, {0, 6}},
+                             // A small step still moves by a row.
+                             ZoomCase{{0, 12}, 0, 0.97, 100, {0, 11}},
+                             ZoomCase{{0, 12}, 0, 1.03, 100, {0, 13}},
+                             // An anchor beside the view counts from its nearer end.
+                             ZoomCase{{100, 200}, -50, 0.5, 1000, {100, 150}},
+                             // A view from a longer series is brought inside first.
+                             ZoomCase{{900, 1100}, 950, 0.5, 500, {400, 500}},
+                             ZoomCase{{0, 0}, 0, 0.5, 0, {0, 0}}));
+
+TEST(Zoom, TheRowUnderThePointerStaysUnderIt)
+{
+    constexpr int total = 100000;
+    RowRange view{0, total};
+    const int left = 40;
+    const int width = 681;
+    for (const double x : {40.0, 123.4, 380.0, 720.0}) {
+        view = {0, total};
+        // Ten notches in, then ten out.
+        for (const double factor : {0.8, 1.25}) {
+            for (int step = 0; step < 10; ++step) {
+                const RowScale before(view.first, view.last, left, width);
+                view = zoomRange(view, before.rowPosition(x), factor, total);
+                const RowScale after(view.first, view.last, left, width);
+                SCOPED_TRACE(testing::Message() << "x " << x << ", rows " << view.first << " .. " << view.last);
+                if (view.first > 0 && view.last < total) {
+                    EXPECT_EQ(after.row(x), before.row(x));
+                }
+                EXPECT_NEAR(after.rowPosition(x), before.rowPosition(x), 1.0);
+            }
+        }
+        EXPECT_EQ(view, (RowRange{0, total}));
+    }
+}
+
+TEST(Pan, MovesTheViewAndStopsAtTheEnds)
+{
+    const struct {
+        RowRange view;
+        double rows;
+        int total;
+        RowRange panned;
+    } cases[] = {
+        {{100, 200}, 30, 1000, {130, 230}},
+        {{100, 200}, -30.4, 1000, {70, 170}},
+        {{100, 200}, -500, 1000, {0, 100}},
+        {{100, 200}, 5000, 1000, {900, 1000}},
+        {{0, 1000}, 50, 1000, {0, 1000}},
+        {{100, 200}, 1e12, 1000, {900, 1000}},
+    };
+    for (const auto& c : cases) {
+        const RowRange panned = panRange(c.view, c.rows, c.total);
+        EXPECT_EQ(panned.first, c.panned.first) << c.rows;
+        EXPECT_EQ(panned.last, c.panned.last) << c.rows;
+    }
+}
+
 struct LabelCase {
     int first;
     int last;
