@@ -143,6 +143,10 @@ void Form1::buildChartFrame(QWidget* client)
     MSChart1 = named(new ChartWidget(Frame1), "MSChart1", twipsRect(120, 240, 10215, 4335));
     MSChart1->setFont(windowstyle::sansFont(windowstyle::smallPixels));
     MSChart1->setToolTip(windowtext::chartToolTip());
+    // Until file done the chart may still show the previous load, whose stamps the table no longer holds.
+    MSChart1->setStampLookup([this](int record) {
+        return loading_ || record > state_.table.RecordCount() ? QString() : state_.table.StampText(record);
+    });
     // The check box sits on the chart's lower right corner, above it.
     Check1 = named(new QCheckBox(windowtext::barsCheck(), Frame1), "Check1", twipsRect(9840, 4440, 375, 255));
     Check1->setFont(windowstyle::sansFont(windowstyle::smallPixels));
@@ -410,7 +414,10 @@ void Form1::Option1_Click(int index)
 
 void Form1::Check1_Click()
 {
+    // Bars or line redraw the same rows, so a zoom stays.
+    const std::optional<RowRange> zoom = MSChart1->zoom();
     ShowChannelChart(state_.SelectedChannel);
+    MSChart1->setZoom(zoom);
 }
 
 void Form1::ShowChannelChart(int index)

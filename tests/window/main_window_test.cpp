@@ -82,6 +82,22 @@ TEST_F(MainWindow, LoadShowsLatestValuesSelectsVoltageAndChartsIt)
     EXPECT_EQ(window.MSChart1->series().labels.front(), QStringLiteral("09:01"));
 }
 
+TEST_F(MainWindow, TheChartTipNamesTheStampAndTheBarSwitchKeepsTheZoom)
+{
+    open({writeLog("pass.kss", telemetryLog(10))});
+    ChartWidget& chart = *window.MSChart1;
+    const QString tip = chart.toolTipAt(chart.rect().center());
+    ASSERT_TRUE(tip.startsWith(QStringLiteral("graphical value\n#")));
+    const int record = tip.section(QLatin1Char('\n'), 1).section(QLatin1Char(' '), 0, 0).mid(1).toInt();
+    EXPECT_TRUE(tip.contains(stampOfRecord(record).trimmed())) << tip.toStdString();
+
+    chart.setZoom(RowRange{2, 8});
+    window.Check1->click();
+    EXPECT_EQ(chart.visibleRows(), (RowRange{2, 8}));
+    window.Frame2->Option1[CounterChannel]->click();
+    EXPECT_FALSE(chart.zoom());
+}
+
 struct ChannelCase {
     int channel;
     const char* frameCaption;
