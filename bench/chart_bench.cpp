@@ -71,4 +71,32 @@ BENCHMARK(ChartRepaint)
     ->ArgsProduct({{1000, 100000}, {1, 0}})
     ->ArgNames({"records", "bars"})
     ->Unit(benchmark::kMillisecond);
+
+// Zoomed in to 1,000 of 100,000 rows in the middle, one pan step after another (a drag or a
+// wheel notch costs the same): the value axis is refitted and the view's columns measured anew.
+void ChartZoomedPaint(benchmark::State& state)
+{
+    constexpr int records = 100000;
+    const int visible = static_cast<int>(state.range(0));
+    const bool bars = state.range(1) != 0;
+    const RecordTable table = makeTable(records);
+    ChartWidget chart;
+    chart.resize(ChartWidth, ChartHeight);
+    chart.setBarMode(bars);
+    chart.setSeries(buildChannelSeries(table, VoltageChannel));
+    QImage image(ChartWidth, ChartHeight, QImage::Format_ARGB32_Premultiplied);
+    const int first = (chart.rowCount() - visible) / 2;
+    int step = 0;
+    for (auto _ : state) {
+        const int shift = step++ % 2;
+        chart.setZoom(RowRange{first + shift, first + shift + visible});
+        chart.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel(bars ? "bars" : "line");
+}
+BENCHMARK(ChartZoomedPaint)
+    ->ArgsProduct({{1000}, {1, 0}})
+    ->ArgNames({"visible", "bars"})
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
