@@ -41,7 +41,6 @@ public:
     void setFileChooser(std::unique_ptr<FileChooser> chooser);
     void setMessageBox(std::unique_ptr<MessageBox> messages);
     void setConverterLauncher(std::unique_ptr<ConverterLauncher> launcher);
-    MessageBox& messageBox() { return *messages_; }
 
     // What conf.ini sets: the image folder and whether "S" is shown.
     void applySettings(const Settings& settings);
