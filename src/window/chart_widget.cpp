@@ -1,6 +1,8 @@
 #include "window/chart_widget.h"
 
 #include "telemetry/byte_text.h"
+#include "window/window_style.h"
+#include "window/window_texts.h"
 
 #include <QEvent>
 #include <QHelpEvent>
@@ -40,11 +42,8 @@ const QColor lineColour(20, 70, 170);
 ChartWidget::ChartWidget(QWidget* parent)
     : QWidget(parent)
 {
-    QFont small(QStringLiteral("Sans Serif"));
-    small.setStyleHint(QFont::SansSerif);
-    small.setPointSize(8);
-    setFont(small);
-    setToolTip(QStringLiteral("graphical value"));
+    setFont(windowstyle::sansFont(windowstyle::smallPixels));
+    setToolTip(windowtext::chartToolTip());
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -140,8 +140,6 @@ void Form1::buildChartFrame(QWidget* client)
     Frame1 = named(new QGroupBox(client), "Frame1", twipsRect(120, 1560, 10455, 4815));
     Frame1->setFont(windowstyle::sansFont(windowstyle::mediumPixels, true));
     MSChart1 = named(new ChartWidget(Frame1), "MSChart1", twipsRect(120, 240, 10215, 4335));
-    MSChart1->setFont(windowstyle::sansFont(windowstyle::smallPixels));
-    MSChart1->setToolTip(windowtext::chartToolTip());
     // Until file done the chart may still show the previous load, whose stamps the table no longer holds.
     MSChart1->setStampLookup([this](int record) {
         return loading_ || record > state_.table.RecordCount() ? QString() : state_.table.StampText(record);
