@@ -1,5 +1,7 @@
 #include "decoding/binary_stamp.h"
 
+#include "decoding/field_readers.h"
+
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QTimeZone>
@@ -18,9 +20,7 @@ int binaryStampText(const KissFrame& frame, std::array<char, BinaryStampTextLeng
     const QByteArrayView content(frame.FrameBuffer.data() + 1, BinaryStampFrameLength - 1);
     if (content.contains(QByteArrayView("UTC")))
         return 0;
-    quint64 milliseconds = 0;
-    for (int position = 2; position <= 9; ++position)
-        milliseconds = (milliseconds << 8) | frame.at(position);
+    const quint64 milliseconds = (quint64(ReadUInt32BE(frame, 2)) << 32) | ReadUInt32BE(frame, 6);
     if (milliseconds > LatestMilliseconds)
         return 0;
     const QDateTime time = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds), QTimeZone::utc());
