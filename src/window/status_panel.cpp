@@ -48,7 +48,6 @@ QLineEdit* valueBox(QWidget* parent, const QString& name, const QRect& geometry,
 
 StatusPanel::StatusPanel(QWidget* parent)
     : QGroupBox(windowtext::statusFrame(), parent)
-    , options_(new QButtonGroup(this))
 {
     using namespace windowstyle;
     setObjectName(QStringLiteral("Frame2"));
@@ -57,12 +56,13 @@ StatusPanel::StatusPanel(QWidget* parent)
     setTextColor(this, captionGrey);
 
     const QFont plain = sansFont(smallPixels);
+    auto* options = new QButtonGroup(this);
     for (int i = 0; i < ChannelCount; ++i) {
         const ChannelRow& r = rows[static_cast<size_t>(i)];
         const auto index = QStringLiteral("(%1)").arg(i);
         Option1[i] = control<QRadioButton>(this, QStringLiteral("Option1") + index,
                                            twipsRect(r.optionLeft, r.top, 255, 255), plain);
-        options_->addButton(Option1[i], i);
+        options->addButton(Option1[i], i);
         Label1[i] = control<QLabel>(this, QStringLiteral("Label1") + index, twipsRect(r.captionLeft, r.top, 1455, 255),
                                     plain);
         Text1[i] = valueBox(this, QStringLiteral("Text1") + index, twipsRect(r.boxLeft, r.top, r.boxWidth, 285), plain,
@@ -79,7 +79,7 @@ StatusPanel::StatusPanel(QWidget* parent)
     windowstyle::setBaseColor(Text3, windowstyle::valueBoxWhite);
 
     SetChannelCaptions();
-    connect(options_, &QButtonGroup::idClicked, this, &StatusPanel::optionClicked);
+    connect(options, &QButtonGroup::idClicked, this, &StatusPanel::optionClicked);
 }
 
 void StatusPanel::SetChannelCaptions()

@@ -6,7 +6,6 @@
 
 #include <array>
 
-class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -34,7 +33,4 @@ public:
 
 signals:
     void optionClicked(int channel);
-
-private:
-    QButtonGroup* options_ = nullptr;
 };
