@@ -32,11 +32,11 @@ bool writeCsv(QIODevice& out, const RecordTable& table, const ValueText& texts)
         }
         *end++ = '\r';
         *end++ = '\n';
-        if (end - start >= BlockBytes || n == table.RecordCount()) {
+        if (end - start >= BlockBytes) {
             if (!writeAll(out, QByteArrayView(start, end - start)))
                 return false;
             end = start;
         }
     }
-    return true;
+    return end == start || writeAll(out, QByteArrayView(start, end - start));
 }

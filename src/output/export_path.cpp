@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 QString withExtension(const QString& path, const QString& extension)
 {
     const qsizetype nameStart =
