@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace tuvrak;
+
 namespace {
 constexpr int ChartWidth = 681;
 constexpr int ChartHeight = 289;
@@ -27,7 +29,7 @@ RecordTable makeTable(int records)
                                      .arg(seconds % 60, 2, 10, QLatin1Char('0'))
                                      .toLatin1();
         TelemetryRecord& record = table.append(table.addStamp(stamp));
-        record.ChannelValue[VoltageChannel] = i % 997 == 0 ? 4.6 : 3.9 + 0.2 * std::sin(i * 0.01);
+        record.channelValue[VoltageChannel] = i % 997 == 0 ? 4.6 : 3.9 + 0.2 * std::sin(i * 0.01);
     }
     return table;
 }

@@ -20,6 +20,8 @@
 #include <random>
 #include <vector>
 
+using namespace tuvrak;
+
 using namespace logbuilder;
 
 namespace {
@@ -141,8 +143,8 @@ void runDecode(benchmark::State& state, const Log& log, Decode&& decode)
     }
     state.SetBytesProcessed(qint64(state.iterations()) * log.bytes.size());
     state.counters["frames/s"] = benchmark::Counter(double(log.frames), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["records"] = table.RecordCount();
-    state.counters["bytes/record"] = double(table.memoryUsage()) / table.RecordCount();
+    state.counters["records"] = table.recordCount();
+    state.counters["bytes/record"] = double(table.memoryUsage()) / table.recordCount();
     state.counters["x_deframer"] = best / bestDeframeSeconds(log.bytes);
 }
 
@@ -175,7 +177,7 @@ void DecodeLogFileFromDisk(benchmark::State& state)
     file.close();
     HeadlessLoadView view;
     runDecode(state, log, [&](RecordTable& table, StatusPanelState& panel) {
-        DecodeLogFile(file.fileName(), table, panel, view);
+        decodeLogFile(file.fileName(), table, panel, view);
     });
 }
 BENCHMARK(DecodeLogFileFromDisk)->Arg(100000)->Arg(1000000)->ArgName("telemetry")->Unit(benchmark::kMillisecond);

@@ -13,8 +13,10 @@
 
 #include <random>
 
+using namespace tuvrak;
+
 namespace {
-constexpr int RecordCount = 1'000'000;
+constexpr int recordCount = 1'000'000;
 
 // A pass's values: rising times, a battery near 7.4 V, temperatures around zero, a wrapping counter.
 const RecordTable& table()
@@ -23,8 +25,8 @@ const RecordTable& table()
         RecordTable t;
         std::mt19937 random(42);
         std::uniform_real_distribution<double> noise(-1.0, 1.0);
-        for (int n = 0; n < RecordCount; ++n) {
-            t.append(0).ChannelValue = {1439976000.0 + 10.0 * n, 7.4 + 0.3 * noise(random),
+        for (int n = 0; n < recordCount; ++n) {
+            t.append(0).channelValue = {1439976000.0 + 10.0 * n, 7.4 + 0.3 * noise(random),
                                         -277.746 + 300 * (0.9 + 0.1 * noise(random)), double(n % 256)};
         }
         return t;
@@ -95,7 +97,7 @@ void BM_WriteCSVFileCommand(benchmark::State& state)
     QTemporaryDir folder;
     const QString log = folder.filePath(QStringLiteral("pass.kss"));
     for (auto _ : state) {
-        const ExportResult result = WriteCSVFile(log, table(), texts());
+        const ExportResult result = writeCsvFile(log, table(), texts());
         if (!result.ok)
             state.SkipWithError(qPrintable(result.statusText));
     }

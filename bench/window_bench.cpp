@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace tuvrak;
+
 using namespace logbuilder;
 
 namespace {
@@ -64,8 +66,8 @@ void CoreDecode(benchmark::State& state)
     HeadlessLoadView view;
     for (auto _ : state) {
         table.reset();
-        DecodeLogFile(logPath(), table, panel, view);
-        benchmark::DoNotOptimize(table.RecordCount());
+        decodeLogFile(logPath(), table, panel, view);
+        benchmark::DoNotOptimize(table.recordCount());
     }
     state.SetItemsProcessed(state.iterations() * Frames);
 }
@@ -79,9 +81,9 @@ void WindowLoad(benchmark::State& state)
     QApplication::processEvents();
     for (auto _ : state) {
         window.MenuFileOpen_Click();
-        benchmark::DoNotOptimize(window.state().table.RecordCount());
+        benchmark::DoNotOptimize(window.state().table.recordCount());
     }
-    if (window.state().table.RecordCount() != Frames)
+    if (window.state().table.recordCount() != Frames)
         state.SkipWithError("the window did not load every frame");
     state.SetItemsProcessed(state.iterations() * Frames);
 }

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace tuvrak;
+
 namespace {
 void decode(QByteArrayView bytes, qsizetype piece, RecordTable& table, StatusPanelState& panel)
 {
@@ -52,15 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decode(bytes, bytes.size() + 1, whole, wholePanel);
     decode(bytes, piece, pieces, piecesPanel);
 
-    require(whole.RecordCount() == pieces.RecordCount());
+    require(whole.recordCount() == pieces.recordCount());
     require(whole.memoryUsage() >= 0);
-    for (int n = 1; n <= whole.RecordCount(); ++n) {
-        require(whole.record(n).ChannelValue == pieces.record(n).ChannelValue);
-        const QString stamp = whole.StampText(n);
-        require(stamp == pieces.StampText(n));
+    for (int n = 1; n <= whole.recordCount(); ++n) {
+        require(whole.record(n).channelValue == pieces.record(n).channelValue);
+        const QString stamp = whole.stampText(n);
+        require(stamp == pieces.stampText(n));
         require(stamp.isEmpty() || stamp.contains(QLatin1String("UTC")));
-        require(whole.MessageText(n) == pieces.MessageText(n));
-        require(whole.MessageText(n).size() <= MaxMessageLength);
+        require(whole.messageText(n) == pieces.messageText(n));
+        require(whole.messageText(n).size() <= MaxMessageLength);
         for (int channel = 0; channel < ChannelCount; ++channel)
             require(!texts.channelText(channel, whole.value(n, channel)).isEmpty());
     }

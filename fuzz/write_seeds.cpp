@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+using namespace tuvrak;
+
 using namespace logbuilder;
 
 namespace {

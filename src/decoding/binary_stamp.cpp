@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+namespace tuvrak {
+
 namespace {
 constexpr qint64 BinaryStampFrameLength = 10;  // command byte + 8 time bytes, then the closing FEND
 constexpr quint64 LatestMilliseconds = 253402300799999ULL;  // 9999-12-31 23:59:59.999
@@ -15,12 +17,12 @@ constexpr quint64 LatestMilliseconds = 253402300799999ULL;  // 9999-12-31 23:59:
 
 int binaryStampText(const KissFrame& frame, std::array<char, BinaryStampTextLength + 1>& text)
 {
-    if (frame.FrameLength != BinaryStampFrameLength)
+    if (frame.frameLength != BinaryStampFrameLength)
         return 0;
-    const QByteArrayView content(frame.FrameBuffer.data() + 1, BinaryStampFrameLength - 1);
+    const QByteArrayView content(frame.frameBuffer.data() + 1, BinaryStampFrameLength - 1);
     if (content.contains(QByteArrayView("UTC")))
         return 0;
-    const quint64 milliseconds = (quint64(ReadUInt32BE(frame, 2)) << 32) | ReadUInt32BE(frame, 6);
+    const quint64 milliseconds = (quint64(readUInt32BE(frame, 2)) << 32) | readUInt32BE(frame, 6);
     if (milliseconds > LatestMilliseconds)
         return 0;
     const QDateTime time = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds), QTimeZone::utc());
@@ -30,3 +32,5 @@ int binaryStampText(const KissFrame& frame, std::array<char, BinaryStampTextLeng
                                       d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
     return written == BinaryStampTextLength ? written : 0;
 }
+
+}  // namespace tuvrak

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace tuvrak {
+
 namespace {
 // Copies k field bytes reversed into scratch positions 1..k, so the field's last byte is position 1.
 template <int k>
@@ -16,7 +18,7 @@ std::array<quint8, k + 1> reversedField(const KissFrame& frame, int p)
 }
 }  // namespace
 
-double BytesToNumber(const quint8* scratch, int start, int end, bool isUnsigned)
+double bytesToNumber(const quint8* scratch, int start, int end, bool isUnsigned)
 {
     double value = scratch[start];
     double weight = 1.0;
@@ -29,25 +31,27 @@ double BytesToNumber(const quint8* scratch, int start, int end, bool isUnsigned)
     return value;
 }
 
-quint32 ReadUInt32BE(const KissFrame& frame, int p)
+quint32 readUInt32BE(const KissFrame& frame, int p)
 {
     const auto scratch = reversedField<4>(frame, p);
-    return static_cast<quint32>(BytesToNumber(scratch.data(), 1, 4, true));
+    return static_cast<quint32>(bytesToNumber(scratch.data(), 1, 4, true));
 }
 
-int ReadUInt16BE(const KissFrame& frame, int p)
+int readUInt16BE(const KissFrame& frame, int p)
 {
     const auto scratch = reversedField<2>(frame, p);
-    return static_cast<int>(BytesToNumber(scratch.data(), 1, 2, true));
+    return static_cast<int>(bytesToNumber(scratch.data(), 1, 2, true));
 }
 
-qint16 ReadInt16BE(const KissFrame& frame, int p)
+qint16 readInt16BE(const KissFrame& frame, int p)
 {
     const auto scratch = reversedField<2>(frame, p);
-    return static_cast<qint16>(BytesToNumber(scratch.data(), 1, 2, false));
+    return static_cast<qint16>(bytesToNumber(scratch.data(), 1, 2, false));
 }
 
-QDateTime UnixToDate(qint64 seconds)
+QDateTime unixToDate(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
 }
+
+}  // namespace tuvrak

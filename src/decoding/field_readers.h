@@ -4,15 +4,19 @@
 
 #include <QDateTime>
 
+namespace tuvrak {
+
 // Accumulates scratch[start..end] little-endian in double precision; with isUnsigned false the
 // byte at end carries the sign. Positions count from 1 (scratch[0] is unused).
-double BytesToNumber(const quint8* scratch, int start, int end, bool isUnsigned);
+double bytesToNumber(const quint8* scratch, int start, int end, bool isUnsigned);
 
 // Big-endian field readers at frame position p (the field's first byte).
-quint32 ReadUInt32BE(const KissFrame& frame, int p);
-int ReadUInt16BE(const KissFrame& frame, int p);
-qint16 ReadInt16BE(const KissFrame& frame, int p);
+quint32 readUInt32BE(const KissFrame& frame, int p);
+int readUInt16BE(const KissFrame& frame, int p);
+qint16 readInt16BE(const KissFrame& frame, int p);
 
 // 1970-01-01 00:00:00 plus the given seconds, without any time-zone shift (an invalid value
 // when out of range).
-QDateTime UnixToDate(qint64 seconds);
+QDateTime unixToDate(qint64 seconds);
+
+}  // namespace tuvrak

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace tuvrak {
+
 namespace {
 constexpr quint8 StampCommand = 9;
 constexpr quint8 TelemetryCommand = 0;
@@ -20,7 +22,7 @@ constexpr qint64 LongLayoutAbove = 51;
 
 // Field positions of one layout; 0 means the layout has no such field.
 struct FrameLayout {
-    qint64 length;  // FrameLength that selects it; 0 for the long layout
+    qint64 length;  // frameLength that selects it; 0 for the long layout
     int time;
     int voltage;
     int temperature;
@@ -43,14 +45,14 @@ FrameLayouts::FrameLayouts(RecordTable& table, StatusDisplay& display)
 {
 }
 
-QString FrameLayouts::LastStampText() const
+QString FrameLayouts::lastStampText() const
 {
     return textFromBytes(QByteArrayView(lastStamp_.data(), lastStampLength_));
 }
 
 void FrameLayouts::handleFrame(const KissFrame& frame)
 {
-    const qint64 length = frame.FrameLength;
+    const qint64 length = frame.frameLength;
     if (length < 2)
         return;
     if (frame.at(1) == StampCommand) {
@@ -75,8 +77,8 @@ void FrameLayouts::handleStamp(const KissFrame& frame)
         return;
     }
     // The text leaves out the last content byte (the ground station's line end).
-    const int textLength = static_cast<int>(std::clamp<qint64>(frame.FrameLength - 2, 0, FrameBufferSize));
-    setLastStamp(QByteArrayView(frame.FrameBuffer.data() + 1, textLength));
+    const int textLength = static_cast<int>(std::clamp<qint64>(frame.frameLength - 2, 0, FrameBufferSize));
+    setLastStamp(QByteArrayView(frame.frameBuffer.data() + 1, textLength));
 }
 
 void FrameLayouts::setLastStamp(QByteArrayView text)
@@ -106,19 +108,19 @@ void FrameLayouts::decode(const KissFrame& frame, const FrameLayout& layout)
     TelemetryRecord& record = table_.append(currentStamp());
     // A field counts only when it lies wholly inside the frame's content; the long layout can
     // reach past the closing FEND of a short frame.
-    const auto inside = [&](int first, int size) { return first > 0 && first + size - 1 < frame.FrameLength; };
-    auto& value = record.ChannelValue;
+    const auto inside = [&](int first, int size) { return first > 0 && first + size - 1 < frame.frameLength; };
+    auto& value = record.channelValue;
 
     if (inside(layout.time, 4)) {
-        value[TimeChannel] = ReadUInt32BE(frame, layout.time);
+        value[TimeChannel] = readUInt32BE(frame, layout.time);
         display_.showValue(TimeChannel, value[TimeChannel]);
     }
     if (inside(layout.voltage, 2)) {
-        value[VoltageChannel] = ReadUInt16BE(frame, layout.voltage) * 0.0029 + 0.023;
+        value[VoltageChannel] = readUInt16BE(frame, layout.voltage) * 0.0029 + 0.023;
         display_.showValue(VoltageChannel, value[VoltageChannel]);
     }
     if (inside(layout.temperature, 2)) {
-        value[TemperatureChannel] = ReadInt16BE(frame, layout.temperature) * 0.1728239 - 277.746;
+        value[TemperatureChannel] = readInt16BE(frame, layout.temperature) * 0.1728239 - 277.746;
         display_.showValue(TemperatureChannel, value[TemperatureChannel]);
     }
     if (inside(layout.counter, 1)) {
@@ -126,8 +128,10 @@ void FrameLayouts::decode(const KissFrame& frame, const FrameLayout& layout)
         display_.showValue(CounterChannel, value[CounterChannel]);
     }
     if (inside(layout.message, layout.messageLength)) {
-        std::copy_n(frame.FrameBuffer.data() + layout.message, layout.messageLength, record.message.data());
+        std::copy_n(frame.frameBuffer.data() + layout.message, layout.messageLength, record.message.data());
         record.messageLength = static_cast<quint8>(layout.messageLength);
         display_.showMessage(QByteArrayView(record.message.data(), layout.messageLength));
     }
 }
+
+}  // namespace tuvrak

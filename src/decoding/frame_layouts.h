@@ -8,6 +8,8 @@
 
 #include <array>
 
+namespace tuvrak {
+
 class RecordTable;
 class StatusDisplay;
 struct FrameLayout;
@@ -20,7 +22,7 @@ public:
 
     void handleFrame(const KissFrame& frame);
 
-    QString LastStampText() const;
+    QString lastStampText() const;
 
 private:
     void handleStamp(const KissFrame& frame);
@@ -30,8 +32,10 @@ private:
 
     RecordTable& table_;
     StatusDisplay& display_;
-    // LastStampText as raw bytes; stored in the table only once a record needs it.
+    // lastStampText as raw bytes; stored in the table only once a record needs it.
     std::array<quint8, FrameBufferSize> lastStamp_{};
     int lastStampLength_ = 0;
     StampId lastStampId_ = 0;
 };
+
+}  // namespace tuvrak

@@ -2,6 +2,8 @@
 
 #include "decoding/load_view.h"
 
+namespace tuvrak {
+
 // The load view of a run without a window (the command-line exporter, benchmarks): nothing to
 // show, nothing to pump, never stopped.
 class HeadlessLoadView : public LoadView {
@@ -13,3 +15,5 @@ public:
     void fileDone() override {}
     bool stopRequested() const override { return false; }
 };
+
+}  // namespace tuvrak

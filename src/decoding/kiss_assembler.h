@@ -4,6 +4,8 @@
 
 #include <QByteArrayView>
 
+namespace tuvrak {
+
 // Assembles KISS frames from a byte stream as the KISS standard decodes it: every FEND ends the
 // frame in progress and opens the next, consecutive FENDs make no frame, bytes before the first
 // FEND are discarded, and a frame that the stream never closes is never handed out.
@@ -30,15 +32,15 @@ qsizetype KissAssembler::feed(QByteArrayView bytes, OnFrame&& onFrame)
     for (qsizetype i = 0; i < size; ++i) {
         quint8 b = data[i];
         if (b == FEND) {
-            const bool complete = inFrame_ && frame_.FrameLength > 0;
+            const bool complete = inFrame_ && frame_.frameLength > 0;
             inFrame_ = true;
             escaped_ = false;
             if (complete) {
-                const qint64 closing = ++frame_.FrameLength;
+                const qint64 closing = ++frame_.frameLength;
                 if (closing <= FrameBufferSize)
-                    frame_.FrameBuffer[static_cast<size_t>(closing)] = FEND;
+                    frame_.frameBuffer[static_cast<size_t>(closing)] = FEND;
                 const bool goOn = onFrame(static_cast<const KissFrame&>(frame_));
-                frame_.FrameLength = 0;
+                frame_.frameLength = 0;
                 if (!goOn)
                     return i + 1;
             }
@@ -57,9 +59,11 @@ qsizetype KissAssembler::feed(QByteArrayView bytes, OnFrame&& onFrame)
             escaped_ = true;
             continue;
         }
-        const qint64 position = ++frame_.FrameLength;
+        const qint64 position = ++frame_.frameLength;
         if (position <= FrameBufferSize)
-            frame_.FrameBuffer[static_cast<size_t>(position)] = b;
+            frame_.frameBuffer[static_cast<size_t>(position)] = b;
     }
     return size;
 }
+
+}  // namespace tuvrak

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace tuvrak {
+
 inline constexpr quint8 FEND = 0xC0;
 inline constexpr quint8 FESC = 0xDB;
 inline constexpr quint8 TFEND = 0xDC;
@@ -12,16 +14,18 @@ inline constexpr quint8 TFESC = 0xDD;
 inline constexpr int FrameBufferSize = 512;
 
 // One assembled frame. Positions count from 1 (position 1 is the KISS command byte); the content
-// is positions 1 to FrameLength - 1 and position FrameLength holds the closing FEND's 0xC0.
-// Positions beyond FrameBufferSize are not stored, while FrameLength keeps counting.
+// is positions 1 to frameLength - 1 and position frameLength holds the closing FEND's 0xC0.
+// Positions beyond FrameBufferSize are not stored, while frameLength keeps counting.
 struct KissFrame {
-    std::array<quint8, FrameBufferSize + 1> FrameBuffer{};  // index 0 unused
-    qint64 FrameLength = 0;
+    std::array<quint8, FrameBufferSize + 1> frameBuffer{};  // index 0 unused
+    qint64 frameLength = 0;
 
-    quint8 at(int position) const { return FrameBuffer[static_cast<size_t>(position)]; }
+    quint8 at(int position) const { return frameBuffer[static_cast<size_t>(position)]; }
     // Number of content positions that are actually stored.
     int storedContentLength() const
     {
-        return static_cast<int>(qMin<qint64>(FrameLength - 1, FrameBufferSize));
+        return static_cast<int>(qMin<qint64>(frameLength - 1, FrameBufferSize));
     }
 };
+
+}  // namespace tuvrak

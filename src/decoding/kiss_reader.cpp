@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace tuvrak {
+
 namespace {
 constexpr qint64 BlockSize = 64 * 1024;
 }
 
-ReadOutcome ReadLogFile(const QString& path, const FrameHandler& handleFrame,
+ReadOutcome readLogFile(const QString& path, const FrameHandler& handleFrame,
                         const BetweenFramesStep& betweenFrames)
 {
     ReadOutcome outcome;
@@ -51,3 +53,5 @@ ReadOutcome ReadLogFile(const QString& path, const FrameHandler& handleFrame,
     }
     return outcome;
 }
+
+}  // namespace tuvrak

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace tuvrak {
+
 struct ReadOutcome {
     bool ok = true;        // false when the file could not be opened or read
     bool stopped = false;  // the between-frames step asked to stop
@@ -18,5 +20,7 @@ using FrameHandler = std::function<void(const KissFrame&)>;
 using BetweenFramesStep = std::function<bool(qint64 bytesRead, qint64 fileSize)>;
 
 // Reads the KISS log at path to its end (buffered) and hands every complete frame to handleFrame.
-ReadOutcome ReadLogFile(const QString& path, const FrameHandler& handleFrame,
+ReadOutcome readLogFile(const QString& path, const FrameHandler& handleFrame,
                         const BetweenFramesStep& betweenFrames);
+
+}  // namespace tuvrak

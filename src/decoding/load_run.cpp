@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 
+namespace tuvrak {
+
 namespace {
 // Processing window events after every frame would dominate a long load; a few dozen times a
 // second keeps the window just as responsive.
@@ -46,12 +48,12 @@ private:
 };
 }  // namespace
 
-ReadOutcome DecodeLogFile(const QString& path, RecordTable& table, StatusDisplay& display, LoadView& view)
+ReadOutcome decodeLogFile(const QString& path, RecordTable& table, StatusDisplay& display, LoadView& view)
 {
     view.busy();
     FrameLayouts layouts(table, display);
     ThrottledPump pump(view);
-    const ReadOutcome outcome = ReadLogFile(
+    const ReadOutcome outcome = readLogFile(
         path, [&](const KissFrame& frame) { layouts.handleFrame(frame); },
         [&](qint64 bytesRead, qint64 fileSize) {
             pump.step(bytesRead, fileSize);
@@ -64,3 +66,5 @@ ReadOutcome DecodeLogFile(const QString& path, RecordTable& table, StatusDisplay
     view.fileDone();
     return outcome;
 }
+
+}  // namespace tuvrak

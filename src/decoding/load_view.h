@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace tuvrak {
+
 // What the load run asks of the window while it decodes one file.
 class LoadView {
 public:
@@ -19,3 +21,5 @@ public:
     // user cancelled); the records decoded so far stay and the file is done as usual.
     virtual bool stopRequested() const = 0;
 };
+
+}  // namespace tuvrak

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace tuvrak {
+
 // The order in which one load decodes the chosen logs: by path, letter case ignored; paths that
 // differ only in case keep the order they were given in.
 inline QStringList sortedLogPaths(QStringList paths)
@@ -14,3 +16,5 @@ inline QStringList sortedLogPaths(QStringList paths)
     });
     return paths;
 }
+
+}  // namespace tuvrak

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+namespace tuvrak {
+
 // The frame layouts' way to the status panel. Texts arrive as raw frame bytes and values as
 // numbers, so a display that only shows the latest frame can format them when it repaints.
 class StatusDisplay {
@@ -16,3 +18,5 @@ public:
     // A log that could not be read, with the reason.
     virtual void showLoadFailure(const QString& path, const QString& reason) = 0;
 };
+
+}  // namespace tuvrak

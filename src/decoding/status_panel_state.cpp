@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tuvrak {
+
 namespace {
 template <size_t N>
 int copyBytes(QByteArrayView bytes, std::array<quint8, N>& into)
@@ -74,3 +76,5 @@ bool StatusPanelState::takeChanged()
 {
     return std::exchange(changed_, false);
 }
+
+}  // namespace tuvrak

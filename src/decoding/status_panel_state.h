@@ -12,6 +12,8 @@
 #include <array>
 #include <optional>
 
+namespace tuvrak {
+
 // A status display that keeps the latest frame's values and makes their texts on demand: the
 // window copies them into its boxes when it repaints, the command-line exporter writes them to the
 // TLM file. A box that no frame has filled since clear() has the empty text.
@@ -47,3 +49,5 @@ private:
     QStringList failures_;
     bool changed_ = false;
 };
+
+}  // namespace tuvrak

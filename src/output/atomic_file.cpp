@@ -4,6 +4,8 @@
 
 #include <QSaveFile>
 
+namespace tuvrak {
+
 namespace {
 QString reasonOf(const QSaveFile& file)
 {
@@ -26,3 +28,5 @@ WriteOutcome writeFileAtomically(const QString& path, const std::function<bool(Q
         return {false, reasonOf(file)};
     return {};
 }
+
+}  // namespace tuvrak

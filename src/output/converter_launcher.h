@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tuvrak {
+
 // Starts the PNG converter on a saved BMP without waiting for it; the screenshot's seam to the
 // outside program, so tests can see the start or refuse it.
 class ConverterLauncher {
@@ -17,3 +19,5 @@ inline constexpr auto ConverterName = "nconvert";
 // The converter's options for a BMP: PNG with the window background transparent, a palette of
 // 256 colours, no console output, and the BMP deleted after the conversion.
 QStringList converterArguments(const QString& bmpPath);
+
+}  // namespace tuvrak

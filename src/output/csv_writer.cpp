@@ -7,6 +7,8 @@
 
 #include <QIODevice>
 
+namespace tuvrak {
+
 namespace {
 // Lines are gathered and handed to the device in blocks of about this size.
 constexpr qsizetype BlockBytes = 64 * 1024;
@@ -25,8 +27,8 @@ bool writeCsv(QIODevice& out, const RecordTable& table, const ValueText& texts)
     QByteArray block(BlockBytes + LineMaxBytes, Qt::Uninitialized);
     char* const start = block.data();
     char* end = start;
-    for (int n = 1; n <= table.RecordCount(); ++n) {
-        for (const double value : table.record(n).ChannelValue) {
+    for (int n = 1; n <= table.recordCount(); ++n) {
+        for (const double value : table.record(n).channelValue) {
             end = texts.writeFixed2(end, value);
             *end++ = ';';
         }
@@ -40,3 +42,5 @@ bool writeCsv(QIODevice& out, const RecordTable& table, const ValueText& texts)
     }
     return end == start || writeAll(out, QByteArrayView(start, end - start));
 }
+
+}  // namespace tuvrak

@@ -1,6 +1,9 @@
 #pragma once
 
 class QIODevice;
+
+namespace tuvrak {
+
 class RecordTable;
 class ValueText;
 
@@ -8,3 +11,5 @@ class ValueText;
 // per record with the four values as "0.00" each followed by ";"; every line ends with CR LF.
 // False when the device refused a write.
 bool writeCsv(QIODevice& out, const RecordTable& table, const ValueText& texts);
+
+}  // namespace tuvrak

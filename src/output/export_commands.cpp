@@ -7,6 +7,8 @@
 #include "output/output_texts.h"
 #include "output/tlm_writer.h"
 
+namespace tuvrak {
+
 namespace {
 ExportResult exportBesideLog(const QString& currentLogPath, const QString& extension,
                              const std::function<bool(QIODevice&)>& writeContent)
@@ -23,22 +25,24 @@ ExportResult exportBesideLog(const QString& currentLogPath, const QString& exten
 }
 }  // namespace
 
-ExportResult WriteCSVFile(const QString& currentLogPath, const RecordTable& table, const ValueText& texts)
+ExportResult writeCsvFile(const QString& currentLogPath, const RecordTable& table, const ValueText& texts)
 {
     return exportBesideLog(currentLogPath, QStringLiteral("csv"),
                            [&](QIODevice& out) { return writeCsv(out, table, texts); });
 }
 
-ExportResult WriteTLMFile(const QString& currentLogPath, const QStringList& valueTexts)
+ExportResult writeTlmFile(const QString& currentLogPath, const QStringList& valueTexts)
 {
     return exportBesideLog(currentLogPath, QStringLiteral("tlm"),
                            [&](QIODevice& out) { return writeTlm(out, valueTexts); });
 }
 
-ExportResult WriteTLMFile(const QString& currentLogPath, const StatusPanelState& panel)
+ExportResult writeTlmFile(const QString& currentLogPath, const StatusPanelState& panel)
 {
     QStringList valueTexts;
     for (int channel = 0; channel < ChannelCount; ++channel)
         valueTexts.append(panel.valueText(channel));
-    return WriteTLMFile(currentLogPath, valueTexts);
+    return writeTlmFile(currentLogPath, valueTexts);
 }
+
+}  // namespace tuvrak

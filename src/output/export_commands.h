@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tuvrak {
+
 class RecordTable;
 class StatusPanelState;
 class ValueText;
@@ -15,9 +17,11 @@ struct ExportResult {
 
 // Write CSV File: every record of the load into the log's path with the extension ".csv".
 // "no input file" while currentLogPath is empty.
-ExportResult WriteCSVFile(const QString& currentLogPath, const RecordTable& table, const ValueText& texts);
+ExportResult writeCsvFile(const QString& currentLogPath, const RecordTable& table, const ValueText& texts);
 
 // Write TLM File: the four value box texts into the log's path with the extension ".tlm".
-ExportResult WriteTLMFile(const QString& currentLogPath, const QStringList& valueTexts);
+ExportResult writeTlmFile(const QString& currentLogPath, const QStringList& valueTexts);
 // The same with the texts the status panel shows.
-ExportResult WriteTLMFile(const QString& currentLogPath, const StatusPanelState& panel);
+ExportResult writeTlmFile(const QString& currentLogPath, const StatusPanelState& panel);
+
+}  // namespace tuvrak

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace tuvrak {
+
 QString withExtension(const QString& path, const QString& extension)
 {
     const qsizetype nameStart =
@@ -21,3 +23,5 @@ bool isSameFile(const QString& first, const QString& second)
     const QFileInfo b(second);
     return a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
 }
+
+}  // namespace tuvrak

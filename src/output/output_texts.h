@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace tuvrak {
+
 // Every text of the exports and the screenshot that the user sees exactly as written here.
 namespace outputtexts {
 
@@ -30,3 +32,5 @@ inline QString converterMissing() { return QStringLiteral("nconvert.exe not foun
 inline QString converterMissingCaption() { return QStringLiteral("Error"); }
 
 }  // namespace outputtexts
+
+}  // namespace tuvrak

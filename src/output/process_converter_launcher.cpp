@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+namespace tuvrak {
+
 ProcessConverterLauncher::ProcessConverterLauncher(const QString& programFolder, const QStringList& searchPath)
     : programFolder_(programFolder)
     , searchPath_(searchPath)
@@ -25,3 +27,5 @@ bool ProcessConverterLauncher::start(const QStringList& arguments)
     const QString program = locate();
     return !program.isEmpty() && QProcess::startDetached(program, arguments);
 }
+
+}  // namespace tuvrak

@@ -2,6 +2,8 @@
 
 #include "output/converter_launcher.h"
 
+namespace tuvrak {
+
 // Starts nconvert as a detached process with an argument list (never through a shell). Looks for
 // it in the program's folder first, then on the search path (PATH when empty).
 class ProcessConverterLauncher : public ConverterLauncher {
@@ -17,3 +19,5 @@ private:
     QString programFolder_;
     QStringList searchPath_;
 };
+
+}  // namespace tuvrak

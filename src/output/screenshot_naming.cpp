@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace tuvrak {
+
 ImagePathChoice screenshotImagePath(const QString& currentLogPath, const QString& imageFolder)
 {
     if (currentLogPath.isEmpty())
@@ -16,3 +18,5 @@ ImagePathChoice screenshotImagePath(const QString& currentLogPath, const QString
         return {{}, outputtexts::isTheLogFile(path)};
     return {path, {}};
 }
+
+}  // namespace tuvrak

@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+namespace tuvrak {
+
 ScreenshotOutcome saveScreenshot(const QImage& image, const QString& bmpPath, ConverterLauncher& launcher)
 {
     const WriteOutcome saved =
@@ -17,3 +19,5 @@ ScreenshotOutcome saveScreenshot(const QImage& image, const QString& bmpPath, Co
         return {outputtexts::imageSaved(bmpPath), true};
     return {outputtexts::imageConverted(withExtension(bmpPath, QStringLiteral("png"))), false};
 }
+
+}  // namespace tuvrak

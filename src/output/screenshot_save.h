@@ -2,8 +2,11 @@
 
 #include <QString>
 
-class ConverterLauncher;
 class QImage;
+
+namespace tuvrak {
+
+class ConverterLauncher;
 
 struct ScreenshotOutcome {
     QString statusText;
@@ -15,3 +18,5 @@ struct ScreenshotOutcome {
 // then starts the converter on it. The status text says "<bmp> saved", "<png> converted and saved",
 // or that the image could not be written.
 ScreenshotOutcome saveScreenshot(const QImage& image, const QString& bmpPath, ConverterLauncher& launcher);
+
+}  // namespace tuvrak

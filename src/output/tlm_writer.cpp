@@ -6,6 +6,8 @@
 
 #include <QIODevice>
 
+namespace tuvrak {
+
 namespace {
 QString padRight(const QString& text, qsizetype width)
 {
@@ -23,3 +25,5 @@ bool writeTlm(QIODevice& out, const QStringList& valueTexts)
     }
     return writeAll(out, report.toUtf8());
 }
+
+}  // namespace tuvrak

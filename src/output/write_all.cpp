@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+namespace tuvrak {
+
 bool writeAll(QIODevice& out, QByteArrayView bytes)
 {
     while (!bytes.isEmpty()) {
@@ -12,3 +14,5 @@ bool writeAll(QIODevice& out, QByteArrayView bytes)
     }
     return true;
 }
+
+}  // namespace tuvrak

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QStringView>
 
+namespace tuvrak {
+
 namespace {
 // A settings line is short; a longer one is no setting, and reading stays bounded whatever the file holds.
 constexpr qint64 MaxLineBytes = 4096;
@@ -80,3 +82,5 @@ Settings readProgramSettings(const QString& programFolder)
         return defaultSettings(programFolder);
     return readSettings(file, programFolder);
 }
+
+}  // namespace tuvrak

@@ -4,6 +4,8 @@
 
 class QIODevice;
 
+namespace tuvrak {
+
 // What conf.ini sets; the defaults hold for every key the file leaves out.
 struct Settings {
     QString imageFolder;  // the folder of the screenshot images, without a trailing separator
@@ -19,3 +21,5 @@ Settings readSettings(QIODevice& file, const QString& programFolder);
 
 // conf.ini in programFolder; a missing or unreadable file gives the defaults.
 Settings readProgramSettings(const QString& programFolder);
+
+}  // namespace tuvrak

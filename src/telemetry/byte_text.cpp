@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace tuvrak {
+
 namespace {
 // 0x80..0x9F of Windows-1252; the five unassigned codes map to themselves as in Latin-1.
 constexpr std::array<char16_t, 32> windows1252High = {
@@ -27,3 +29,5 @@ QString textFromBytes(QByteArrayView bytes)
         *out++ = charFromByte(static_cast<quint8>(c));
     return text;
 }
+
+}  // namespace tuvrak

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace tuvrak {
+
 namespace {
 constexpr std::array<const char*, ChannelCount> captions = {
     "timestamp        ",
@@ -21,3 +23,5 @@ QString channelUnit(int channel)
 {
     return QString::fromLatin1(units.at(channel));
 }
+
+}  // namespace tuvrak

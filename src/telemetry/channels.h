@@ -2,7 +2,9 @@
 
 #include <QString>
 
-// The four fixed telemetry channels. Index = position in every control array and in ChannelValue.
+namespace tuvrak {
+
+// The four fixed telemetry channels. Index = position in every control array and in channelValue.
 inline constexpr int ChannelCount = 4;
 
 enum Channel : int { TimeChannel = 0, VoltageChannel = 1, TemperatureChannel = 2, CounterChannel = 3 };
@@ -10,3 +12,5 @@ enum Channel : int { TimeChannel = 0, VoltageChannel = 1, TemperatureChannel = 2
 // Caption texts keep their trailing spaces: the CSV header, the TLM file and the chart caption print them.
 QString channelCaption(int channel);
 QString channelUnit(int channel);
+
+}  // namespace tuvrak

@@ -2,6 +2,8 @@
 
 #include "telemetry/byte_text.h"
 
+namespace tuvrak {
+
 void RecordTable::reset()
 {
     chunks_.clear();
@@ -37,12 +39,12 @@ QByteArrayView RecordTable::stampBytes(int n) const
     return QByteArrayView(stampBytes_).sliced(begin, end - begin);
 }
 
-QString RecordTable::StampText(int n) const
+QString RecordTable::stampText(int n) const
 {
     return textFromBytes(stampBytes(n));
 }
 
-QString RecordTable::MessageText(int n) const
+QString RecordTable::messageText(int n) const
 {
     const TelemetryRecord& r = record(n);
     return textFromBytes(QByteArrayView(r.message.data(), r.messageLength));
@@ -55,3 +57,5 @@ qsizetype RecordTable::memoryUsage() const
         bytes += chunk.capacity() * sizeof(TelemetryRecord);
     return static_cast<qsizetype>(bytes) + stampBytes_.capacity();
 }
+
+}  // namespace tuvrak

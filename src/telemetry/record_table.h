@@ -8,13 +8,15 @@
 
 #include <vector>
 
-// The decoded records of the current load, addressed 1 to RecordCount(). Grows with the load;
+namespace tuvrak {
+
+// The decoded records of the current load, addressed 1 to recordCount(). Grows with the load;
 // every record starts empty.
 class RecordTable {
 public:
-    int RecordCount() const { return count_; }
+    int recordCount() const { return count_; }
 
-    // Start of a new load: RecordCount becomes 0 and the stamps of the earlier load are dropped.
+    // Start of a new load: recordCount becomes 0 and the stamps of the earlier load are dropped.
     void reset();
 
     // Stores a stamp text's bytes once; records refer to it by the returned id.
@@ -29,10 +31,10 @@ public:
         const auto index = static_cast<size_t>(n - 1);
         return chunks_[index / ChunkSize][index % ChunkSize];
     }
-    double value(int n, int channel) const { return record(n).ChannelValue[static_cast<size_t>(channel)]; }
+    double value(int n, int channel) const { return record(n).channelValue[static_cast<size_t>(channel)]; }
     QByteArrayView stampBytes(int n) const;
-    QString StampText(int n) const;
-    QString MessageText(int n) const;
+    QString stampText(int n) const;
+    QString messageText(int n) const;
 
     // Bytes held by the table, for the memory benchmark.
     qsizetype memoryUsage() const;
@@ -46,3 +48,5 @@ private:
     QByteArray stampBytes_;
     std::vector<qsizetype> stampEnds_;  // stamp id k ends at stampEnds_[k-1]
 };
+
+}  // namespace tuvrak

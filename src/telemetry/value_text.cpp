@@ -12,6 +12,8 @@
 #include <limits>
 #include <cmath>
 
+namespace tuvrak {
+
 namespace {
 // Qt's short date of many locales has a two-digit year; a telemetry archive spans decades.
 QString withFullYear(QString format)
@@ -158,10 +160,12 @@ QString ValueText::channelText(int channel, double value) const
 {
     switch (channel) {
     case TimeChannel:
-        return dateTime(UnixToDate(static_cast<qint64>(value)));
+        return dateTime(unixToDate(static_cast<qint64>(value)));
     case CounterChannel:
         return whole(value);
     default:
         return fixed2(value);
     }
 }
+
+}  // namespace tuvrak

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstring>
 
+namespace tuvrak {
+
 // The number and date texts the program shows and writes, in a given locale (the user's by default).
 class ValueText {
 public:
@@ -50,3 +52,5 @@ private:
     // writeFixed2 makes its own digits only where the locale's are 0 to 9 and its signs are short.
     bool fastTexts_;
 };
+
+}  // namespace tuvrak

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+namespace tuvrak {
+
 namespace {
 // Tolerance in tick units, so 0.3 / 0.1 still counts as 3 ticks.
 constexpr double TickSlack = 1e-9;
@@ -251,3 +253,5 @@ int seriesPenWidth(float plotAttribute)
 {
     return std::max(1, static_cast<int>(std::lround(plotAttribute / 50)));
 }
+
+}  // namespace tuvrak

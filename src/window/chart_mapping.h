@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+namespace tuvrak {
+
 // The chart's geometry in plain numbers, so it can be checked without a widget. Rows are 0-based
 // positions in a ChartSeries; a view shows the rows [first, last), all of them unless zoomed.
 
@@ -137,3 +139,5 @@ LabelPlan planLabels(const RowScale& scale, int labelWidth, int gap);
 // The plot attribute (1 with bars, 100 with a line) is the series pen width, 50 units a pixel:
 // bars get a 1 px outline, the line is 2 px wide.
 int seriesPenWidth(float plotAttribute);
+
+}  // namespace tuvrak

@@ -1,5 +1,7 @@
 #include "window/chart_readout.h"
 
+namespace tuvrak {
+
 namespace {
 const QString Separator = QStringLiteral("   ");
 }  // namespace
@@ -14,3 +16,5 @@ QString chartReadout(const ChartSeries& series, int row, const StampLookup& stam
         readout += Separator + stamp;
     return readout + Separator + text.fixed2(series.values[index]);
 }
+
+}  // namespace tuvrak

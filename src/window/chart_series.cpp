@@ -4,6 +4,8 @@
 
 #include <QByteArrayView>
 
+namespace tuvrak {
+
 namespace {
 constexpr qsizetype LabelStart = 12;  // the 13th character, counting the stamp's leading character 9
 constexpr qsizetype LabelLength = 5;
@@ -39,7 +41,7 @@ bool sameBytes(QByteArrayView a, QByteArrayView b)
 ChartSeries buildChannelSeries(const RecordTable& table, int channel)
 {
     ChartSeries series;
-    const int count = table.RecordCount();
+    const int count = table.recordCount();
     series.values.reserve(static_cast<size_t>(count));
     series.records.reserve(static_cast<size_t>(count));
 
@@ -49,7 +51,7 @@ ChartSeries buildChannelSeries(const RecordTable& table, int channel)
     QByteArrayView previousBytes;
     for (int n = 1; n <= count; ++n) {
         const TelemetryRecord& record = table.record(n);
-        const double value = record.ChannelValue[static_cast<size_t>(channel)];
+        const double value = record.channelValue[static_cast<size_t>(channel)];
         if (value == 0)
             continue;
         series.values.push_back(value);
@@ -68,3 +70,5 @@ ChartSeries buildChannelSeries(const RecordTable& table, int channel)
     }
     return series;
 }
+
+}  // namespace tuvrak

@@ -4,10 +4,12 @@
 
 #include <vector>
 
+namespace tuvrak {
+
 class RecordTable;
 
 // One channel of the current load as chart rows: row r shows values[r], comes from record
-// records[r] (1 to RecordCount) and carries the row label labels[r].
+// records[r] (1 to recordCount) and carries the row label labels[r].
 struct ChartSeries {
     std::vector<double> values;
     std::vector<int> records;
@@ -19,3 +21,5 @@ struct ChartSeries {
 // A value of exactly 0 counts as no value, so such records get no row. The row label is the
 // stamp text trimmed of spaces, then its 5 characters from the 13th on (fewer if shorter).
 ChartSeries buildChannelSeries(const RecordTable& table, int channel);
+
+}  // namespace tuvrak

@@ -16,6 +16,8 @@
 #include <array>
 #include <cmath>
 
+namespace tuvrak {
+
 namespace {
 constexpr float BarPlotAttribute = 1;
 constexpr float LinePlotAttribute = 100;
@@ -328,3 +330,5 @@ void ChartWidget::drawRowLabels(QPainter& painter) const
                          series_.labels[r]);
     }
 }
+
+}  // namespace tuvrak

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace tuvrak {
+
 // Draws one chart series as bars or a line. Rows are folded into pixel columns with their min and
 // max, so a repaint costs the same at 1,000 and at 100,000 rows and no single value is hidden.
 // The wheel zooms the rows around the pointer, a left drag pans, a double click shows all rows;
@@ -82,3 +84,5 @@ private:
     std::vector<ColumnExtent> columns_;
     LabelPlan labels_;
 };
+
+}  // namespace tuvrak

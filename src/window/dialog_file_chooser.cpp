@@ -4,6 +4,8 @@
 
 #include <QFileDialog>
 
+namespace tuvrak {
+
 // Qt's dialog has no limit on the length of the chosen names, so it never reports too many files.
 FileChoice DialogFileChooser::chooseLogFiles(QWidget* parent)
 {
@@ -13,3 +15,5 @@ FileChoice DialogFileChooser::chooseLogFiles(QWidget* parent)
         return {FileChoice::Cancelled, {}};
     return {FileChoice::Chosen, paths};
 }
+
+}  // namespace tuvrak

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace tuvrak {
+
 // What the Open command gets back from its file dialog.
 struct FileChoice {
     enum Outcome { Chosen, Cancelled, TooMany };
@@ -17,3 +19,5 @@ public:
     virtual ~FileChooser() = default;
     virtual FileChoice chooseLogFiles(QWidget* parent) = 0;
 };
+
+}  // namespace tuvrak

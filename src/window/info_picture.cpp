@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QRandomGenerator>
 
+namespace tuvrak {
+
 namespace {
 constexpr QSize pictureSize(300, 205);
 
@@ -110,3 +112,5 @@ QImage drawInfoPicture()
     drawSatellite(p);
     return image;
 }
+
+}  // namespace tuvrak

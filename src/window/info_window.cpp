@@ -8,6 +8,8 @@
 #include <QGroupBox>
 #include <QLabel>
 
+namespace tuvrak {
+
 namespace {
 QLabel* label(QWidget* parent, const char* name, const QRect& geometry, const QFont& font)
 {
@@ -56,3 +58,4 @@ InfoWindow::InfoWindow(QWidget* parent)
     centreOnScreen(this);
 }
 
+}  // namespace tuvrak

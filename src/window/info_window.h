@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace tuvrak {
+
 // The Info window: program name, version line, a picture and the warranty disclaimer. It deletes
 // itself when closed, so that showing it again loads it afresh.
 class InfoWindow : public QWidget {
@@ -10,3 +12,5 @@ class InfoWindow : public QWidget {
 public:
     explicit InfoWindow(QWidget* parent = nullptr);
 };
+
+}  // namespace tuvrak

@@ -37,6 +37,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace tuvrak {
+
 namespace {
 // A stamp begins with the command byte, character 9; as a tab it would push the text out of the label.
 QString stampLabelText(QString stamp)
@@ -142,7 +144,7 @@ void Form1::buildChartFrame(QWidget* client)
     MSChart1 = named(new ChartWidget(Frame1), "MSChart1", twipsRect(120, 240, 10215, 4335));
     // Until file done the chart may still show the previous load, whose stamps the table no longer holds.
     MSChart1->setStampLookup([this](int record) {
-        return loading_ || record > state_.table.RecordCount() ? QString() : state_.table.StampText(record);
+        return loading_ || record > state_.table.recordCount() ? QString() : state_.table.stampText(record);
     });
     // The check box sits on the chart's lower right corner, above it.
     Check1 = named(new QCheckBox(windowtext::barsCheck(), Frame1), "Check1", twipsRect(9840, 4440, 375, 255));
@@ -186,7 +188,7 @@ void Form1::setConverterLauncher(std::unique_ptr<ConverterLauncher> launcher)
 
 void Form1::applySettings(const Settings& settings)
 {
-    state_.ImageFolder = settings.imageFolder;
+    state_.imageFolder = settings.imageFolder;
     Command1->setVisible(settings.screenshotButtonVisible);
 }
 
@@ -247,17 +249,17 @@ void Form1::loadFiles(const QStringList& paths)
     stopRequested_ = false;
     cancelled_ = false;
     for (const QString& path : paths) {
-        QString decodedLast = std::exchange(state_.CurrentLogPath, path);
+        QString decodedLast = std::exchange(state_.currentLogPath, path);
         setStatusLine(QDir::toNativeSeparators(path));
         showingProgress_ = false;
         QCoreApplication::processEvents();
         if (stopRequested_) {
             // Stopped before this file began: it was never decoded.
-            state_.CurrentLogPath = std::move(decodedLast);
+            state_.currentLogPath = std::move(decodedLast);
             stoppedAt_ = path;
             break;
         }
-        DecodeLogFile(path, state_.table, panel_, *this);
+        decodeLogFile(path, state_.table, panel_, *this);
         if (stopRequested_) {
             stoppedAt_ = path;
             break;
@@ -274,7 +276,7 @@ void Form1::showLoadEnd()
 {
     QStringList texts = loadFailures_;
     if (cancelled_)
-        texts.append(windowtext::loadCancelled(QDir::toNativeSeparators(stoppedAt_), state_.table.RecordCount()));
+        texts.append(windowtext::loadCancelled(QDir::toNativeSeparators(stoppedAt_), state_.table.recordCount()));
     if (!texts.isEmpty())
         setStatusLine(texts.join(QStringLiteral("; ")));
 }
@@ -347,10 +349,10 @@ void Form1::dropEvent(QDropEvent* event)
     QTimer::singleShot(0, this, [this, paths] { openLogs(paths); });
 }
 
-// The member actions share the commands' names, hence the global qualification.
+// The member actions share the commands' names, hence the qualification.
 void Form1::WriteCSVFile_Click()
 {
-    setStatusLine(::WriteCSVFile(state_.CurrentLogPath, state_.table, texts_).statusText);
+    setStatusLine(tuvrak::writeCsvFile(state_.currentLogPath, state_.table, texts_).statusText);
 }
 
 void Form1::WriteTLMFile_Click()
@@ -358,12 +360,12 @@ void Form1::WriteTLMFile_Click()
     QStringList valueTexts;
     for (const QLineEdit* box : Frame2->Text1)
         valueTexts.append(box->text());
-    setStatusLine(::WriteTLMFile(state_.CurrentLogPath, valueTexts).statusText);
+    setStatusLine(tuvrak::writeTlmFile(state_.currentLogPath, valueTexts).statusText);
 }
 
 void Form1::Command1_Click()
 {
-    const ImagePathChoice choice = screenshotImagePath(state_.CurrentLogPath, state_.ImageFolder);
+    const ImagePathChoice choice = screenshotImagePath(state_.currentLogPath, state_.imageFolder);
     if (!choice.allowed()) {
         setStatusLine(choice.refusal);
         return;
@@ -401,7 +403,7 @@ void Form1::MnuInfo_Click()
 
 void Form1::Option1_Click(int index)
 {
-    state_.SelectedChannel = index;
+    state_.selectedChannel = index;
     const QString unit = Frame2->Label2[index]->text();
     const QString caption = Frame2->Label1[index]->text();
     Frame1->setTitle(unit.isEmpty() ? caption : caption + QStringLiteral(" (") + unit + QLatin1Char(')'));
@@ -413,7 +415,7 @@ void Form1::Check1_Click()
 {
     // Bars or line redraw the same rows, so a zoom stays.
     const std::optional<RowRange> zoom = MSChart1->zoom();
-    ShowChannelChart(state_.SelectedChannel);
+    ShowChannelChart(state_.selectedChannel);
     MSChart1->setZoom(zoom);
 }
 
@@ -428,12 +430,12 @@ void Form1::HScroll1_Change(int value)
     showPosition();
     const RecordTable& table = state_.table;
     // The navigator may stand beyond a load that is still running or was emptied.
-    Frame2->Label5->setText(value >= 1 && value <= table.RecordCount() ? stampLabelText(table.StampText(value)) : QString());
+    Frame2->Label5->setText(value >= 1 && value <= table.recordCount() ? stampLabelText(table.stampText(value)) : QString());
 }
 
 void Form1::showPosition()
 {
-    const QString text = windowtext::position(HScroll1->value(), state_.table.RecordCount());
+    const QString text = windowtext::position(HScroll1->value(), state_.table.recordCount());
     // Counts of millions do not fit the design's box; it grows to the left into the status line
     // rather than cut off the position.
     constexpr int textMargins = 8;
@@ -468,7 +470,7 @@ void Form1::progress(qint64 bytesRead, qint64 fileSize)
     if (fileSize <= 0)
         return;
     const auto percent = int(bytesRead * 100 / fileSize);
-    setStatusLine(windowtext::loadProgress(QDir::toNativeSeparators(state_.CurrentLogPath), percent));
+    setStatusLine(windowtext::loadProgress(QDir::toNativeSeparators(state_.currentLogPath), percent));
     showingProgress_ = true;
 }
 
@@ -481,11 +483,11 @@ void Form1::fileDone()
 {
     // A finished file shows its path again, as one loaded without progress texts does.
     if (std::exchange(showingProgress_, false))
-        setStatusLine(QDir::toNativeSeparators(state_.CurrentLogPath));
+        setStatusLine(QDir::toNativeSeparators(state_.currentLogPath));
     refreshStatusPanel();
     showPosition();
     // The navigator cannot go below its minimum of 1, so an empty load keeps it at 1 and shows "#1 / 0".
-    HScroll1->setMaximum(std::max(state_.table.RecordCount(), HScroll1->minimum()));
+    HScroll1->setMaximum(std::max(state_.table.recordCount(), HScroll1->minimum()));
     Option1_Click(VoltageChannel);
 }
 
@@ -518,3 +520,5 @@ void Form1::refreshStatusPanel()
         Frame2->Label5->setText(stampLabelText(stamp));
     }
 }
+
+}  // namespace tuvrak

@@ -12,11 +12,6 @@
 #include <array>
 #include <memory>
 
-class ChartWidget;
-class ConverterLauncher;
-class FileChooser;
-class InfoWindow;
-class MessageBox;
 class QAction;
 class QImage;
 class QCheckBox;
@@ -24,6 +19,14 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
+
+namespace tuvrak {
+
+class ChartWidget;
+class ConverterLauncher;
+class FileChooser;
+class InfoWindow;
+class MessageBox;
 class StatusPanel;
 struct Settings;
 
@@ -135,3 +138,5 @@ private:
     // The status line shows the load's progress instead of the file's path.
     bool showingProgress_ = false;
 };
+
+}  // namespace tuvrak

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+namespace tuvrak {
+
 void startProgram(Form1& window, const QStringList& arguments)
 {
     window.show();
@@ -15,3 +17,5 @@ void startProgram(Form1& window, const QStringList& arguments)
     if (!paths.isEmpty())
         QTimer::singleShot(0, &window, [&window, paths] { window.openLogs(paths); });
 }
+
+}  // namespace tuvrak

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tuvrak {
+
 void RowLabels::appendNew(QByteArrayView bytes)
 {
     bytes_.append(bytes.data(), static_cast<size_t>(bytes.size()));
@@ -37,3 +39,5 @@ QStringList RowLabels::toList() const
         list.append((*this)[row]);
     return list;
 }
+
+}  // namespace tuvrak

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace tuvrak {
+
 // The row labels of a chart series, kept as the log's bytes and turned into text when read: a
 // chart shows a few dozen of 100,000 labels at a time. Neighbouring rows mostly share a label
 // (one stamp a minute covers many records), so only each run of equal neighbours is stored, with
@@ -34,3 +36,5 @@ private:
     std::vector<int> runFirstRow_;
     int rows_ = 0;
 };
+
+}  // namespace tuvrak

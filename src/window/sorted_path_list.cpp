@@ -2,7 +2,11 @@
 
 #include "decoding/log_selection.h"
 
+namespace tuvrak {
+
 void SortedPathList::replace(const QStringList& paths)
 {
     paths_ = sortedLogPaths(paths);
 }
+
+}  // namespace tuvrak

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace tuvrak {
+
 // The Open command's hidden list of chosen log files, in the order one load decodes them
 // (sortedLogPaths): alphabetical with letter case ignored; a path chosen twice stays twice.
 class SortedPathList {
@@ -12,3 +14,5 @@ public:
 private:
     QStringList paths_;
 };
+
+}  // namespace tuvrak

@@ -11,6 +11,8 @@
 
 #include <type_traits>
 
+namespace tuvrak {
+
 namespace {
 // Left and top of each channel's row inside the frame, in twips.
 struct ChannelRow {
@@ -96,3 +98,5 @@ void StatusPanel::markSelectedChannel(int channel)
     for (int i = 0; i < ChannelCount; ++i)
         windowstyle::setBaseColor(Text1[i], i == channel ? windowstyle::selectedValueBox : windowstyle::valueBoxWhite);
 }
+
+}  // namespace tuvrak

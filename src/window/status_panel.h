@@ -10,6 +10,8 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
+namespace tuvrak {
+
 // The "Status" frame: per channel an option button, a caption, a value box and a unit; the stamp
 // label and the message box. The controls keep the names of the window design.
 class StatusPanel : public QGroupBox {
@@ -34,3 +36,5 @@ public:
 signals:
     void optionClicked(int channel);
 };
+
+}  // namespace tuvrak

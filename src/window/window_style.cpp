@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace tuvrak {
+
 namespace windowstyle {
 
 QFont sansFont(int pixelSize, bool bold)
@@ -43,3 +45,5 @@ void centreOnScreen(QWidget* window)
 }
 
 }  // namespace windowstyle
+
+}  // namespace tuvrak

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace tuvrak {
+
 // Fonts and colours of the window design. Sizes are given in pixels so that texts fit their
 // fixed boxes whatever dots-per-inch the screen reports.
 namespace windowstyle {
@@ -28,3 +30,5 @@ void setBaseColor(QWidget* widget, const QColor& color);
 void centreOnScreen(QWidget* window);
 
 }  // namespace windowstyle
+
+}  // namespace tuvrak

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace tuvrak {
+
 // Every text of the windows that users see and that must read exactly so.
 namespace windowtext {
 
@@ -63,3 +65,5 @@ inline QString disclaimer()
 }
 
 }  // namespace windowtext
+
+}  // namespace tuvrak

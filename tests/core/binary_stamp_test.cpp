@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tuvrak;
+
 using namespace logbuilder;
 
 namespace {
@@ -35,8 +37,8 @@ QString stampOfNextRecord(const QByteArray& stampFrame, StatusPanelState& panel)
         layouts.handleFrame(f);
         return true;
     });
-    EXPECT_EQ(table.RecordCount(), 1);
-    return table.RecordCount() == 1 ? table.StampText(1) : QString();
+    EXPECT_EQ(table.recordCount(), 1);
+    return table.recordCount() == 1 ? table.stampText(1) : QString();
 }
 
 TEST(BinaryStamp, MillisecondsBecomeAUtcStampText)

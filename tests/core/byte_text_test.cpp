@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tuvrak;
+
 namespace {
 struct ByteCase {
     quint8 byte;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace tuvrak;
+
 namespace {
 struct NumberCase {
     std::vector<quint8> scratch;  // positions 1..k, little-endian (index 0 unused)
@@ -17,7 +19,7 @@ class BytesToNumberCases : public ::testing::TestWithParam<NumberCase> {};
 TEST_P(BytesToNumberCases, AccumulatesLittleEndianWithSignOnLastByte)
 {
     const NumberCase& c = GetParam();
-    EXPECT_EQ(BytesToNumber(c.scratch.data(), c.start, c.end, c.isUnsigned), c.expected);
+    EXPECT_EQ(bytesToNumber(c.scratch.data(), c.start, c.end, c.isUnsigned), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,11 +39,11 @@ TEST(FieldReaders, ReadBigEndianAtPosition)
 {
     KissFrame frame;
     const std::vector<quint8> field{0x55, 0xD4, 0x4A, 0x40, 0x01, 0x00, 0xFF, 0xFF, 0x06, 0x48};
-    std::copy(field.begin(), field.end(), frame.FrameBuffer.begin() + 3);
-    EXPECT_EQ(ReadUInt32BE(frame, 3), 0x55D44A40u);
-    EXPECT_EQ(ReadUInt16BE(frame, 7), 256);
-    EXPECT_EQ(ReadUInt16BE(frame, 9), 65535);
-    EXPECT_EQ(ReadInt16BE(frame, 9), -1);
-    EXPECT_EQ(ReadInt16BE(frame, 11), 1608);
+    std::copy(field.begin(), field.end(), frame.frameBuffer.begin() + 3);
+    EXPECT_EQ(readUInt32BE(frame, 3), 0x55D44A40u);
+    EXPECT_EQ(readUInt16BE(frame, 7), 256);
+    EXPECT_EQ(readUInt16BE(frame, 9), 65535);
+    EXPECT_EQ(readInt16BE(frame, 9), -1);
+    EXPECT_EQ(readInt16BE(frame, 11), 1608);
 }
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tuvrak;
+
 using namespace logbuilder;
 
 namespace {
@@ -46,14 +48,14 @@ QByteArray frame53()
 TEST_F(LayoutFixture, Layout53DecodesWorkedValues)
 {
     decode(frame53());
-    ASSERT_EQ(table.RecordCount(), 1);
-    const auto& v = table.record(1).ChannelValue;
+    ASSERT_EQ(table.recordCount(), 1);
+    const auto& v = table.record(1).channelValue;
     EXPECT_EQ(v[TimeChannel], 1439976000.0);
     EXPECT_DOUBLE_EQ(v[VoltageChannel], 256 * 0.0029 + 0.023);
     EXPECT_DOUBLE_EQ(v[TemperatureChannel], -1 * 0.1728239 - 277.746);
     EXPECT_EQ(v[CounterChannel], 7.0);
-    EXPECT_EQ(table.MessageText(1), QStringLiteral("HELLO WORLD!!"));
-    EXPECT_EQ(table.StampText(1), QString());
+    EXPECT_EQ(table.messageText(1), QStringLiteral("HELLO WORLD!!"));
+    EXPECT_EQ(table.stampText(1), QString());
     EXPECT_EQ(panel.valueText(VoltageChannel), QStringLiteral("0.77"));
     EXPECT_EQ(panel.valueText(TemperatureChannel), QStringLiteral("-277.92"));
     EXPECT_EQ(panel.valueText(CounterChannel), QStringLiteral("7"));
@@ -82,13 +84,13 @@ TEST_P(LayoutPositions, ReadsEachFieldAtItsPosition)
     if (l.message)
         putText(c, l.message, QByteArray(l.messageLength, 'M'));
     decode(kissFrame(c));
-    ASSERT_EQ(table.RecordCount(), 1);
-    const auto& v = table.record(1).ChannelValue;
+    ASSERT_EQ(table.recordCount(), 1);
+    const auto& v = table.record(1).channelValue;
     EXPECT_EQ(v[TimeChannel], l.time ? 1000.0 : 0.0);
     EXPECT_EQ(v[VoltageChannel], l.voltage ? 1000 * 0.0029 + 0.023 : 0.0);
     EXPECT_EQ(v[TemperatureChannel], l.temperature ? 1608 * 0.1728239 - 277.746 : 0.0);
     EXPECT_EQ(v[CounterChannel], l.counter ? 42.0 : 0.0);
-    EXPECT_EQ(table.MessageText(1), QString(l.messageLength, QLatin1Char('M')));
+    EXPECT_EQ(table.messageText(1), QString(l.messageLength, QLatin1Char('M')));
     if (l.temperature) {
         EXPECT_EQ(panel.valueText(TemperatureChannel), QStringLiteral("0.15"));
     }
@@ -115,7 +117,7 @@ TEST_F(LayoutFixture, IgnoresFramesThatAreNotTelemetry)
     otherCommand[0] = 0x01;
     decode(kissFrame(noMarker) + kissFrame(otherCommand) + kissFrame(telemetryContent(30))
            + kissFrame(telemetryContent(26)));
-    EXPECT_EQ(table.RecordCount(), 0);
+    EXPECT_EQ(table.recordCount(), 0);
 }
 
 TEST_F(LayoutFixture, StampsAttachToFollowingRecords)
@@ -123,20 +125,20 @@ TEST_F(LayoutFixture, StampsAttachToFollowingRecords)
     const QByteArray stamp = "2015-08-19 09:20:00.000 UTC";
     decode(frame53() + kissFrame(stampContent(stamp)) + frame53() + frame53()
            + kissFrame(stampContent("no time here")) + frame53());
-    ASSERT_EQ(table.RecordCount(), 4);
-    EXPECT_EQ(table.StampText(1), QString());
-    EXPECT_EQ(table.StampText(2), QChar(9) + QString::fromLatin1(stamp));
+    ASSERT_EQ(table.recordCount(), 4);
+    EXPECT_EQ(table.stampText(1), QString());
+    EXPECT_EQ(table.stampText(2), QChar(9) + QString::fromLatin1(stamp));
     EXPECT_EQ(table.stampBytes(2).data(), table.stampBytes(3).data()) << "stamp bytes are shared";
-    EXPECT_EQ(table.StampText(4), QString());
+    EXPECT_EQ(table.stampText(4), QString());
     // The label keeps the tail from 25 characters before "UTC" after the stamp without "UTC".
     EXPECT_EQ(panel.stampText(), QChar(9) + QString::fromLatin1(stamp));
-    EXPECT_EQ(layouts.LastStampText(), QString());
+    EXPECT_EQ(layouts.lastStampText(), QString());
 }
 
 TEST_F(LayoutFixture, ShortStampIsKeptButNotShown)
 {
     decode(kissFrame(stampContent("09:20 UTC")) + frame53());
-    EXPECT_EQ(table.StampText(1), QStringLiteral("\t09:20 UTC"));
+    EXPECT_EQ(table.stampText(1), QStringLiteral("\t09:20 UTC"));
     EXPECT_EQ(panel.stampText(), QString());
 }
 
@@ -145,7 +147,7 @@ TEST_F(LayoutFixture, TimesAfter2038AreDecoded)
     QByteArray c = telemetryContent(36);
     putUInt32(c, 22, 0xF0000000u);
     decode(kissFrame(c));
-    EXPECT_EQ(table.record(1).ChannelValue[TimeChannel], double(0xF0000000u));
+    EXPECT_EQ(table.record(1).channelValue[TimeChannel], double(0xF0000000u));
     EXPECT_FALSE(panel.valueText(TimeChannel).isEmpty());
 }
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <vector>
 
+using namespace tuvrak;
+
 namespace {
 using Bytes = std::vector<quint8>;
 
 struct Assembled {
-    Bytes content;  // positions 1 .. FrameLength-1 as stored
-    qint64 FrameLength;
+    Bytes content;  // positions 1 .. frameLength-1 as stored
+    qint64 frameLength;
     bool operator==(const Assembled&) const = default;
 };
 
@@ -18,9 +20,9 @@ std::vector<Assembled> assemble(const Bytes& stream)
     KissAssembler assembler;
     std::vector<Assembled> frames;
     assembler.feed(QByteArrayView(stream.data(), qsizetype(stream.size())), [&](const KissFrame& f) {
-        Bytes content(f.FrameBuffer.begin() + 1, f.FrameBuffer.begin() + 1 + f.storedContentLength());
-        EXPECT_EQ(f.FrameLength <= FrameBufferSize ? f.at(int(f.FrameLength)) : FEND, FEND);
-        frames.push_back({content, f.FrameLength});
+        Bytes content(f.frameBuffer.begin() + 1, f.frameBuffer.begin() + 1 + f.storedContentLength());
+        EXPECT_EQ(f.frameLength <= FrameBufferSize ? f.at(int(f.frameLength)) : FEND, FEND);
+        frames.push_back({content, f.frameLength});
         return true;
     });
     return frames;
@@ -63,7 +65,7 @@ TEST(KissAssembler, LongFrameKeepsFirst512BytesAndFullLength)
     stream.push_back(0xC0);
     const auto frames = assemble(stream);
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].FrameLength, 601);
+    EXPECT_EQ(frames[0].frameLength, 601);
     ASSERT_EQ(frames[0].content.size(), 512u);
     EXPECT_EQ(frames[0].content[511], quint8(511 % 191));
 }

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace tuvrak;
+
 using namespace logbuilder;
 
 namespace {
@@ -73,7 +75,7 @@ protected:
         return file.fileName();
     }
 
-    ReadOutcome load(const QString& path) { return DecodeLogFile(path, table, panel, view); }
+    ReadOutcome load(const QString& path) { return decodeLogFile(path, table, panel, view); }
 
     int rawVoltage(int n) const { return int(std::lround((table.value(n, VoltageChannel) - 0.023) / 0.0029)); }
 
@@ -92,7 +94,7 @@ TEST_F(LoadRun, TellsTheViewInOrderAndPumpsDuringALongDecode)
     const ReadOutcome outcome = load(writeLog("long.kss", log));
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(view.calls, (Calls{"busy", "pump", "navigatorOn", "idle", "fileDone"}));
-    EXPECT_EQ(table.RecordCount(), 200);
+    EXPECT_EQ(table.recordCount(), 200);
 }
 
 TEST_F(LoadRun, StopRequestKeepsRecordsSoFarAndFinishesTheFile)
@@ -103,7 +105,7 @@ TEST_F(LoadRun, StopRequestKeepsRecordsSoFarAndFinishesTheFile)
     view.stopAfterChecks = 3;
     const ReadOutcome outcome = load(writeLog("stopped.kss", log));
     EXPECT_TRUE(outcome.stopped);
-    EXPECT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(table.recordCount(), 3);
     EXPECT_EQ(view.calls, (Calls{"busy", "navigatorOn", "idle", "fileDone"}));
 }
 
@@ -118,12 +120,12 @@ TEST_F(LoadRun, TwoFilesFillOneTableWithStampsPerFile)
                                                  + voltageFrame(4));
     load(first);
     load(second);
-    ASSERT_EQ(table.RecordCount(), 4);
+    ASSERT_EQ(table.recordCount(), 4);
     const std::vector<QString> stamps = {QString(), QStringLiteral("\t2015-08-19 09:20:00.123 UTC"), QString(),
                                          QStringLiteral("\t2015-08-19 10:00:00.000 UTC")};
     for (int n = 1; n <= 4; ++n) {
         EXPECT_EQ(rawVoltage(n), n);
-        EXPECT_EQ(table.StampText(n), stamps[size_t(n - 1)]) << "record " << n;
+        EXPECT_EQ(table.stampText(n), stamps[size_t(n - 1)]) << "record " << n;
     }
     EXPECT_EQ(view.calls, (Calls{"busy", "navigatorOn", "idle", "fileDone", "busy", "navigatorOn", "idle", "fileDone"}));
     EXPECT_TRUE(panel.takeFailures().isEmpty());
@@ -164,12 +166,12 @@ TEST_P(LoadRunBadInput, AddsNoRecordAndReportsWhatCannotBeRead)
     if (c.unreadable) {
         ASSERT_EQ(failures.size(), 1);
         EXPECT_TRUE(failures[0].startsWith(path + QStringLiteral(" could not be read: "))) << failures[0].toStdString();
-        EXPECT_EQ(table.RecordCount(), 1);
+        EXPECT_EQ(table.recordCount(), 1);
     } else {
         EXPECT_TRUE(failures.isEmpty());
     }
     if (c.records >= 0) {
-        EXPECT_EQ(table.RecordCount(), 1 + c.records);
+        EXPECT_EQ(table.recordCount(), 1 + c.records);
     }
     EXPECT_EQ(rawVoltage(1), 1) << "earlier records stay";
     EXPECT_EQ(view.calls, (Calls{"busy", "navigatorOn", "idle", "fileDone"}));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tuvrak;
+
 namespace {
 // Enough records to fill several of the table's storage chunks and part of one more.
 constexpr int ManyRecords = 10000;
@@ -11,7 +13,7 @@ void fill(RecordTable& table, int count, double offset)
     const StampId stamp = table.addStamp(QByteArrayView("\t2015-08-19 09:20:00 UTC"));
     for (int n = 1; n <= count; ++n) {
         TelemetryRecord& record = table.append(n % 2 ? stamp : 0);
-        record.ChannelValue[VoltageChannel] = n + offset;
+        record.channelValue[VoltageChannel] = n + offset;
         if (n == count) {
             record.message[0] = 'Z';
             record.messageLength = 1;
@@ -23,13 +25,13 @@ TEST(RecordTable, GrowsWithTheLoadAndKeepsEveryRecord)
 {
     RecordTable table;
     fill(table, ManyRecords, 0.5);
-    ASSERT_EQ(table.RecordCount(), ManyRecords);
+    ASSERT_EQ(table.recordCount(), ManyRecords);
     for (int n = 1; n <= ManyRecords; ++n)
         ASSERT_EQ(table.value(n, VoltageChannel), n + 0.5) << "record " << n;
-    EXPECT_EQ(table.StampText(1), QStringLiteral("\t2015-08-19 09:20:00 UTC"));
+    EXPECT_EQ(table.stampText(1), QStringLiteral("\t2015-08-19 09:20:00 UTC"));
     EXPECT_EQ(table.stampBytes(1).data(), table.stampBytes(ManyRecords - 1).data());
-    EXPECT_EQ(table.StampText(2), QString());
-    EXPECT_EQ(table.MessageText(ManyRecords), QStringLiteral("Z"));
+    EXPECT_EQ(table.stampText(2), QString());
+    EXPECT_EQ(table.messageText(ManyRecords), QStringLiteral("Z"));
     EXPECT_LT(table.memoryUsage(), qsizetype(ManyRecords) * 100);
 }
 
@@ -38,11 +40,11 @@ TEST(RecordTable, ResetStartsANewLoadWithEmptyRecords)
     RecordTable table;
     fill(table, ManyRecords, 0.5);
     table.reset();
-    EXPECT_EQ(table.RecordCount(), 0);
+    EXPECT_EQ(table.recordCount(), 0);
     const TelemetryRecord& record = table.append(0);
-    EXPECT_EQ(table.RecordCount(), 1);
-    EXPECT_EQ(record.ChannelValue, (std::array<double, ChannelCount>{}));
-    EXPECT_EQ(table.MessageText(1), QString());
-    EXPECT_EQ(table.StampText(1), QString());
+    EXPECT_EQ(table.recordCount(), 1);
+    EXPECT_EQ(record.channelValue, (std::array<double, ChannelCount>{}));
+    EXPECT_EQ(table.messageText(1), QString());
+    EXPECT_EQ(table.stampText(1), QString());
 }
 }  // namespace

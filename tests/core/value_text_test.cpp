@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tuvrak;
+
 namespace {
 struct LocaleCase {
     const char* name;
@@ -42,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "12345,68", "19.08.2015 09:20:00", "19.08.2015"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(UnixToDate, IsUtcWithoutShiftAndCoversUnsigned32Bit)
+TEST(unixToDate, IsUtcWithoutShiftAndCoversUnsigned32Bit)
 {
-    EXPECT_EQ(UnixToDate(0x55D44A40), QDateTime(QDate(2015, 8, 19), QTime(9, 20), QTimeZone::utc()));
-    EXPECT_EQ(UnixToDate(0xFFFFFFFFll), QDateTime(QDate(2106, 2, 7), QTime(6, 28, 15), QTimeZone::utc()));
+    EXPECT_EQ(unixToDate(0x55D44A40), QDateTime(QDate(2015, 8, 19), QTime(9, 20), QTimeZone::utc()));
+    EXPECT_EQ(unixToDate(0xFFFFFFFFll), QDateTime(QDate(2106, 2, 7), QTime(6, 28, 15), QTimeZone::utc()));
 }
 }  // namespace

@@ -13,10 +13,12 @@
 
 #include <unistd.h>
 
+using namespace tuvrak;
+
 namespace {
 class ExportCommands : public ::testing::Test {
 protected:
-    ExportCommands() { table.append(0).ChannelValue = {1.0, 2.0, 3.0, 4.0}; }
+    ExportCommands() { table.append(0).channelValue = {1.0, 2.0, 3.0, 4.0}; }
 
     QString path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
 
@@ -33,7 +35,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    ExportResult csv(const QString& logPath) const { return WriteCSVFile(logPath, table, texts); }
+    ExportResult csv(const QString& logPath) const { return writeCsvFile(logPath, table, texts); }
 
     QTemporaryDir folder;
     RecordTable table;
@@ -43,7 +45,7 @@ protected:
 TEST_F(ExportCommands, BeforeAnyLoadOnlySayNoInputFile)
 {
     EXPECT_EQ(csv(QString()).statusText, QStringLiteral("no input file"));
-    EXPECT_EQ(WriteTLMFile(QString(), QStringList()).statusText, QStringLiteral("no input file"));
+    EXPECT_EQ(writeTlmFile(QString(), QStringList()).statusText, QStringLiteral("no input file"));
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
@@ -55,7 +57,7 @@ TEST_F(ExportCommands, WriteBesideTheLogAndReplaceAnEarlierFile)
     EXPECT_EQ(result.statusText, path("pass.csv") + QStringLiteral(" has been written"));
     EXPECT_TRUE(contentOf(path("pass.csv")).endsWith("1.00;2.00;3.00;4.00;\r\n"));
 
-    const ExportResult tlm = WriteTLMFile(path("pass.kss"), QStringList());
+    const ExportResult tlm = writeTlmFile(path("pass.kss"), QStringList());
     EXPECT_EQ(tlm.statusText, path("pass.tlm") + QStringLiteral(" has been written"));
     EXPECT_TRUE(contentOf(path("pass.tlm")).startsWith("Tuvrak-1 Telemetry Decoder\r\n"));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tuvrak;
+
 namespace {
 TEST(ExportPath, ReplacesOnlyTheFileNamesExtension)
 {

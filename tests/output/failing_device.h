@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tuvrak {
+
 // A device that takes a given number of bytes and then refuses every write, like a full disk: the
 // write that reaches the limit is cut short, the next one fails.
 class FailingDevice : public QIODevice {
@@ -30,3 +32,5 @@ protected:
 private:
     qint64 capacity_;
 };
+
+}  // namespace tuvrak

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tuvrak;
+
 namespace {
 const QRgb background = qRgb(240, 240, 240);
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tuvrak;
+
 namespace {
 TEST(ScreenshotNaming, NameComesFromTheLogsFileName)
 {

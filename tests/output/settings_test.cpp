@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tuvrak;
+
 namespace {
 const QString programFolder = QStringLiteral("/opt/tuvrak");
 

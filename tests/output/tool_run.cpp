@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+namespace tuvrak {
+
 ToolRun runTool(const QString& program, const QStringList& arguments, const QString& locale)
 {
     QProcess process;
@@ -16,3 +18,5 @@ ToolRun runTool(const QString& program, const QStringList& arguments, const QStr
         return {};
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
+
+}  // namespace tuvrak

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tuvrak {
+
 // The outcome of running one of our command-line tools to its end.
 struct ToolRun {
     int exitCode = -1;
@@ -13,3 +15,5 @@ struct ToolRun {
 
 // Runs program with the arguments, LC_ALL set to locale when given; waits at most 60 seconds.
 ToolRun runTool(const QString& program, const QStringList& arguments, const QString& locale = {});
+
+}  // namespace tuvrak

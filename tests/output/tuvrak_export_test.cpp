@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tuvrak;
+
 using namespace logbuilder;
 
 namespace {

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace tuvrak;
+
 namespace {
 // The CSV writer's fast "0.00" must give exactly what QLocale gives.
 class FastFixed2 : public ::testing::TestWithParam<QLocale> {

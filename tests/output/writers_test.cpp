@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tuvrak;
+
 namespace {
 const QByteArray header = "timestamp        ;Batt bus voltage ;OBC temperature  ;cmd counter      ;\r\n";
 
@@ -37,7 +39,7 @@ protected:
 
     void add(const std::array<double, ChannelCount>& values)
     {
-        table.append(0).ChannelValue = values;
+        table.append(0).channelValue = values;
         for (int channel = 0; channel < ChannelCount; ++channel)
             panel.showValue(channel, values[static_cast<size_t>(channel)]);
     }
@@ -106,7 +108,7 @@ TEST(Writers, ReportARefusedWrite)
 {
     RecordTable table;
     for (int n = 0; n < 20000; ++n)
-        table.append(0).ChannelValue = {1.0, 2.0, 3.0, 4.0};
+        table.append(0).channelValue = {1.0, 2.0, 3.0, 4.0};
     FailingDevice csv(100000);
     EXPECT_FALSE(writeCsv(csv, table, ValueText()));
     EXPECT_EQ(csv.errorString(), QStringLiteral("No space left on device"));

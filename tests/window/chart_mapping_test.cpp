@@ -5,6 +5,8 @@
 #include <cmath>
 #include <random>
 
+using namespace tuvrak;
+
 namespace {
 // 1, 2 or 5 times a power of ten.
 bool isNiceStep(double step)

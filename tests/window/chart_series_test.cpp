@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tuvrak;
+
 using namespace logbuilder;
 
 namespace {
@@ -54,7 +56,7 @@ protected:
 TEST_F(DecodedSeries, VoltageOnlyRecordsAppearInTheVoltageChartAlone)
 {
     decode(kissFrame(stampContent("2015-08-19 10:40:00 UTC")) + voltageOnlyFrame(1200) + voltageOnlyFrame(1300));
-    ASSERT_EQ(table.RecordCount(), 2);
+    ASSERT_EQ(table.recordCount(), 2);
 
     const ChartSeries voltage = buildChannelSeries(table, VoltageChannel);
     EXPECT_EQ(voltage.values, (std::vector<double>{1200 * 0.0029 + 0.023, 1300 * 0.0029 + 0.023}));
@@ -99,7 +101,7 @@ TEST_P(RowLabel, IsFiveCharactersFromTheThirteenthOfTheTrimmedStamp)
 {
     RecordTable table;
     const StampId stamp = GetParam().stamp.isEmpty() ? 0 : table.addStamp(GetParam().stamp);
-    table.append(stamp).ChannelValue[VoltageChannel] = 4.0;
+    table.append(stamp).channelValue[VoltageChannel] = 4.0;
     const ChartSeries series = buildChannelSeries(table, VoltageChannel);
     ASSERT_EQ(series.rowCount(), 1);
     EXPECT_EQ(series.labels[0], GetParam().label);
@@ -126,7 +128,7 @@ TEST(ChartSeries, EqualNeighbouringLabelsShareOneText)
     const StampId second = table.addStamp("\t2015-08-19 10:40:30 UTC");
     const StampId third = table.addStamp("\t2015-08-19 10:41:00 UTC");
     for (const StampId stamp : {first, first, second, third, first})
-        table.append(stamp).ChannelValue[VoltageChannel] = 4.0;
+        table.append(stamp).channelValue[VoltageChannel] = 4.0;
 
     const ChartSeries series = buildChannelSeries(table, VoltageChannel);
     EXPECT_EQ(series.labels.toList(), (QStringList{"10:40", "10:40", "10:40", "10:41", "10:40"}));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tuvrak;
+
 namespace {
 // Pixels of the series: clearly blue, unlike the white plot and the grey axes, grid and texts.
 bool isSeriesPixel(QRgb pixel)

@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QLabel>
 
+using namespace tuvrak;
+
 namespace {
 using Info = WindowFixture;
 

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+using namespace tuvrak;
+
 namespace {
 using LoadStart = WindowFixture;
 
@@ -29,12 +31,12 @@ TEST_F(LoadStart, CommandLineLogsLoadAsOneOpenAfterTheWindowIsShown)
     QDir::setCurrent(previous);
 
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.state().table.RecordCount(), 0) << "the load waits for the event loop";
+    EXPECT_EQ(window.state().table.recordCount(), 0) << "the load waits for the event loop";
     QCoreApplication::processEvents();
 
     EXPECT_EQ(window.List3(), QStringList({a, b}));
-    EXPECT_EQ(window.state().CurrentLogPath, b);
-    ASSERT_EQ(window.state().table.RecordCount(), 5);
+    EXPECT_EQ(window.state().currentLogPath, b);
+    ASSERT_EQ(window.state().table.recordCount(), 5);
     EXPECT_EQ(window.state().table.value(1, CounterChannel), 10);
     EXPECT_EQ(window.Text2->text(), QStringLiteral("#1 / 5"));
     EXPECT_EQ(window.statusLine(), b);
@@ -77,8 +79,8 @@ TEST_F(LoadStart, DroppedFilesLoadAsOneOpen)
     QCoreApplication::processEvents();
 
     EXPECT_EQ(window.List3(), QStringList({a, b}));
-    EXPECT_EQ(window.state().CurrentLogPath, b);
-    EXPECT_EQ(window.state().table.RecordCount(), 5);
+    EXPECT_EQ(window.state().currentLogPath, b);
+    EXPECT_EQ(window.state().table.recordCount(), 5);
 }
 
 TEST_F(LoadStart, ADropDuringALoadIsRefused)
@@ -95,7 +97,7 @@ TEST_F(LoadStart, ADropDuringALoadIsRefused)
 
     EXPECT_FALSE(accepted);
     EXPECT_EQ(status, QStringLiteral("a load is running: the dropped files were not opened"));
-    EXPECT_EQ(window.state().table.RecordCount(), 3);
+    EXPECT_EQ(window.state().table.recordCount(), 3);
     EXPECT_EQ(window.List3().size(), 1);
 }
 
@@ -120,7 +122,7 @@ TEST_P(CancelLoad, KeepsTheDecodedRecordsAndLoadsNoFurtherFile)
     QTimer pumpWatch;
     pumpWatch.setInterval(0);
     QObject::connect(&pumpWatch, &QTimer::timeout, [&] {
-        if (window.state().table.RecordCount() == 0 || !progressText.isEmpty())
+        if (window.state().table.recordCount() == 0 || !progressText.isEmpty())
             return;
         if (!window.statusLine().endsWith(QStringLiteral("decoded"))) {
             if (!std::exchange(waited, true))
@@ -145,10 +147,10 @@ TEST_P(CancelLoad, KeepsTheDecodedRecordsAndLoadsNoFurtherFile)
     EXPECT_LT(match.captured(1).toInt(), 100);
     EXPECT_TRUE(cancelShown);
 
-    const int kept = window.state().table.RecordCount();
+    const int kept = window.state().table.recordCount();
     EXPECT_GT(kept, 0);
     EXPECT_LT(kept, Records);
-    EXPECT_EQ(window.state().CurrentLogPath, first);
+    EXPECT_EQ(window.state().currentLogPath, first);
     EXPECT_EQ(window.statusLine(), QStringLiteral("%1: load cancelled after %2 records").arg(first).arg(kept));
     // The file was done: navigator, position and chart show the records kept.
     EXPECT_EQ(window.Text2->text(), QStringLiteral("#1 / %1").arg(kept));
@@ -166,7 +168,7 @@ TEST_F(LoadStart, CancelIsOnlyOfferedWhileALoadRuns)
     EXPECT_EQ(window.MenuFileCancel->text(), QStringLiteral("Cancel load"));
     window.MenuFileCancel_Click();
     open({writeLog("a.kss", telemetryLog(3))});
-    EXPECT_EQ(window.state().table.RecordCount(), 3) << "a cancel before the load does not stop it";
-    EXPECT_EQ(window.statusLine(), window.state().CurrentLogPath);
+    EXPECT_EQ(window.state().table.recordCount(), 3) << "a cancel before the load does not stop it";
+    EXPECT_EQ(window.statusLine(), window.state().currentLogPath);
 }
 }  // namespace

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+using namespace tuvrak;
+
 namespace {
 QColor boxColour(const QLineEdit* box)
 {
@@ -59,8 +61,8 @@ TEST_F(MainWindow, LoadShowsLatestValuesSelectsVoltageAndChartsIt)
     const QString path = writeLog("pass.kss", telemetryLog(10));
     open({path});
 
-    EXPECT_EQ(window.state().table.RecordCount(), 10);
-    EXPECT_EQ(window.state().CurrentLogPath, path);
+    EXPECT_EQ(window.state().table.recordCount(), 10);
+    EXPECT_EQ(window.state().currentLogPath, path);
     EXPECT_EQ(window.statusLine(), path);
     EXPECT_EQ(window.Text2->text(), QStringLiteral("#1 / 10"));
     EXPECT_TRUE(window.HScroll1->isEnabled());
@@ -71,7 +73,7 @@ TEST_F(MainWindow, LoadShowsLatestValuesSelectsVoltageAndChartsIt)
     EXPECT_EQ(window.Frame2->Text3->text(), QStringLiteral("HELLO WORLD!!"));
     EXPECT_EQ(window.Frame2->Label5->text(), stampOfRecord(10).replace('\t', ' '));
 
-    EXPECT_EQ(window.state().SelectedChannel, VoltageChannel);
+    EXPECT_EQ(window.state().selectedChannel, VoltageChannel);
     EXPECT_TRUE(window.Frame2->Option1[VoltageChannel]->isChecked());
     EXPECT_EQ(window.Frame1->title(), QStringLiteral("Batt bus voltage  (V)"));
     for (int i = 0; i < ChannelCount; ++i)
@@ -115,7 +117,7 @@ TEST_P(ChannelChoice, CaptionColoursAndRowsFollowTheOptionButton)
 
     window.Frame2->Option1[c.channel]->click();
 
-    EXPECT_EQ(window.state().SelectedChannel, c.channel);
+    EXPECT_EQ(window.state().selectedChannel, c.channel);
     EXPECT_EQ(window.Frame1->title(), QLatin1String(c.frameCaption));
     EXPECT_EQ(window.MSChart1->rowCount(), c.rows);
     for (int i = 0; i < ChannelCount; ++i) {
@@ -125,7 +127,7 @@ TEST_P(ChannelChoice, CaptionColoursAndRowsFollowTheOptionButton)
 
     window.Check1->click();
     EXPECT_FALSE(window.MSChart1->barMode());
-    EXPECT_EQ(window.state().SelectedChannel, c.channel);
+    EXPECT_EQ(window.state().selectedChannel, c.channel);
     EXPECT_EQ(window.MSChart1->rowCount(), c.rows);
 }
 
@@ -194,7 +196,7 @@ TEST_F(MainWindow, NoTelemetryGivesAnEmptyChartAndNoFailure)
     open({writeLog("stamps-only.kss", logbuilder::kissFrame(logbuilder::stampContent("2015-08-19 09:20:00.000 UTC")))});
     EXPECT_EQ(window.MSChart1->rowCount(), 0);
     EXPECT_EQ(window.HScroll1->value(), 1);
-    EXPECT_EQ(window.statusLine(), window.state().CurrentLogPath);
+    EXPECT_EQ(window.statusLine(), window.state().currentLogPath);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+using namespace tuvrak;
+
 namespace {
 using OpenCommand = WindowFixture;
 
@@ -22,9 +24,9 @@ TEST_F(OpenCommand, DecodesInCaseInsensitiveOrderIntoOneTable)
     open({lower, upper, lower});
 
     EXPECT_EQ(window.List3(), QStringList({upper, lower, lower}));
-    EXPECT_EQ(window.state().CurrentLogPath, lower);
+    EXPECT_EQ(window.state().currentLogPath, lower);
     const RecordTable& table = window.state().table;
-    ASSERT_EQ(table.RecordCount(), 7);
+    ASSERT_EQ(table.recordCount(), 7);
     EXPECT_EQ(table.value(1, CounterChannel), 10);
     EXPECT_EQ(table.value(4, CounterChannel), 20);
     EXPECT_EQ(table.value(6, CounterChannel), 20);
@@ -40,7 +42,7 @@ TEST_F(OpenCommand, CancelDecodesThePreviousSelectionAgain)
 
     EXPECT_EQ(chooser->calls, 2);
     EXPECT_EQ(window.List3().size(), 2);
-    EXPECT_EQ(window.state().table.RecordCount(), 5);
+    EXPECT_EQ(window.state().table.recordCount(), 5);
     EXPECT_EQ(window.Text2->text(), QStringLiteral("#2 / 5"));
     EXPECT_EQ(window.Frame2->Text1[CounterChannel]->text(), QStringLiteral("2"));
 }
@@ -51,8 +53,8 @@ TEST_F(OpenCommand, CancelBeforeAnyLoadOnlyResetsTheCaptionsAndBoxes)
     openAnswered(FileChoice::Cancelled);
 
     EXPECT_EQ(window.Frame2->Label1[0]->text(), QStringLiteral("timestamp        "));
-    EXPECT_EQ(window.state().table.RecordCount(), 0);
-    EXPECT_EQ(window.state().CurrentLogPath, QString());
+    EXPECT_EQ(window.state().table.recordCount(), 0);
+    EXPECT_EQ(window.state().currentLogPath, QString());
     EXPECT_FALSE(window.HScroll1->isEnabled());
     EXPECT_EQ(window.Text2->text(), QString());
 }
@@ -68,7 +70,7 @@ TEST_F(OpenCommand, TooManyFilesShowsTheMessageAndKeepsTheSelection)
     EXPECT_EQ(messages->shown[0].text, QStringLiteral("Es wurden zu viele Dateien ausgewählt!"));
     EXPECT_EQ(messages->shown[0].icon, MessageBox::NoIcon);
     EXPECT_EQ(window.List3(), QStringList({path}));
-    EXPECT_EQ(window.state().table.RecordCount(), 0);
+    EXPECT_EQ(window.state().table.recordCount(), 0);
     for (int i = 0; i < ChannelCount; ++i)
         EXPECT_EQ(window.Frame2->Text1[i]->text(), QString());
     // Nothing of the earlier load stays on screen.
@@ -84,7 +86,7 @@ TEST_F(OpenCommand, UnreadableFilesReachTheStatusLine)
     const QString folder = dir.path();
     open({vanished, good, folder});
 
-    EXPECT_EQ(window.state().table.RecordCount(), 3);
+    EXPECT_EQ(window.state().table.recordCount(), 3);
     EXPECT_TRUE(window.statusLine().contains(vanished)) << window.statusLine().toStdString();
     EXPECT_TRUE(window.statusLine().contains(folder));
     EXPECT_FALSE(window.statusLine().contains(good));
@@ -102,7 +104,7 @@ TEST_F(OpenCommand, DuringALoadOpenAndExportsWaitWhileTheViewStaysUsable)
         exportsEnabled = window.WriteCSVFile->isEnabled() || window.WriteTLMFile->isEnabled();
         window.MenuFileOpen_Click();
         window.Frame2->Option1[TemperatureChannel]->click();
-        selected = window.state().SelectedChannel;
+        selected = window.state().selectedChannel;
         window.HScroll1->setValue(1);
     });
     open({writeLog("a.kss", telemetryLog(3)), writeLog("b.kss", telemetryLog(4))});
@@ -111,10 +113,10 @@ TEST_F(OpenCommand, DuringALoadOpenAndExportsWaitWhileTheViewStaysUsable)
     EXPECT_FALSE(exportsEnabled);
     EXPECT_EQ(selected, TemperatureChannel);
     EXPECT_EQ(chooser->calls, 1) << "a second Open during the load is refused";
-    EXPECT_EQ(window.state().table.RecordCount(), 7);
+    EXPECT_EQ(window.state().table.recordCount(), 7);
     EXPECT_TRUE(window.MenuFileOpen->isEnabled());
     EXPECT_TRUE(window.WriteCSVFile->isEnabled());
-    EXPECT_EQ(window.state().SelectedChannel, VoltageChannel) << "file done selects channel 1 again";
+    EXPECT_EQ(window.state().selectedChannel, VoltageChannel) << "file done selects channel 1 again";
 }
 
 class EndDuringLoad : public WindowFixture, public ::testing::WithParamInterface<bool> {};
@@ -133,7 +135,7 @@ TEST_P(EndDuringLoad, StopsTheLoadAndClosesTheWindow)
 
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.isLoading());
-    EXPECT_LT(window.state().table.RecordCount(), 40);
+    EXPECT_LT(window.state().table.recordCount(), 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(ExitOrClose, EndDuringLoad, ::testing::Values(true, false));

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace tuvrak;
+
 namespace {
 class FakeLauncher : public ConverterLauncher {
 public:
@@ -105,7 +107,7 @@ TEST_F(OutputCommands, ScreenshotSavesTheClientAreaWithoutTheButtonsAndStartsThe
     EXPECT_EQ(window.statusLine(), QDir(images).filePath("pass.png") + " converted and saved");
     ASSERT_EQ(launcher->started.size(), 1);
     EXPECT_EQ(launcher->started[0], converterArguments(bmp));
-    EXPECT_EQ(window.state().CurrentLogPath, log);
+    EXPECT_EQ(window.state().currentLogPath, log);
     EXPECT_FALSE(window.Command1->isHidden());
     EXPECT_FALSE(window.Check1->isHidden());
 
@@ -185,7 +187,7 @@ TEST(WindowSettings, ConfIniSetsTheImageFolderAndHidesS)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     window.applySettings(readSettings(file, QStringLiteral("/opt/tuvrak")));
 
-    EXPECT_EQ(window.state().ImageFolder, QStringLiteral("/srv/Pictures"));
+    EXPECT_EQ(window.state().imageFolder, QStringLiteral("/srv/Pictures"));
     EXPECT_TRUE(window.Command1->isHidden());
 }
 }  // namespace

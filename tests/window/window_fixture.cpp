@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+namespace tuvrak {
+
 using namespace logbuilder;
 
 FileChoice ScriptedFileChooser::chooseLogFiles(QWidget*)
@@ -67,3 +69,5 @@ void WindowFixture::openAnswered(FileChoice::Outcome outcome)
     chooser->answers.push_back({outcome, {}});
     window.MenuFileOpen_Click();
 }
+
+}  // namespace tuvrak

@@ -12,6 +12,8 @@
 #include <deque>
 #include <ostream>
 
+namespace tuvrak {
+
 // Readable texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out)
 {
@@ -70,3 +72,5 @@ protected:
     ScriptedFileChooser* chooser = nullptr;
     RecordingMessageBox* messages = nullptr;
 };
+
+}  // namespace tuvrak

@@ -1,5 +1,7 @@
 #include "convert_options.h"
 
+namespace tuvrak {
+
 namespace {
 class ArgumentReader {
 public:
@@ -73,3 +75,5 @@ ParsedOptions parseConvertOptions(const QStringList& arguments)
         return refused(QStringLiteral("no input file given"));
     return {options, {}};
 }
+
+}  // namespace tuvrak

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace tuvrak {
+
 // What the command line asks for: nconvert -out png [-transpcolor R G B] [-colors N] [-quiet] [-D] INPUT
 struct ConvertOptions {
     QString input;
@@ -22,3 +24,5 @@ struct ParsedOptions {
 
 // arguments without the program name.
 ParsedOptions parseConvertOptions(const QStringList& arguments);
+
+}  // namespace tuvrak

@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+using namespace tuvrak;
+
 namespace {
 enum ExitCode { Converted = 0, ConversionFailed = 1, BadArguments = 2 };
 

@@ -7,6 +7,8 @@
 #include <limits>
 #include <numeric>
 
+namespace tuvrak {
+
 namespace {
 int squaredDistance(QRgb a, QRgb b)
 {
@@ -113,3 +115,5 @@ QImage toPaletteImage(const QImage& image, int maxColors, std::optional<QRgb> tr
     indexed.setColorTable(colours);
     return indexed;
 }
+
+}  // namespace tuvrak

@@ -13,6 +13,8 @@
 
 #include <cstdio>
 
+using namespace tuvrak;
+
 namespace {
 enum ExitCode { Written = 0, Failed = 1, BadArguments = 2 };
 
@@ -57,7 +59,7 @@ int main(int argc, char** argv)
     QString currentLogPath;
     for (const QString& path : sortedLogPaths(parser.positionalArguments())) {
         currentLogPath = path;
-        DecodeLogFile(currentLogPath, table, panel, view);
+        decodeLogFile(currentLogPath, table, panel, view);
     }
     const QStringList failures = panel.takeFailures();
     if (!failures.isEmpty()) {
@@ -68,8 +70,8 @@ int main(int argc, char** argv)
 
     bool ok = true;
     if (both || parser.isSet(csvOption))
-        ok = report(WriteCSVFile(currentLogPath, table, texts)) && ok;
+        ok = report(writeCsvFile(currentLogPath, table, texts)) && ok;
     if (both || parser.isSet(tlmOption))
-        ok = report(WriteTLMFile(currentLogPath, panel)) && ok;
+        ok = report(writeTlmFile(currentLogPath, panel)) && ok;
     return ok ? Written : Failed;
 }
