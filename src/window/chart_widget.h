@@ -1,8 +1,8 @@
 #pragma once
 
-#include "window/chart_mapping.h"
-#include "window/chart_readout.h"
-#include "window/chart_series.h"
+#include "chart/chart_mapping.h"
+#include "chart/chart_readout.h"
+#include "chart/chart_series.h"
 
 #include <QStringList>
 #include <QWidget>

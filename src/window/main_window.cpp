@@ -8,7 +8,7 @@
 #include "output/screenshot_naming.h"
 #include "output/screenshot_save.h"
 #include "settings/settings.h"
-#include "window/chart_series.h"
+#include "chart/chart_series.h"
 #include "window/chart_widget.h"
 #include "window/dialog_file_chooser.h"
 #include "window/dialog_message_box.h"

@@ -77,7 +77,10 @@ protected:
 
     ReadOutcome load(const QString& path) { return decodeLogFile(path, table, panel, view); }
 
-    int rawVoltage(int n) const { return int(std::lround((table.value(n, VoltageChannel) - 0.023) / 0.0029)); }
+    int rawVoltage(int n) const
+    {
+        return int(std::lround((table.value(n, VoltageChannel) - VoltageCalibration.offset) / VoltageCalibration.scale));
+    }
 
     QTemporaryDir dir;
     RecordTable table;
