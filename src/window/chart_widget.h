@@ -30,6 +30,9 @@ public:
     void setBarMode(bool bars);
     bool barMode() const { return barMode_; }
 
+    // Pixels at the right that the plot leaves free for a control on the chart's bottom-right corner.
+    void setRightReserve(int pixels);
+
     // Where the tip's read-out finds a record's stamp text.
     void setStampLookup(StampLookup stampOf) { stampOf_ = std::move(stampOf); }
 
@@ -67,6 +70,7 @@ private:
 
     ChartSeries series_;
     bool barMode_ = true;
+    int rightReserve_ = 0;
     StampLookup stampOf_;
     std::optional<RowRange> zoom_;
     std::optional<Drag> drag_;
