@@ -1,9 +1,7 @@
 // Decoding throughput against a bare KISS deframer over the same bytes, and the record table's
 // memory per record.
-#include "decoding/frame_layouts.h"
-#include "decoding/headless_load_view.h"
-#include "decoding/kiss_assembler.h"
-#include "decoding/load_run.h"
+#include "decoding/decoding_session.h"
+#include "decoding/frame_decoder.h"
 #include "decoding/status_panel_state.h"
 #include "log_builder.h"
 #include "telemetry/record_table.h"
@@ -18,6 +16,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace tuvrak;
 
@@ -102,24 +101,24 @@ double bestDeframeSeconds(QByteArrayView bytes)
 
 // Decodes the log per iteration and reports throughput, memory per record and the time against the
 // bare deframer's. With reload 0 every iteration decodes into a fresh table, as the first load of a
-// program run does (the system hands out and clears its memory anew); with reload 1 into the same
-// table reset, as when a log is opened again and the table's storage is reused.
-template <typename Decode>
-void runDecode(benchmark::State& state, const Log& log, Decode&& decode)
+// program run does (the system hands out and clears its memory anew); with reload 1 the table of an
+// earlier load is reset and its storage reused, as when a log is opened again. fresh(reload)
+// prepares an iteration outside the clock; decode() returns the table it filled.
+template <typename Fresh, typename Decode>
+void runDecode(benchmark::State& state, const Log& log, Fresh&& fresh, Decode&& decode)
 {
     const bool reload = state.range(1) != 0;
-    StatusPanelState panel;
-    RecordTable table;
-    if (reload)
-        decode(table, panel);
-    double best = 1e9;
-    for (auto _ : state) {
-        if (reload)
-            table.reset();
-        else
-            table = RecordTable();
-        best = std::min(best, secondsOf([&] { decode(table, panel); }));
+    if (reload) {
+        fresh(false);
+        decode();
     }
+    double best = 1e9;
+    const RecordTable* filled = nullptr;
+    for (auto _ : state) {
+        fresh(reload);
+        best = std::min(best, secondsOf([&] { filled = &decode(); }));
+    }
+    const RecordTable& table = *filled;
     state.SetBytesProcessed(qint64(state.iterations()) * log.bytes.size());
     state.counters["frames/s"] = benchmark::Counter(double(log.frames), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["records"] = table.recordCount();
@@ -131,23 +130,29 @@ void runDecode(benchmark::State& state, const Log& log, Decode&& decode)
 void DecodeFromMemory(benchmark::State& state)
 {
     const Log& log = cachedLog(int(state.range(0)));
-    runDecode(state, log, [&](RecordTable& table, StatusPanelState& panel) {
-        FrameLayouts layouts(table, panel);
-        KissAssembler assembler;
-        assembler.feed(log.bytes, [&](const KissFrame& frame) {
-            layouts.handleFrame(frame);
-            return true;
+    StatusPanelState panel;
+    RecordTable table;
+    runDecode(
+        state, log,
+        [&](bool reload) {
+            if (reload)
+                table.reset();
+            else
+                table = RecordTable();
+        },
+        [&]() -> const RecordTable& {
+            decodeBytes(log.bytes, table, panel);
+            return table;
         });
-    });
 }
 BENCHMARK(DecodeFromMemory)
     ->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})
     ->ArgNames({"telemetry", "reload"})
     ->Unit(benchmark::kMillisecond);
 
-// The whole load run from a file (page cache): buffered reads, a stop check per frame, the
-// throttled pump.
-void DecodeLogFileFromDisk(benchmark::State& state)
+// The whole session from a file (page cache): buffered reads, a stop check per frame, the
+// throttled signals.
+void DecodeSessionFromDisk(benchmark::State& state)
 {
     const Log& log = cachedLog(int(state.range(0)));
     QTemporaryDir dir;
@@ -157,12 +162,20 @@ void DecodeLogFileFromDisk(benchmark::State& state)
         return;
     }
     file.close();
-    HeadlessLoadView view;
-    runDecode(state, log, [&](RecordTable& table, StatusPanelState& panel) {
-        decodeLogFile(file.fileName(), table, panel, view);
-    });
+    std::optional<DecodingSession> session;
+    runDecode(
+        state, log,
+        [&](bool reload) {
+            if (!reload)
+                session.emplace();
+        },
+        [&]() -> const RecordTable& {
+            session->startLogs({file.fileName()});
+            session->runToEnd();
+            return session->table();
+        });
 }
-BENCHMARK(DecodeLogFileFromDisk)
+BENCHMARK(DecodeSessionFromDisk)
     ->ArgsProduct({{100000, 1000000}, {0, 1}})
     ->ArgNames({"telemetry", "reload"})
     ->Unit(benchmark::kMillisecond);

@@ -2,7 +2,7 @@
 
 #include "decoding/kiss_frame.h"
 
-#include <QDateTime>
+#include <QtGlobal>
 
 #include <array>
 
@@ -54,9 +54,5 @@ inline qint16 readInt16BE(const KissFrame& frame, int p)
     const auto scratch = fieldreaders::reversedField<2>(frame, p);
     return static_cast<qint16>(bytesToNumber(scratch.data(), 1, 2, false));
 }
-
-// 1970-01-01 00:00:00 plus the given seconds, without any time-zone shift (an invalid value
-// when out of range).
-QDateTime unixToDate(qint64 seconds);
 
 }  // namespace tuvrak

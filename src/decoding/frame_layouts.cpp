@@ -51,6 +51,12 @@ QString FrameLayouts::lastStampText() const
     return textFromBytes(QByteArrayView(lastStamp_.data(), lastStampLength_));
 }
 
+void FrameLayouts::forgetStamp()
+{
+    lastStampLength_ = 0;
+    lastStampId_ = 0;
+}
+
 void FrameLayouts::handleFrame(const KissFrame& frame)
 {
     const qint64 length = frame.frameLength;
@@ -86,8 +92,7 @@ void FrameLayouts::setLastStamp(QByteArrayView text)
 {
     const qsizetype utc = text.indexOf(QByteArrayView("UTC"));
     if (utc < 0) {
-        lastStampLength_ = 0;
-        lastStampId_ = 0;
+        forgetStamp();
         return;
     }
     std::copy_n(text.data(), text.size(), lastStamp_.data());
@@ -117,11 +122,11 @@ void FrameLayouts::decode(const KissFrame& frame, const FrameLayout& layout)
         display_.showValue(TimeChannel, value[TimeChannel]);
     }
     if (inside(layout.voltage, 2)) {
-        value[VoltageChannel] = readUInt16BE(frame, layout.voltage) * 0.0029 + 0.023;
+        value[VoltageChannel] = VoltageCalibration(readUInt16BE(frame, layout.voltage));
         display_.showValue(VoltageChannel, value[VoltageChannel]);
     }
     if (inside(layout.temperature, 2)) {
-        value[TemperatureChannel] = readInt16BE(frame, layout.temperature) * 0.1728239 - 277.746;
+        value[TemperatureChannel] = TemperatureCalibration(readInt16BE(frame, layout.temperature));
         display_.showValue(TemperatureChannel, value[TemperatureChannel]);
     }
     if (inside(layout.counter, 1)) {

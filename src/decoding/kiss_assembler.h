@@ -22,6 +22,15 @@ public:
     template <typename OnFrame>
     qsizetype feed(QByteArrayView bytes, OnFrame&& onFrame);
 
+    // Forgets a frame in progress and an armed escape: bytes up to the next FEND are discarded,
+    // as at the start of a stream.
+    void reset()
+    {
+        length_ = 0;
+        inFrame_ = false;
+        escaped_ = false;
+    }
+
 private:
     static const quint8* find(const quint8* from, const quint8* to, quint8 byte)
     {

@@ -1,11 +1,7 @@
 // tuvrak-export: decodes logs as one load and writes the CSV and/or TLM file beside the last one,
 // exactly as the window's menu commands would.
-#include "decoding/headless_load_view.h"
-#include "decoding/load_run.h"
-#include "decoding/log_selection.h"
-#include "decoding/status_panel_state.h"
+#include "decoding/decoding_session.h"
 #include "output/export_commands.h"
-#include "telemetry/record_table.h"
 #include "telemetry/value_text.h"
 
 #include <QCommandLineParser>
@@ -52,16 +48,10 @@ int main(int argc, char** argv)
     }
     const bool both = !parser.isSet(csvOption) && !parser.isSet(tlmOption);
 
-    const ValueText texts;
-    RecordTable table;
-    StatusPanelState panel(texts);
-    HeadlessLoadView view;
-    QString currentLogPath;
-    for (const QString& path : sortedLogPaths(parser.positionalArguments())) {
-        currentLogPath = path;
-        decodeLogFile(currentLogPath, table, panel, view);
-    }
-    const QStringList failures = panel.takeFailures();
+    DecodingSession session;
+    session.startLogs(parser.positionalArguments());
+    session.runToEnd();
+    const QStringList failures = session.failures();
     if (!failures.isEmpty()) {
         for (const QString& failure : failures)
             printLine(stderr, failure);
@@ -70,8 +60,8 @@ int main(int argc, char** argv)
 
     bool ok = true;
     if (both || parser.isSet(csvOption))
-        ok = report(writeCsvFile(currentLogPath, table, texts)) && ok;
+        ok = report(writeCsvFile(session.currentLogPath(), session.table(), ValueText())) && ok;
     if (both || parser.isSet(tlmOption))
-        ok = report(writeTlmFile(currentLogPath, panel)) && ok;
+        ok = report(writeTlmFile(session.currentLogPath(), session.panel())) && ok;
     return ok ? Written : Failed;
 }

@@ -1,4 +1,4 @@
-#include "decoding/field_readers.h"
+#include "telemetry/unix_date.h"
 
 #include <QTimeZone>
 
