@@ -5,6 +5,7 @@
 #include "decoding/log_selection.h"
 #include "decoding/status_panel_state.h"
 #include "output/export_commands.h"
+#include "settings/version_option.h"
 #include "telemetry/record_table.h"
 #include "telemetry/value_text.h"
 
@@ -32,11 +33,13 @@ bool report(const ExportResult& result)
 
 int main(int argc, char** argv)
 {
+    if (printVersionIfAsked("tuvrak-export", argc, argv))
+        return Written;
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Decodes Tuvrak-1 KISS logs as one load and writes the CSV and/or TLM file beside the last log.\n"
-        "With neither --csv nor --tlm both files are written."));
+        "With neither --csv nor --tlm both files are written. --version prints the program's version."));
     parser.addHelpOption();
     const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("Write the CSV file of all records."));
     const QCommandLineOption tlmOption(QStringLiteral("tlm"), QStringLiteral("Write the TLM report of the last values."));
