@@ -7,11 +7,10 @@ set(CPACK_PACKAGE_NAME tuvrak-decoder)
 set(CPACK_PACKAGE_CONTACT "Tuvrak-1 Telemetry Decoder maintainers <maintainers@tuvrak.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tuvrak-1 satellite telemetry decoder")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Tuvrak-1 satellite telemetry decoder\n"
-    " Opens the KISS logs (.kss) a ground station records, decodes the satellite's\n"
-    " telemetry, shows the latest values, charts one channel over all frames and\n"
-    " writes CSV and TLM files. Includes the command-line exporter tuvrak-export and\n"
-    " the screenshot converter nconvert.")
+    "Opens the KISS logs (.kss) a ground station records, decodes the satellite's \
+telemetry, shows the latest values, charts one channel over all frames and writes \
+CSV and TLM files. Includes the command-line exporter tuvrak-export and the \
+screenshot converter nconvert.")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
