@@ -1,12 +1,8 @@
 // tuvrak-export: decodes logs as one load and writes the CSV and/or TLM file beside the last one,
 // exactly as the window's menu commands would.
-#include "decoding/headless_load_view.h"
-#include "decoding/load_run.h"
-#include "decoding/log_selection.h"
-#include "decoding/status_panel_state.h"
+#include "decoding/decoding_session.h"
 #include "output/export_commands.h"
 #include "settings/version_option.h"
-#include "telemetry/record_table.h"
 #include "telemetry/value_text.h"
 
 #include <QCommandLineParser>
@@ -45,7 +41,7 @@ int main(int argc, char** argv)
     const QCommandLineOption tlmOption(QStringLiteral("tlm"), QStringLiteral("Write the TLM report of the last values."));
     parser.addOption(csvOption);
     parser.addOption(tlmOption);
-    parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files, decoded in path order."),
+    parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files, decoded in alphabetical order of their paths."),
                                  QStringLiteral("LOG..."));
     parser.process(app);
     if (parser.positionalArguments().isEmpty()) {
@@ -55,16 +51,10 @@ int main(int argc, char** argv)
     }
     const bool both = !parser.isSet(csvOption) && !parser.isSet(tlmOption);
 
-    const ValueText texts;
-    RecordTable table;
-    StatusPanelState panel(texts);
-    HeadlessLoadView view;
-    QString currentLogPath;
-    for (const QString& path : sortedLogPaths(parser.positionalArguments())) {
-        currentLogPath = path;
-        decodeLogFile(currentLogPath, table, panel, view);
-    }
-    const QStringList failures = panel.takeFailures();
+    DecodingSession session;
+    session.startLogs(parser.positionalArguments());
+    session.runToEnd();
+    const QStringList failures = session.failures();
     if (!failures.isEmpty()) {
         for (const QString& failure : failures)
             printLine(stderr, failure);
@@ -73,8 +63,8 @@ int main(int argc, char** argv)
 
     bool ok = true;
     if (both || parser.isSet(csvOption))
-        ok = report(writeCsvFile(currentLogPath, table, texts)) && ok;
+        ok = report(writeCsvFile(session.currentLogPath(), session.table(), ValueText())) && ok;
     if (both || parser.isSet(tlmOption))
-        ok = report(writeTlmFile(currentLogPath, panel)) && ok;
+        ok = report(writeTlmFile(session.currentLogPath(), session.panel())) && ok;
     return ok ? Written : Failed;
 }
