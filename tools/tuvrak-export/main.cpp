@@ -41,7 +41,8 @@ int main(int argc, char** argv)
     const QCommandLineOption tlmOption(QStringLiteral("tlm"), QStringLiteral("Write the TLM report of the last values."));
     parser.addOption(csvOption);
     parser.addOption(tlmOption);
-    parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files, decoded in alphabetical order of their paths."),
+    parser.addPositionalArgument(QStringLiteral("LOG"),
+                                 QStringLiteral("KISS log files, decoded in alphabetical order of their paths."),
                                  QStringLiteral("LOG..."));
     parser.process(app);
     if (parser.positionalArguments().isEmpty()) {
