@@ -192,7 +192,7 @@ void MainWindow::connectSession()
 {
     connect(&session_, &DecodingSession::sourceStarted, this, &MainWindow::showSourceStarted);
     connect(&session_, &DecodingSession::progress, this, &MainWindow::showProgress);
-    connect(&session_, &DecodingSession::recordsAdded, this, &MainWindow::showPanelState);
+    connect(&session_, &DecodingSession::recordsAdded, this, [this] { showPanelState(); });
     connect(&session_, &DecodingSession::sourceFinished, this, &MainWindow::showFileDone);
     connect(&session_, &DecodingSession::notice, this, &MainWindow::setStatusLine);
     connect(&session_, &DecodingSession::finished, this, &MainWindow::showLoadEnd);
@@ -249,14 +249,8 @@ void MainWindow::startLoad(const QStringList& paths)
 {
     statusPanel_->setChannelCaptions();
     session_.startLogs(paths);
-    shownValues_.fill(QString());
-    shownMessage_.clear();
-    shownStamp_.clear();
     shownFailures_ = 0;
-    for (int i = 0; i < ChannelCount; ++i)
-        statusPanel_->setValueText(i, QString());
-    statusPanel_->setMessageText(QString());
-    statusPanel_->setStampText(QString());
+    showPanelState(true);
     setLoading(true);
 }
 
@@ -452,13 +446,14 @@ void MainWindow::showPosition()
     positionBox_->setText(text);
 }
 
-// The one writer of the value boxes, the message box and the stamp label from the panel state.
-void MainWindow::showPanelState()
+// The one writer of the value boxes, the message box and the stamp label from the panel state;
+// everything rewrites what the user may have changed, as at the start of a load.
+void MainWindow::showPanelState(bool everything)
 {
     showNewFailures();
     const StatusPanelState& panel = session_.panel();
-    const auto update = [](QString& shown, const QString& text, auto show) {
-        if (text == shown)
+    const auto update = [everything](QString& shown, const QString& text, auto show) {
+        if (text == shown && !everything)
             return;
         shown = text;
         show(text);

@@ -87,7 +87,7 @@ private:
     void showFileDone();
     void showLoadEnd(const LoadSummary& summary);
     void showNewFailures();
-    void showPanelState();
+    void showPanelState(bool everything = false);
     void setLoading(bool loading);
     void showPosition();
     QImage grabClientArea();
@@ -116,7 +116,7 @@ private:
 
     // What the panel state last put into each box. A box changes only when the state's text does,
     // so the navigator's stamp and a typed message stay until a frame brings new ones; a new load
-    // empties the boxes and these together.
+    // rewrites every box from its emptied state.
     std::array<QString, ChannelCount> shownValues_;
     QString shownMessage_;
     QString shownStamp_;
