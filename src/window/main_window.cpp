@@ -192,7 +192,10 @@ void MainWindow::connectSession()
 {
     connect(&session_, &DecodingSession::sourceStarted, this, &MainWindow::showSourceStarted);
     connect(&session_, &DecodingSession::progress, this, &MainWindow::showProgress);
-    connect(&session_, &DecodingSession::recordsAdded, this, [this] { showPanelState(); });
+    connect(&session_, &DecodingSession::recordsAdded, this, [this] {
+        showPanelState();
+        followVoltageRows();
+    });
     connect(&session_, &DecodingSession::sourceFinished, this, &MainWindow::showFileDone);
     connect(&session_, &DecodingSession::notice, this, &MainWindow::setStatusLine);
     connect(&session_, &DecodingSession::finished, this, &MainWindow::showLoadEnd);
@@ -251,6 +254,8 @@ void MainWindow::startLoad(const QStringList& paths)
     session_.startLogs(paths);
     shownFailures_ = 0;
     showPanelState(true);
+    voltageRows_ = {};
+    voltageRowsEnd_ = 0;
     setLoading(true);
 }
 
@@ -419,7 +424,11 @@ void MainWindow::switchBarMode()
 void MainWindow::showChannelChart(int index)
 {
     chart_->setBarMode(barModeCheck_->isChecked());
-    chart_->setSeries(buildChannelSeries(session_.table(), index));
+    const RecordTable& table = session_.table();
+    if (index == VoltageChannel && voltageRowsEnd_ == table.recordCount())
+        chart_->setSeries(voltageRows_);
+    else
+        chart_->setSeries(buildChannelSeries(table, index));
 }
 
 void MainWindow::showRecord(int value)
@@ -462,6 +471,20 @@ void MainWindow::showPanelState(bool everything)
         update(shownValues_[i], panel.valueText(i), [&](const QString& text) { statusPanel_->setValueText(i, text); });
     update(shownMessage_, panel.messageText(), [&](const QString& text) { statusPanel_->setMessageText(text); });
     update(shownStamp_, panel.stampText(), [&](const QString& text) { statusPanel_->setStampText(text); });
+}
+
+// The voltage rows follow the table as it grows, so a file done charts a long log without one pass
+// over all its records in a single event-loop turn.
+void MainWindow::followVoltageRows()
+{
+    const RecordTable& table = session_.table();
+    if (table.recordCount() < voltageRowsEnd_) {
+        // A source rewound and emptied the table.
+        voltageRows_ = {};
+        voltageRowsEnd_ = 0;
+    }
+    extendChannelSeries(voltageRows_, table, VoltageChannel, voltageRowsEnd_ + 1);
+    voltageRowsEnd_ = table.recordCount();
 }
 
 // A log that could not be read is named in the status line as soon as the session gives up on it.

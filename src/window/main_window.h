@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/chart_series.h"
 #include "decoding/decoding_session.h"
 #include "window/sorted_path_list.h"
 
@@ -88,6 +89,7 @@ private:
     void showLoadEnd(const LoadSummary& summary);
     void showNewFailures();
     void showPanelState(bool everything = false);
+    void followVoltageRows();
     void setLoading(bool loading);
     void showPosition();
     QImage grabClientArea();
@@ -121,6 +123,9 @@ private:
     QString shownMessage_;
     QString shownStamp_;
     qsizetype shownFailures_ = 0;
+    // The voltage chart's rows of the records decoded so far.
+    ChartSeries voltageRows_;
+    int voltageRowsEnd_ = 0;
     // The status line shows the load's progress instead of the file's path.
     bool showingProgress_ = false;
 };
