@@ -1,5 +1,6 @@
 #include "window/main_window.h"
 
+#include "chart/chart_series.h"
 #include "output/export_commands.h"
 #include "output/output_texts.h"
 #include "output/process_converter_launcher.h"
@@ -8,7 +9,6 @@
 #include "output/screenshot_save.h"
 #include "settings/settings.h"
 #include "telemetry/value_text.h"
-#include "chart/chart_series.h"
 #include "window/chart_widget.h"
 #include "window/dialog_file_chooser.h"
 #include "window/dialog_message_box.h"
@@ -26,7 +26,6 @@
 #include <QImage>
 #include <QMimeData>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
