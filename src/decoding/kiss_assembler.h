@@ -82,6 +82,8 @@ private:
 template <typename OnFrame>
 qsizetype KissAssembler::feed(QByteArrayView bytes, OnFrame&& onFrame)
 {
+    if (bytes.isEmpty())
+        return 0;  // its data may be null, which memchr and memcpy must not see
     const auto* const begin = reinterpret_cast<const quint8*>(bytes.data());
     const auto* const end = begin + bytes.size();
     const quint8* next = begin;
