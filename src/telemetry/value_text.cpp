@@ -171,6 +171,21 @@ char* writeWhole(char* out, quint64 whole)
         digitsBackwards(end, whole);
     return end;
 }
+
+// writeFixed2 of a value below the fast limit, given as its bits.
+inline char* writeFastFixed2(char* out, quint64 bits, int biasedExponent, char decimalPoint)
+{
+    // A CSV of millions of values spends most of its time here, so only fixed-size copies are
+    // made (out has room for Fixed2MaxBytes), each followed by a step of the actual length.
+    // fixed2 keeps the sign of a negative value that rounds to 0.00, but not of -0.0.
+    if (bits > SignBit)
+        *out++ = '-';
+    const quint64 hundredths = roundedHundredths(biasedExponent, bits & FractionMask);
+    out = writeWhole(out, hundredths / 100);
+    *out++ = decimalPoint;
+    std::memcpy(out, twoDigits(hundredths % 100), 2);
+    return out + 2;
+}
 }  // namespace
 
 QChar numberDecimalPoint(const QLocale& locale)
@@ -203,20 +218,23 @@ char* ValueText::writeFixed2(char* out, double value) const
 {
     const auto bits = std::bit_cast<quint64>(value);
     const auto biasedExponent = static_cast<int>((bits & ~SignBit) >> FractionBits);
-    if (biasedExponent >= FastBiasedExponentLimit) {
+    if (biasedExponent >= FastBiasedExponentLimit) [[unlikely]] {
         const QByteArray text = fixed2(value).toUtf8();
         return std::copy_n(text.constData(), std::min<qsizetype>(text.size(), Fixed2MaxBytes), out);
     }
-    // A CSV of millions of values spends most of its time here, so only fixed-size copies are
-    // made (out has room for Fixed2MaxBytes), each followed by a step of the actual length.
-    // fixed2 keeps the sign of a negative value that rounds to 0.00, but not of -0.0.
-    if (bits > SignBit)
-        *out++ = '-';
-    const quint64 hundredths = roundedHundredths(biasedExponent, bits & FractionMask);
-    out = writeWhole(out, hundredths / 100);
-    *out++ = decimalPoint_;
-    std::memcpy(out, twoDigits(hundredths % 100), 2);
-    return out + 2;
+    return writeFastFixed2(out, bits, biasedExponent, decimalPoint_);
+}
+
+char* ValueText::writeFixed2Fields(char* out, std::span<const double> values, char separator) const
+{
+    for (const double value : values) {
+        const auto bits = std::bit_cast<quint64>(value);
+        const auto biasedExponent = static_cast<int>((bits & ~SignBit) >> FractionBits);
+        out = biasedExponent < FastBiasedExponentLimit ? writeFastFixed2(out, bits, biasedExponent, decimalPoint_)
+                                                       : writeFixed2(out, value);
+        *out++ = separator;
+    }
+    return out;
 }
 
 QString ValueText::whole(double value) const

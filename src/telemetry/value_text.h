@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <span>
+
 namespace tuvrak {
 
 // Number texts, on screen and in files, use the digits 0-9 and "-" whatever the locale, so that
@@ -25,6 +27,9 @@ public:
     // Writes the text of fixed2 as UTF-8 at out, which has room for Fixed2MaxBytes, and returns
     // its end. Fast enough for a CSV file of millions of values.
     char* writeFixed2(char* out, double value) const;
+    // writeFixed2 for each value, each followed by separator; out has room for Fixed2MaxBytes + 1
+    // per value. A whole CSV line in one call, so that the formatting is inlined into the loop.
+    char* writeFixed2Fields(char* out, std::span<const double> values, char separator) const;
     // Whole numbers without separators.
     QString whole(double value) const;
     // The general date-and-time text: the locale's short date and time with seconds, without a time

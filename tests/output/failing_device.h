@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIODevice>
 
 #include <algorithm>
@@ -16,9 +17,12 @@ public:
         open(QIODevice::WriteOnly);
     }
 
+    // The bytes it took, in order.
+    const QByteArray& taken() const { return taken_; }
+
 protected:
     qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 size) override
+    qint64 writeData(const char* data, qint64 size) override
     {
         if (capacity_ == 0) {
             setErrorString(QStringLiteral("No space left on device"));
@@ -26,11 +30,13 @@ protected:
         }
         const qint64 taken = std::min(size, capacity_);
         capacity_ -= taken;
+        taken_.append(data, taken);
         return taken;
     }
 
 private:
     qint64 capacity_;
+    QByteArray taken_;
 };
 
 }  // namespace tuvrak

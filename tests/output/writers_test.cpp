@@ -115,4 +115,41 @@ TEST(Writers, ReportARefusedWrite)
     FailingDevice tlm(10);
     EXPECT_FALSE(writeTlm(tlm, {}));
 }
+
+// Enough records for several blocks of lines, each record's line telling which it is.
+class LongCsv : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        expected = header;
+        for (int n = 1; n <= 500'000; ++n) {
+            table.append(0).channelValue = {double(n), n + 0.5, -double(n), 0.25};
+            const QByteArray whole = QByteArray::number(n);
+            expected += whole + ".00;" + whole + ".50;-" + whole + ".00;0.25;\r\n";
+        }
+    }
+
+    static inline RecordTable table;
+    static inline QByteArray expected;
+    const ValueText texts{QLocale::c()};
+};
+
+TEST_F(LongCsv, LinesStayWholeAndInOrderAcrossBlocks)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(writeCsv(buffer, table, texts));
+    EXPECT_EQ(buffer.data(), expected);
+}
+
+TEST_F(LongCsv, ARefusedWriteAnywhereIsReported)
+{
+    // In the header, in a block while the next is formatted, in the last bytes.
+    for (const qint64 capacity : {qint64(10), qint64(6'000'000), qint64(expected.size() - 1)}) {
+        FailingDevice csv(capacity);
+        EXPECT_FALSE(writeCsv(csv, table, texts)) << capacity;
+        EXPECT_EQ(csv.errorString(), QStringLiteral("No space left on device"));
+        EXPECT_EQ(csv.taken(), expected.left(capacity));
+    }
+}
 }  // namespace
