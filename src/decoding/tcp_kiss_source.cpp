@@ -24,6 +24,7 @@ TcpKissSource::TcpKissSource(const QString& host, quint16 port, SessionLogPlace 
     , host_(host)
     , port_(port)
     , logPlace_(std::move(logPlace))
+    , logPath_(logPlace_.file)
 {
     retryTimer_.setSingleShot(true);
     socket_.setReadBufferSize(SocketBufferBytes);
@@ -111,7 +112,7 @@ void TcpKissSource::onConnectionEnded()
         if (everConnected_)
             emit notice(livetexts::connectionEnded(name(), error_));
         else
-            emit failed(livetexts::connectionEnded(name(), error_));
+            emit failed(error_);
     }
     if (!breaks_.isEmpty() && readableBytes() == 0 && !breakQueued_) {
         breakQueued_ = true;

@@ -55,10 +55,10 @@ private:
     const QString host_;
     const quint16 port_;
     const SessionLogPlace logPlace_;
+    QString logPath_;  // the log bytes went to last (the one file from the start)
     QTcpSocket socket_;
     QTimer retryTimer_;
     SessionLog log_;
-    QString logPath_;
     bool logFailureShown_ = false;
     bool reconnecting_ = false;
     bool everConnected_ = false;

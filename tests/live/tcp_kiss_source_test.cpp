@@ -145,8 +145,7 @@ TEST_F(TcpKissSourceTest, ARefusedConnectionFailsOrIsRetriedWithGrowingWaits)
     QSignalSpy failed(&once, &ByteSource::failed);
     ASSERT_TRUE(once.open());
     ASSERT_TRUE(failed.wait(5000));
-    EXPECT_EQ(failed.first().first().toString(),
-              livetexts::connectionEnded(once.name(), QStringLiteral("Connection refused")));
+    EXPECT_EQ(failed.first().first().toString(), QStringLiteral("Connection refused"));
     EXPECT_TRUE(once.atEnd());
 
     TcpKissSource retrying(QStringLiteral("127.0.0.1"), port, SessionLogPlace{folder(), {}});
