@@ -1,9 +1,7 @@
 // Decoding throughput against a bare KISS deframer over the same bytes, and the record table's
 // memory per record.
-#include "decoding/frame_layouts.h"
-#include "decoding/headless_load_view.h"
-#include "decoding/kiss_assembler.h"
-#include "decoding/load_run.h"
+#include "decoding/decoding_session.h"
+#include "decoding/frame_decoder.h"
 #include "decoding/status_panel_state.h"
 #include "log_builder.h"
 #include "telemetry/record_table.h"
@@ -17,6 +15,7 @@
 #include <array>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -130,17 +129,18 @@ double bestDeframeSeconds(QByteArrayView bytes)
 }
 
 // Decodes the log into a fresh table per iteration, as on the first load of a program run, and
-// reports throughput, memory per record and the time against the bare deframer's.
-template <typename Decode>
-void runDecode(benchmark::State& state, const Log& log, Decode&& decode)
+// reports throughput, memory per record and the time against the bare deframer's. fresh() prepares
+// an iteration outside the clock; decode() returns the table it filled.
+template <typename Fresh, typename Decode>
+void runDecode(benchmark::State& state, const Log& log, Fresh&& fresh, Decode&& decode)
 {
-    StatusPanelState panel;
-    RecordTable table;
     double best = 1e9;
+    const RecordTable* filled = nullptr;
     for (auto _ : state) {
-        table = RecordTable();
-        best = std::min(best, secondsOf([&] { decode(table, panel); }));
+        fresh();
+        best = std::min(best, secondsOf([&] { filled = &decode(); }));
     }
+    const RecordTable& table = *filled;
     state.SetBytesProcessed(qint64(state.iterations()) * log.bytes.size());
     state.counters["frames/s"] = benchmark::Counter(double(log.frames), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["records"] = table.recordCount();
@@ -152,20 +152,20 @@ void runDecode(benchmark::State& state, const Log& log, Decode&& decode)
 void DecodeFromMemory(benchmark::State& state)
 {
     const Log& log = cachedLog(int(state.range(0)));
-    runDecode(state, log, [&](RecordTable& table, StatusPanelState& panel) {
-        FrameLayouts layouts(table, panel);
-        KissAssembler assembler;
-        assembler.feed(log.bytes, [&](const KissFrame& frame) {
-            layouts.handleFrame(frame);
-            return true;
+    StatusPanelState panel;
+    RecordTable table;
+    runDecode(
+        state, log, [&] { table = RecordTable(); },
+        [&]() -> const RecordTable& {
+            decodeBytes(log.bytes, table, panel);
+            return table;
         });
-    });
 }
 BENCHMARK(DecodeFromMemory)->Arg(100000)->Arg(1000000)->ArgName("telemetry")->Unit(benchmark::kMillisecond);
 
-// The whole load run from a file (page cache): buffered reads, a stop check per frame, the
-// throttled pump.
-void DecodeLogFileFromDisk(benchmark::State& state)
+// The whole session from a file (page cache): buffered reads, a stop check per frame, the
+// throttled signals.
+void DecodeSessionFromDisk(benchmark::State& state)
 {
     const Log& log = cachedLog(int(state.range(0)));
     QTemporaryDir dir;
@@ -175,12 +175,16 @@ void DecodeLogFileFromDisk(benchmark::State& state)
         return;
     }
     file.close();
-    HeadlessLoadView view;
-    runDecode(state, log, [&](RecordTable& table, StatusPanelState& panel) {
-        decodeLogFile(file.fileName(), table, panel, view);
-    });
+    std::optional<DecodingSession> session;
+    runDecode(
+        state, log, [&] { session.emplace(); },
+        [&]() -> const RecordTable& {
+            session->startLogs({file.fileName()});
+            session->runToEnd();
+            return session->table();
+        });
 }
-BENCHMARK(DecodeLogFileFromDisk)->Arg(100000)->Arg(1000000)->ArgName("telemetry")->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeSessionFromDisk)->Arg(100000)->Arg(1000000)->ArgName("telemetry")->Unit(benchmark::kMillisecond);
 
 void BareDeframer(benchmark::State& state)
 {

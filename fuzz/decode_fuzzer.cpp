@@ -1,9 +1,8 @@
 // Arbitrary bytes through the assembler, the frame layouts, the record table and the status panel.
 // The first input byte sets the size of the pieces the bytes arrive in: decoding in pieces must give
-// exactly what decoding in one go gives, as the buffered reader relies on.
+// exactly what decoding in one go gives, as a session reading blocks relies on.
 
-#include "decoding/frame_layouts.h"
-#include "decoding/kiss_assembler.h"
+#include "decoding/frame_decoder.h"
 #include "decoding/status_panel_state.h"
 #include "telemetry/record_table.h"
 #include "telemetry/value_text.h"
@@ -17,16 +16,12 @@
 using namespace tuvrak;
 
 namespace {
-void decode(QByteArrayView bytes, qsizetype piece, RecordTable& table, StatusPanelState& panel)
+void decodeInPieces(QByteArrayView bytes, qsizetype piece, RecordTable& table, StatusPanelState& panel)
 {
-    FrameLayouts layouts(table, panel);
-    KissAssembler assembler;
+    FrameDecoder decoder(table, panel);
     while (!bytes.isEmpty()) {
         const QByteArrayView chunk = bytes.first(std::min(piece, bytes.size()));
-        assembler.feed(chunk, [&](const KissFrame& frame) {
-            layouts.handleFrame(frame);
-            return true;
-        });
+        decoder.feed(chunk);
         bytes = bytes.sliced(chunk.size());
     }
 }
@@ -51,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RecordTable pieces;
     StatusPanelState wholePanel(texts);
     StatusPanelState piecesPanel(texts);
-    decode(bytes, bytes.size() + 1, whole, wholePanel);
-    decode(bytes, piece, pieces, piecesPanel);
+    decodeBytes(bytes, whole, wholePanel);
+    decodeInPieces(bytes, piece, pieces, piecesPanel);
 
     require(whole.recordCount() == pieces.recordCount());
     require(whole.memoryUsage() >= 0);

@@ -50,6 +50,12 @@ QString FrameLayouts::lastStampText() const
     return textFromBytes(QByteArrayView(lastStamp_.data(), lastStampLength_));
 }
 
+void FrameLayouts::forgetStamp()
+{
+    lastStampLength_ = 0;
+    lastStampId_ = 0;
+}
+
 void FrameLayouts::handleFrame(const KissFrame& frame)
 {
     const qint64 length = frame.frameLength;
@@ -85,8 +91,7 @@ void FrameLayouts::setLastStamp(QByteArrayView text)
 {
     const qsizetype utc = text.indexOf(QByteArrayView("UTC"));
     if (utc < 0) {
-        lastStampLength_ = 0;
-        lastStampId_ = 0;
+        forgetStamp();
         return;
     }
     std::copy_n(text.data(), text.size(), lastStamp_.data());

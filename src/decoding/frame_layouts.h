@@ -23,6 +23,8 @@ public:
     void handleFrame(const KissFrame& frame);
 
     QString lastStampText() const;
+    // A new log begins: its records carry no stamp until it brings one.
+    void forgetStamp();
 
 private:
     void handleStamp(const KissFrame& frame);

@@ -18,6 +18,15 @@ public:
 
     const KissFrame& frame() const { return frame_; }
 
+    // Forgets a frame in progress and an armed escape: bytes up to the next FEND are discarded,
+    // as at the start of a stream.
+    void reset()
+    {
+        frame_.frameLength = 0;
+        inFrame_ = false;
+        escaped_ = false;
+    }
+
 private:
     KissFrame frame_;
     bool inFrame_ = false;

@@ -51,6 +51,14 @@ void StatusPanelState::clearValues()
     changed_ = true;
 }
 
+void StatusPanelState::clear()
+{
+    clearValues();
+    messageLength_ = 0;
+    stampLength_ = 0;
+    failures_.clear();
+}
+
 QString StatusPanelState::valueText(int channel) const
 {
     const auto& value = values_[static_cast<size_t>(channel)];

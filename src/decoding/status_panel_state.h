@@ -28,11 +28,14 @@ public:
 
     // Empties the value boxes, as the Open command does.
     void clearValues();
+    // Empties everything: values, message, stamp and failures; a new load starts from here.
+    void clear();
 
     QString valueText(int channel) const;
     QString messageText() const;
     QString stampText() const;
-    // Failures reported since the last takeFailures(), one text each.
+    // Failures reported since the last takeFailures() or clear(), one text each.
+    QStringList failures() const { return failures_; }
     QStringList takeFailures();
 
     // True when something changed since the last call; lets a display skip idle repaints.

@@ -71,7 +71,9 @@ void TcpKissSource::openLog()
     const bool opened = logPlace_.file.isEmpty()
                             ? log_.openNew(logPlace_.folder, QDateTime::currentDateTimeUtc())
                             : log_.openAppending(logPlace_.file);
-    if (opened)
+    if (opened && !breaks_.isEmpty())
+        breaks_.last().nextLogPath = log_.path();
+    else if (opened)
         logPath_ = log_.path();
     else
         emit notice(livetexts::sessionLogFailed(log_.path(), log_.errorString()));
@@ -100,7 +102,7 @@ void TcpKissSource::onConnectionEnded()
     log_.close();
     if (wasConnected_) {
         wasConnected_ = false;
-        breaks_.append({pending_.size(), error_});
+        breaks_.append({pending_.size(), error_, {}});
     }
     if (reconnecting_) {
         const int wait = nextWaitSeconds_;
@@ -175,7 +177,10 @@ void TcpKissSource::deliverBreak()
     breakQueued_ = false;
     if (breaks_.isEmpty())
         return;
-    emit interrupted(breaks_.takeFirst().reason);
+    const Break delivered = breaks_.takeFirst();
+    if (!delivered.nextLogPath.isEmpty())
+        logPath_ = delivered.nextLogPath;
+    emit interrupted(delivered.reason);
     if (!breaks_.isEmpty() && readableBytes() == 0) {
         breakQueued_ = true;
         QTimer::singleShot(0, this, &TcpKissSource::deliverBreak);

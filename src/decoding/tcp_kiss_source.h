@@ -55,7 +55,7 @@ private:
     const QString host_;
     const quint16 port_;
     const SessionLogPlace logPlace_;
-    QString logPath_;  // the log bytes went to last (the one file from the start)
+    QString logPath_;  // the log of the bytes read now (the one file from the start)
     QTcpSocket socket_;
     QTimer retryTimer_;
     SessionLog log_;
@@ -68,10 +68,12 @@ private:
     int nextWaitSeconds_ = 1;
     QString error_;
 
-    // Where a connection ended: an index into pending_, and the reason.
+    // Where a connection ended: an index into pending_, the reason, and the session log of the
+    // bytes after it (logPath() changes when the break is delivered).
     struct Break {
         qsizetype at;
         QString reason;
+        QString nextLogPath;
     };
     // Received and saved, not yet read: pending_[pendingStart_, end). Reads stop at the first
     // break until the session has been told of it.

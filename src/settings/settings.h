@@ -10,7 +10,9 @@ namespace tuvrak {
 struct Settings {
     QString imageFolder;  // the folder of the screenshot images, without a trailing separator
     bool screenshotButtonVisible = true;
-    QString sessionFolder;  // the folder of the session logs of live reception, without a trailing separator
+    // The folder of the session logs of live reception, without a trailing separator. Initialised
+    // so that settings listing only the first members stay complete.
+    QString sessionFolder = {};
 };
 
 inline constexpr auto SettingsFileName = "conf.ini";

@@ -1,3 +1,4 @@
+#include "decoding/decoding_session.h"
 #include "decoding/followed_log_source.h"
 #include "decoding/live_texts.h"
 #include "frame_collector.h"
@@ -55,6 +56,32 @@ TEST_F(FollowedLogTest, ReadsTheLogThenAppendsAndAFrameSplitAcrossAppendsWaitsFo
     EXPECT_EQ(collector.interruptions, 0);
     EXPECT_FALSE(source.atEnd());
     EXPECT_EQ(source.position(), 2 * numberedFrame(1).size() + third.size() + numberedFrame(4).size());
+}
+
+TEST_F(FollowedLogTest, TheSessionKeepsAFrameOpenAtTheEndUntilItsRestIsAppended)
+{
+    const QByteArray split = numberedFrame(2);
+    append(numberedFrame(1) + split.left(20));
+    DecodingSession session;
+    std::vector<std::unique_ptr<ByteSource>> sources;
+    sources.push_back(std::make_unique<FollowedLogSource>(path));
+    session.start(std::move(sources));
+    ASSERT_TRUE(waitUntil([&] { return session.table().recordCount() == 1; }));
+    append(split.mid(20));
+    ASSERT_TRUE(waitUntil([&] { return session.table().recordCount() == 2; }, 3000));
+    QFile::resize(path, 0);
+    append(numberedFrame(3));
+    ASSERT_TRUE(waitUntil([&] { return session.table().recordCount() == 1 && session.isRunning(); }, 3000));
+    EXPECT_EQ(session.currentLogPath(), path);
+
+    QSignalSpy finished(&session, &DecodingSession::finished);
+    session.stop();
+    ASSERT_TRUE(finished.wait(2000));
+    DecodingSession replay;
+    replay.startLogs({path});
+    replay.runToEnd();
+    ASSERT_EQ(replay.table().recordCount(), 1);
+    EXPECT_EQ(replay.table().record(1).channelValue, session.table().record(1).channelValue);
 }
 
 TEST_F(FollowedLogTest, ThePeriodicCheckFindsAppendsWithoutTheWatcher)

@@ -1,3 +1,4 @@
+#include "decoding/decoding_session.h"
 #include "decoding/live_texts.h"
 #include "decoding/tcp_kiss_source.h"
 #include "frame_collector.h"
@@ -135,6 +136,43 @@ TEST_F(TcpKissSourceTest, ReconnectsAfterADropAndSavesTheNewConnectionToANewSess
     EXPECT_EQ(readFile(logs[1]), numberedFrame(3).mid(1) + numberedFrame(4));
     EXPECT_EQ(source->logPath(), logs[1]);
     EXPECT_FALSE(source->atEnd());
+}
+
+TEST_F(TcpKissSourceTest, TheSessionDecodesLiveAndItsSessionLogsReplayToTheSameRecords)
+{
+    DecodingSession live;
+    std::vector<std::unique_ptr<ByteSource>> sources;
+    sources.push_back(makeSource(true));
+    live.start(std::move(sources));
+    const QByteArray stamp = logbuilder::kissFrame(logbuilder::stampContent("2015-08-19 09:20:00.123 UTC"));
+    QTcpSocket* first = client(0);
+    ASSERT_TRUE(first);
+    send(first, stamp + numberedFrame(1) + numberedFrame(2) + numberedFrame(3).left(12), 9);
+    ASSERT_TRUE(waitUntil([&] { return live.table().recordCount() == 2; }));
+    first->disconnectFromHost();
+    // The second connection's first frame has no stamp: live as in the replayed log, it has none.
+    QTcpSocket* second = client(1);
+    ASSERT_TRUE(second);
+    send(second, numberedFrame(4) + stamp + numberedFrame(5), 9);
+    ASSERT_TRUE(waitUntil([&] { return live.table().recordCount() == 4; }));
+    QSignalSpy finished(&live, &DecodingSession::finished);
+    live.stop();
+    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_EQ(sessionLogs().size(), 2);
+    EXPECT_EQ(live.currentLogPath(), sessionLogs().last());
+
+    DecodingSession replay;
+    replay.startLogs(sessionLogs());
+    replay.runToEnd();
+    ASSERT_EQ(replay.table().recordCount(), 4);
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(replay.table().record(n).channelValue, live.table().record(n).channelValue) << n;
+        EXPECT_EQ(replay.table().stampText(n), live.table().stampText(n)) << n;
+    }
+    EXPECT_TRUE(live.table().stampText(3).isEmpty());
+    for (int channel = 0; channel < ChannelCount; ++channel)
+        EXPECT_EQ(replay.panel().valueText(channel), live.panel().valueText(channel));
+    EXPECT_EQ(replay.panel().stampText(), live.panel().stampText());
 }
 
 TEST_F(TcpKissSourceTest, ARefusedConnectionFailsOrIsRetriedWithGrowingWaits)

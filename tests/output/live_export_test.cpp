@@ -1,8 +1,8 @@
 #include "tool_run.h"
 
+#include "live_wait.h"
 #include "log_builder.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,8 +11,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 using namespace tuvrak;
 using namespace logbuilder;
@@ -33,14 +31,6 @@ QByteArray frames(int first, int last)
     for (int n = first; n <= last; ++n)
         bytes += frame(n);
     return bytes;
-}
-
-bool waitUntil(const std::function<bool()>& done, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
 }
 
 // True while something listens on the loopback port (without connecting, which would take the

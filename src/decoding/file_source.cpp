@@ -1,0 +1,48 @@
+#include "decoding/file_source.h"
+
+#include <QFileInfo>
+
+namespace tuvrak {
+
+FileSource::FileSource(const QString& path, QObject* parent)
+    : ByteSource(parent)
+    , file_(path)
+{
+}
+
+bool FileSource::open()
+{
+    // QFile opens a folder without complaint on some systems; its read would then fail vaguely.
+    if (QFileInfo(file_.fileName()).isDir()) {
+        error_ = QStringLiteral("is a folder");
+        atEnd_ = true;
+        return false;
+    }
+    if (!file_.open(QIODevice::ReadOnly)) {
+        error_ = file_.errorString();
+        atEnd_ = true;
+        return false;
+    }
+    size_ = file_.size();
+    return true;
+}
+
+qint64 FileSource::read(char* data, qint64 maxSize)
+{
+    if (atEnd_)
+        return 0;
+    const qint64 got = file_.read(data, maxSize);
+    if (got <= 0) {
+        atEnd_ = true;
+        if (got < 0)
+            error_ = file_.errorString();
+        file_.close();
+        if (got < 0)
+            emit failed(error_);
+        return 0;
+    }
+    position_ += got;
+    return got;
+}
+
+}  // namespace tuvrak
