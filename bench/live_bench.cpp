@@ -111,11 +111,42 @@ public:
             thread_.join();
     }
 
-    // Serves bytes as frames at the given rate (0: all at once as fast as possible), then closes.
-    void serve(std::vector<QByteArray> frames, double framesPerSecond)
+    // Serves the frames one by one at the given rate, then closes.
+    void serveAtRate(std::vector<QByteArray> frames, double framesPerSecond)
     {
         sent_.resize(frames.size());
-        thread_ = std::thread([this, frames = std::move(frames), framesPerSecond] {
+        run([this, frames = std::move(frames), framesPerSecond](QTcpSocket& socket) {
+            const auto start = Clock::now();
+            for (size_t i = 0; i < frames.size(); ++i) {
+                std::this_thread::sleep_until(start + std::chrono::duration<double>(double(i) / framesPerSecond));
+                sent_[i] = Clock::now();
+                socket.write(frames[i]);
+                socket.waitForBytesWritten(10000);
+            }
+        });
+    }
+
+    // Serves the bytes as fast as the connection takes them, then closes.
+    void serveAll(QByteArray bytes)
+    {
+        run([bytes = std::move(bytes)](QTcpSocket& socket) {
+            constexpr qsizetype Piece = 256 * 1024;
+            for (qsizetype at = 0; at < bytes.size(); at += Piece) {
+                socket.write(bytes.constData() + at, std::min(Piece, bytes.size() - at));
+                while (socket.bytesToWrite() > 4 * Piece && socket.waitForBytesWritten(10000)) {
+                }
+            }
+        });
+    }
+
+    quint16 port() const { return port_; }
+    const std::vector<Clock::time_point>& sent() const { return sent_; }
+
+private:
+    template <typename Send>
+    void run(Send send)
+    {
+        thread_ = std::thread([this, send = std::move(send)] {
             QTcpServer server;
             server.listen(QHostAddress::LocalHost);
             port_ = server.serverPort();
@@ -123,15 +154,7 @@ public:
             if (!server.waitForNewConnection(10000))
                 return;
             QTcpSocket* socket = server.nextPendingConnection();
-            const auto start = Clock::now();
-            for (size_t i = 0; i < frames.size(); ++i) {
-                if (framesPerSecond > 0)
-                    std::this_thread::sleep_until(start + std::chrono::duration<double>(double(i) / framesPerSecond));
-                sent_[i] = Clock::now();
-                socket->write(frames[i]);
-                if (framesPerSecond > 0 || socket->bytesToWrite() > (4 << 20))
-                    socket->waitForBytesWritten(10000);
-            }
+            send(*socket);
             while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(10000)) {
             }
             socket->disconnectFromHost();
@@ -141,10 +164,7 @@ public:
         while (!listening_.load())
             std::this_thread::yield();
     }
-    quint16 port() const { return port_; }
-    const std::vector<Clock::time_point>& sent() const { return sent_; }
 
-private:
     std::thread thread_;
     std::atomic<bool> listening_;
     quint16 port_ = 0;
@@ -171,7 +191,7 @@ void BM_SocketLatency(benchmark::State& state)
         for (int i = 0; i < count; ++i)
             frames.push_back(numberedFrame(quint32(i)));
         LoopbackServer server;
-        server.serve(std::move(frames), rate);
+        server.serveAtRate(std::move(frames), rate);
         DecodingSession session;
         ArrivalClock clock(session, count);
         std::vector<std::unique_ptr<ByteSource>> sources;
@@ -204,14 +224,13 @@ void BM_SocketThroughput(benchmark::State& state)
     double fileSeconds = 0;
     for (auto _ : state) {
         QTemporaryDir dir;
-        std::vector<QByteArray> frames;
-        frames.reserve(size_t(count));
+        QByteArray bytes;
         for (int i = 0; i < count; ++i)
-            frames.push_back(numberedFrame(quint32(i)));
+            bytes += numberedFrame(quint32(i));
         LoopbackServer server;
         QElapsedTimer timer;
         timer.start();
-        server.serve(std::move(frames), 0);
+        server.serveAll(std::move(bytes));
         DecodingSession live;
         std::vector<std::unique_ptr<ByteSource>> sources;
         sources.push_back(std::make_unique<TcpKissSource>(QStringLiteral("127.0.0.1"), server.port(),
