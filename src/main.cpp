@@ -1,3 +1,4 @@
+#include "settings/version_option.h"
 #include "window/main_window.h"
 #include "window/program_start.h"
 
@@ -7,8 +8,10 @@ using namespace tuvrak;
 
 int main(int argc, char** argv)
 {
+    if (printVersionIfAsked("tuvrak-decoder", argc, argv))
+        return 0;
     QApplication app(argc, argv);
-    Form1 window;
+    MainWindow window;
     startProgram(window, QCoreApplication::arguments());
     return app.exec();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "program_version.h"
+
 #include <QString>
 
 namespace tuvrak {
 
 // Every text of the windows that users see and that must read exactly so.
 namespace windowtext {
-
-inline QString programTitle() { return QStringLiteral("Tuvrak-1 Telemetry Decoder"); }
 
 inline QString fileMenu() { return QStringLiteral("File"); }
 inline QString openItem() { return QStringLiteral("Open"); }
@@ -53,7 +53,10 @@ inline QString openRefusedWhileLoading()
 inline QString tooManyFiles() { return QStringLiteral("Es wurden zu viele Dateien ausgewählt!"); }
 
 inline QString infoCaption() { return QStringLiteral("Info"); }
-inline QString versionLine() { return QStringLiteral("Version 0.8    (12 December 2015)"); }
+inline QString versionLine()
+{
+    return QStringLiteral("Version %1    (12 December 2015)").arg(QLatin1String(ProgramVersion));
+}
 inline QString disclaimer()
 {
     return QStringLiteral(

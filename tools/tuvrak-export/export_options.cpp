@@ -43,7 +43,7 @@ ExportOptions readExportOptions(const QCoreApplication& app)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Decodes Tuvrak-1 KISS logs as one load and writes the CSV and/or TLM file beside the last log.\n"
-        "With neither --csv nor --tlm both files are written.\n"
+        "With neither --csv nor --tlm both files are written. --version prints the program's version.\n"
         "Live: --kiss HOST:PORT --save FILE.kss receives from a KISS TCP server until it closes the\n"
         "connection or SIGINT/SIGTERM, --follow LOG decodes a log and what is appended to it until\n"
         "SIGINT/SIGTERM; the exports are then written beside FILE.kss or LOG."));
@@ -64,7 +64,7 @@ ExportOptions readExportOptions(const QCoreApplication& app)
     const QCommandLineOption stream(QStringLiteral("stream"),
                                     QStringLiteral("Write the CSV lines to standard output as records are decoded."));
     parser.addOptions({csv, tlm, kiss, save, append, reconnect, follow, stream});
-    parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files, decoded in path order."),
+    parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files, decoded in alphabetical order of their paths."),
                                  QStringLiteral("[LOG...]"));
     parser.process(app);
 

@@ -8,6 +8,7 @@
 #include "export_options.h"
 #include "output/export_commands.h"
 #include "record_stream.h"
+#include "settings/version_option.h"
 #include "telemetry/value_text.h"
 #include "termination_signals.h"
 
@@ -59,6 +60,8 @@ std::vector<std::unique_ptr<ByteSource>> liveSources(const ExportOptions& option
 
 int main(int argc, char** argv)
 {
+    if (printVersionIfAsked("tuvrak-export", argc, argv))
+        return Written;
     QCoreApplication app(argc, argv);
     const ExportOptions options = readExportOptions(app);
     if (!options.error.isEmpty()) {
