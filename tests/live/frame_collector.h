@@ -35,8 +35,7 @@ public:
         char buffer[1000];
         for (qint64 n; (n = source_.read(buffer, sizeof buffer)) > 0;) {
             assembler_.feed(QByteArrayView(buffer, n), [this](const KissFrame& frame) {
-                frames.append(QByteArray(reinterpret_cast<const char*>(frame.frameBuffer.data()) + 1,
-                                         frame.storedContentLength()));
+                frames.append(frame.bytes(1, frame.storedContentLength()).toByteArray());
                 return true;
             });
         }
@@ -56,7 +55,7 @@ inline QByteArray contentOf(const QByteArray& kissBytes)
     QByteArray content;
     KissAssembler assembler;
     assembler.feed(kissBytes, [&](const KissFrame& frame) {
-        content = QByteArray(reinterpret_cast<const char*>(frame.frameBuffer.data()) + 1, frame.storedContentLength());
+        content = frame.bytes(1, frame.storedContentLength()).toByteArray();
         return false;
     });
     return content;
