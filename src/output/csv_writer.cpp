@@ -1,9 +1,7 @@
 #include "output/csv_writer.h"
 
 #include "output/write_all.h"
-#include "telemetry/channels.h"
 #include "telemetry/record_table.h"
-#include "telemetry/value_text.h"
 
 #include <QIODevice>
 
@@ -14,8 +12,7 @@ namespace tuvrak {
 namespace {
 // Lines are gathered and handed to the device in blocks of about this size.
 constexpr qsizetype BlockBytes = 4 * 1024 * 1024;
-constexpr qsizetype LineMaxBytes = ChannelCount * (ValueText::Fixed2MaxBytes + 1) + 2;
-constexpr qsizetype BlockRoom = BlockBytes + LineMaxBytes;
+constexpr qsizetype BlockRoom = BlockBytes + CsvLineMaxBytes;
 
 // Writes finished blocks on a second thread while the next one is formatted, so the time of writing
 // hides behind the formatting. One write runs at a time, in order: one thread uses the device at a time.
@@ -50,13 +47,25 @@ private:
 };
 }  // namespace
 
-bool writeCsv(QIODevice& out, const RecordTable& table, const ValueText& texts)
+QByteArray csvHeader()
 {
     QByteArray header;
     for (int channel = 0; channel < ChannelCount; ++channel)
         header.append(channelCaption(channel).toUtf8()).append(';');
-    header.append("\r\n");
-    if (!writeAll(out, header))
+    return header.append("\r\n");
+}
+
+char* writeCsvLine(char* out, const TelemetryRecord& record, const ValueText& texts)
+{
+    out = texts.writeFixed2Fields(out, record.channelValue, ';');
+    *out++ = '\r';
+    *out++ = '\n';
+    return out;
+}
+
+bool writeCsv(QIODevice& out, const RecordTable& table, const ValueText& texts)
+{
+    if (!writeAll(out, csvHeader()))
         return false;
 
     // Two blocks: one is formatted while the other is written.
@@ -65,9 +74,7 @@ bool writeCsv(QIODevice& out, const RecordTable& table, const ValueText& texts)
     char* start = blocks.data();
     char* end = start;
     for (int n = 1; n <= table.recordCount(); ++n) {
-        end = texts.writeFixed2Fields(end, table.record(n).channelValue, ';');
-        *end++ = '\r';
-        *end++ = '\n';
+        end = writeCsvLine(end, table.record(n), texts);
         if (end - start >= BlockBytes) {
             if (!writer.write(QByteArrayView(start, end - start)))
                 return false;
