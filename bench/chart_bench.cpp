@@ -1,6 +1,6 @@
 // Chart rebuild and full repaint at the chart's size, offscreen.
 #include "telemetry/record_table.h"
-#include "window/chart_series.h"
+#include "chart/chart_series.h"
 #include "window/chart_widget.h"
 
 #include <QImage>

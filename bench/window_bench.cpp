@@ -8,6 +8,7 @@
 #include "window/file_chooser.h"
 #include "window/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,12 +76,12 @@ BENCHMARK(CoreDecode)->Unit(benchmark::kMillisecond);
 
 void WindowLoad(benchmark::State& state)
 {
-    Form1 window;
+    MainWindow window;
     window.setFileChooser(std::make_unique<SameFile>());
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        window.MenuFileOpen_Click();
+        window.findChild<QAction*>(QStringLiteral("openAction"))->trigger();
         benchmark::DoNotOptimize(window.state().table.recordCount());
     }
     if (window.state().table.recordCount() != Frames)

@@ -8,7 +8,7 @@ using namespace tuvrak;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    Form1 window;
+    MainWindow window;
     startProgram(window, QCoreApplication::arguments());
     return app.exec();
 }

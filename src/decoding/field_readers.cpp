@@ -1,7 +1,5 @@
 #include "decoding/field_readers.h"
 
-#include <QTimeZone>
-
 #include <array>
 
 namespace tuvrak {
@@ -47,11 +45,6 @@ qint16 readInt16BE(const KissFrame& frame, int p)
 {
     const auto scratch = reversedField<2>(frame, p);
     return static_cast<qint16>(bytesToNumber(scratch.data(), 1, 2, false));
-}
-
-QDateTime unixToDate(qint64 seconds)
-{
-    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
 }
 
 }  // namespace tuvrak

@@ -2,7 +2,7 @@
 
 #include "decoding/kiss_frame.h"
 
-#include <QDateTime>
+#include <QtGlobal>
 
 namespace tuvrak {
 
@@ -14,9 +14,5 @@ double bytesToNumber(const quint8* scratch, int start, int end, bool isUnsigned)
 quint32 readUInt32BE(const KissFrame& frame, int p);
 int readUInt16BE(const KissFrame& frame, int p);
 qint16 readInt16BE(const KissFrame& frame, int p);
-
-// 1970-01-01 00:00:00 plus the given seconds, without any time-zone shift (an invalid value
-// when out of range).
-QDateTime unixToDate(qint64 seconds);
 
 }  // namespace tuvrak

@@ -121,11 +121,11 @@ void FrameLayouts::decode(const KissFrame& frame, const FrameLayout& layout)
         display_.showValue(TimeChannel, value[TimeChannel]);
     }
     if (inside(layout.voltage, 2)) {
-        value[VoltageChannel] = readUInt16BE(frame, layout.voltage) * 0.0029 + 0.023;
+        value[VoltageChannel] = VoltageCalibration(readUInt16BE(frame, layout.voltage));
         display_.showValue(VoltageChannel, value[VoltageChannel]);
     }
     if (inside(layout.temperature, 2)) {
-        value[TemperatureChannel] = readInt16BE(frame, layout.temperature) * 0.1728239 - 277.746;
+        value[TemperatureChannel] = TemperatureCalibration(readInt16BE(frame, layout.temperature));
         display_.showValue(TemperatureChannel, value[TemperatureChannel]);
     }
     if (inside(layout.counter, 1)) {

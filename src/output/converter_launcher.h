@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +17,8 @@ public:
 
 inline constexpr auto ConverterName = "nconvert";
 
-// The converter's options for a BMP: PNG with the window background transparent, a palette of
-// 256 colours, no console output, and the BMP deleted after the conversion.
-QStringList converterArguments(const QString& bmpPath);
+// The converter's options for a BMP: PNG with the given colour transparent, a palette of 256
+// colours, no console output, and the BMP deleted after the conversion.
+QStringList converterArguments(const QString& bmpPath, QRgb transparent);
 
 }  // namespace tuvrak

@@ -22,8 +22,9 @@ inline QString isTheLogFile(const QString& path)
     return QStringLiteral("%1 is the log file itself and is not replaced").arg(path);
 }
 
-// The TLM file's first two lines.
-inline QString tlmTitle() { return QStringLiteral("Tuvrak-1 Telemetry Decoder"); }
+// The program's name: the windows' title and the TLM file's first line.
+inline QString programTitle() { return QStringLiteral("Tuvrak-1 Telemetry Decoder"); }
+// The TLM file's second line.
 inline QString tlmRule() { return QString(55, QLatin1Char('=')); }
 
 inline QString imageSaved(const QString& path) { return path + QStringLiteral(" saved"); }

@@ -9,13 +9,14 @@
 
 namespace tuvrak {
 
-ScreenshotOutcome saveScreenshot(const QImage& image, const QString& bmpPath, ConverterLauncher& launcher)
+ScreenshotOutcome saveScreenshot(const QImage& image, const QString& bmpPath, QRgb background,
+                                 ConverterLauncher& launcher)
 {
     const WriteOutcome saved =
         writeFileAtomically(bmpPath, [&](QIODevice& out) { return image.save(&out, "BMP"); });
     if (!saved.ok)
         return {outputtexts::notWritten(bmpPath, saved.error), false};
-    if (!launcher.start(converterArguments(bmpPath)))
+    if (!launcher.start(converterArguments(bmpPath, background)))
         return {outputtexts::imageSaved(bmpPath), true};
     return {outputtexts::imageConverted(withExtension(bmpPath, QStringLiteral("png"))), false};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRgb>
 #include <QString>
 
 class QImage;
@@ -15,8 +16,9 @@ struct ScreenshotOutcome {
 };
 
 // Saves the grabbed image as a BMP at bmpPath (replacing an earlier image whole or not at all),
-// then starts the converter on it. The status text says "<bmp> saved", "<png> converted and saved",
-// or that the image could not be written.
-ScreenshotOutcome saveScreenshot(const QImage& image, const QString& bmpPath, ConverterLauncher& launcher);
+// then starts the converter on it, with the background colour to make transparent. The status
+// text says "<bmp> saved", "<png> converted and saved", or that the image could not be written.
+ScreenshotOutcome saveScreenshot(const QImage& image, const QString& bmpPath, QRgb background,
+                                 ConverterLauncher& launcher);
 
 }  // namespace tuvrak

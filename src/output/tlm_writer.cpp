@@ -18,7 +18,7 @@ QString padRight(const QString& text, qsizetype width)
 bool writeTlm(QIODevice& out, const QStringList& valueTexts)
 {
     const QString lineEnd = QStringLiteral("\r\n");
-    QString report = outputtexts::tlmTitle() + lineEnd + outputtexts::tlmRule() + lineEnd + lineEnd;
+    QString report = outputtexts::programTitle() + lineEnd + outputtexts::tlmRule() + lineEnd + lineEnd;
     for (int channel = 0; channel < ChannelCount; ++channel) {
         report += padRight(channelCaption(channel), 32) + padRight(valueTexts.value(channel), 10)
                   + padRight(channelUnit(channel), 10) + lineEnd;

@@ -1,7 +1,7 @@
 #include "telemetry/value_text.h"
 
-#include "decoding/field_readers.h"
 #include "telemetry/channels.h"
+#include "telemetry/unix_date.h"
 
 #include <QRegularExpression>
 

@@ -25,7 +25,6 @@ constexpr float LinePlotAttribute = 100;
 constexpr int TickLength = 4;
 constexpr int TextGap = 2;
 constexpr int LabelGap = 8;        // free pixels between neighbouring row labels
-constexpr int RightClearance = 34;  // the bar/line check box covers the chart's bottom-right corner
 constexpr double MarkerSlot = 8;    // a line gets point markers while rows are at least this far apart
 constexpr int MarkerRadius = 3;
 constexpr double BarGapShare = 0.2; // of a slot, between wide bars
@@ -47,6 +46,13 @@ ChartWidget::ChartWidget(QWidget* parent)
     setFont(windowstyle::sansFont(windowstyle::smallPixels));
     setToolTip(windowtext::chartToolTip());
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ChartWidget::setRightReserve(int pixels)
+{
+    rightReserve_ = pixels;
+    layoutDirty_ = true;
+    update();
 }
 
 void ChartWidget::setSeries(ChartSeries series)
@@ -154,7 +160,7 @@ void ChartWidget::ensureLayout()
     }
     const int halfLabel = labelWidth_ / 2 + 1;
     const int left = std::max(tickWidth + TickLength + 2 * TextGap, halfLabel);
-    const int right = width() - std::max(RightClearance + halfLabel, TextGap);
+    const int right = width() - std::max(rightReserve_ + halfLabel, TextGap);
     plot_ = QRect(QPoint(left, top), QPoint(std::max(left, right), std::max(top, bottom)));
 
     rows_ = RowScale(view.first, view.last, plot_.left(), plot_.width());

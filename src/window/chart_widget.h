@@ -1,8 +1,8 @@
 #pragma once
 
-#include "window/chart_mapping.h"
-#include "window/chart_readout.h"
-#include "window/chart_series.h"
+#include "chart/chart_mapping.h"
+#include "chart/chart_readout.h"
+#include "chart/chart_series.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -32,6 +32,9 @@ public:
     // Bars (the check box "B" checked) or a line.
     void setBarMode(bool bars);
     bool barMode() const { return barMode_; }
+
+    // Pixels at the right that the plot leaves free for a control on the chart's bottom-right corner.
+    void setRightReserve(int pixels);
 
     // Where the tip's read-out finds a record's stamp text.
     void setStampLookup(StampLookup stampOf) { stampOf_ = std::move(stampOf); }
@@ -71,6 +74,7 @@ private:
 
     ChartSeries series_;
     bool barMode_ = true;
+    int rightReserve_ = 0;
     StampLookup stampOf_;
     std::optional<RowRange> zoom_;
     std::optional<Drag> drag_;

@@ -8,7 +8,7 @@
 #include "output/screenshot_naming.h"
 #include "output/screenshot_save.h"
 #include "settings/settings.h"
-#include "window/chart_series.h"
+#include "chart/chart_series.h"
 #include "window/chart_widget.h"
 #include "window/dialog_file_chooser.h"
 #include "window/dialog_message_box.h"
@@ -40,12 +40,6 @@
 namespace tuvrak {
 
 namespace {
-// A stamp begins with the command byte, character 9; as a tab it would push the text out of the label.
-QString stampLabelText(QString stamp)
-{
-    return stamp.replace(QLatin1Char('\t'), QLatin1Char(' '));
-}
-
 constexpr QSize clientSize(twips(10650), twips(6930));
 constexpr QRect statusLineRect = twipsRect(720, 6480, 7215, 285);
 constexpr QRect positionBoxRect = twipsRect(8160, 6480, 975, 285);
@@ -80,14 +74,14 @@ QLineEdit* borderlessBox(QWidget* parent, const char* name, const QRect& geometr
 }
 }  // namespace
 
-Form1::Form1(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , chooser_(std::make_unique<DialogFileChooser>())
     , messages_(std::make_unique<DialogMessageBox>())
     , converter_(std::make_unique<ProcessConverterLauncher>(QCoreApplication::applicationDirPath()))
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(windowtext::programTitle());
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(outputtexts::programTitle());
     setFont(windowstyle::sansFont(windowstyle::smallPixels));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, windowstyle::background);
@@ -98,8 +92,8 @@ Form1::Form1(QWidget* parent)
     client->setFixedSize(clientSize);
     setCentralWidget(client);
 
-    Frame2 = new StatusPanel(client);
-    connect(Frame2, &StatusPanel::optionClicked, this, &Form1::Option1_Click);
+    statusPanel_ = new StatusPanel(client);
+    connect(statusPanel_, &StatusPanel::channelClicked, this, &MainWindow::selectChannel);
     buildChartFrame(client);
     buildBottomRow(client);
     buildMenus();
@@ -112,137 +106,143 @@ Form1::Form1(QWidget* parent)
     windowstyle::centreOnScreen(this);
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void Form1::buildMenus()
+void MainWindow::buildMenus()
 {
+    // Object names let tests find the commands and trigger them as a user would.
+    const auto command = [this](QMenu* menu, const QString& text, const char* name, auto slot) {
+        QAction* action = menu->addAction(text, this, slot);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
     QMenu* file = menuBar()->addMenu(windowtext::fileMenu());
-    file->setObjectName(QStringLiteral("MnuFile"));
-    MenuFileOpen = file->addAction(windowtext::openItem(), this, &Form1::MenuFileOpen_Click);
+    file->setObjectName(QStringLiteral("fileMenu"));
+    openAction_ = command(file, windowtext::openItem(), "openAction", &MainWindow::openLogs);
     // Only there while a load runs.
-    MenuFileCancel = file->addAction(windowtext::cancelLoadItem(), this, &Form1::MenuFileCancel_Click);
-    MenuFileCancel->setShortcut(Qt::Key_Escape);
-    MenuFileCancel->setVisible(false);
-    MenuFileExit = file->addAction(windowtext::exitItem(), this, &Form1::MenuFileExit_Click);
+    cancelLoadAction_ = command(file, windowtext::cancelLoadItem(), "cancelLoadAction", &MainWindow::cancelLoad);
+    cancelLoadAction_->setShortcut(Qt::Key_Escape);
+    cancelLoadAction_->setVisible(false);
+    command(file, windowtext::exitItem(), "exitAction", &MainWindow::exitProgram);
     QMenu* tlm = menuBar()->addMenu(windowtext::tlmFileMenu());
-    tlm->setObjectName(QStringLiteral("MnuSettings"));
-    WriteCSVFile = tlm->addAction(windowtext::writeCsvItem(), this, &Form1::WriteCSVFile_Click);
-    WriteTLMFile = tlm->addAction(windowtext::writeTlmItem(), this, &Form1::WriteTLMFile_Click);
-    MnuInfo = menuBar()->addAction(windowtext::infoItem(), this, &Form1::MnuInfo_Click);
-    MenuFileOpen->setObjectName(QStringLiteral("MenuFileOpen"));
-    MenuFileCancel->setObjectName(QStringLiteral("MenuFileCancel"));
-    MenuFileExit->setObjectName(QStringLiteral("MenuFileExit"));
-    WriteCSVFile->setObjectName(QStringLiteral("WriteCSVFile"));
-    WriteTLMFile->setObjectName(QStringLiteral("WriteTLMFile"));
-    MnuInfo->setObjectName(QStringLiteral("MnuInfo"));
+    tlm->setObjectName(QStringLiteral("tlmFileMenu"));
+    writeCsvAction_ = command(tlm, windowtext::writeCsvItem(), "writeCsvAction", &MainWindow::writeCsvFile);
+    writeTlmAction_ = command(tlm, windowtext::writeTlmItem(), "writeTlmAction", &MainWindow::writeTlmFile);
+    QAction* info = menuBar()->addAction(windowtext::infoItem(), this, &MainWindow::showInfo);
+    info->setObjectName(QStringLiteral("infoAction"));
 }
 
-void Form1::buildChartFrame(QWidget* client)
+void MainWindow::buildChartFrame(QWidget* client)
 {
-    Frame1 = named(new QGroupBox(client), "Frame1", twipsRect(120, 1560, 10455, 4815));
-    Frame1->setFont(windowstyle::sansFont(windowstyle::mediumPixels, true));
-    MSChart1 = named(new ChartWidget(Frame1), "MSChart1", twipsRect(120, 240, 10215, 4335));
+    chartFrame_ = named(new QGroupBox(client), "chartFrame", twipsRect(120, 1560, 10455, 4815));
+    chartFrame_->setFont(windowstyle::sansFont(windowstyle::mediumPixels, true));
+    chart_ = named(new ChartWidget(chartFrame_), "chart", twipsRect(120, 240, 10215, 4335));
     // Until file done the chart may still show the previous load, whose stamps the table no longer holds.
-    MSChart1->setStampLookup([this](int record) {
+    chart_->setStampLookup([this](int record) {
         return loading_ || record > state_.table.recordCount() ? QString() : state_.table.stampText(record);
     });
     // The check box sits on the chart's lower right corner, above it.
-    Check1 = named(new QCheckBox(windowtext::barsCheck(), Frame1), "Check1", twipsRect(9840, 4440, 375, 255));
-    Check1->setFont(windowstyle::sansFont(windowstyle::smallPixels));
-    Check1->setChecked(true);
+    barModeCheck_ = named(new QCheckBox(windowtext::barsCheck(), chartFrame_), "barModeCheck",
+                          twipsRect(9840, 4440, 375, 255));
+    barModeCheck_->setFont(windowstyle::sansFont(windowstyle::smallPixels));
+    barModeCheck_->setChecked(true);
     // The design's box is 25 pixels wide: room for the indicator and "B" only with a narrow gap.
-    Check1->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
-    Check1->raise();
-    connect(Check1, &QCheckBox::clicked, this, &Form1::Check1_Click);
+    barModeCheck_->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
+    barModeCheck_->raise();
+    // The plot ends one pixel short of the check box.
+    chart_->setRightReserve(chart_->x() + chart_->width() - barModeCheck_->x() + 1);
+    connect(barModeCheck_, &QCheckBox::clicked, this, &MainWindow::switchBarMode);
 }
 
-void Form1::buildBottomRow(QWidget* client)
+void MainWindow::buildBottomRow(QWidget* client)
 {
-    Command1 = named(new QPushButton(windowtext::screenshotButton(), client), "Command1", twipsRect(120, 6480, 495, 315));
-    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
-    Text4 = borderlessBox(client, "Text4", statusLineRect);
-    windowstyle::setTextColor(Text4, windowstyle::captionGrey);
-    Text2 = borderlessBox(client, "Text2", positionBoxRect);
-    Text2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    HScroll1 = named(new QScrollBar(Qt::Horizontal, client), "HScroll1", twipsRect(9240, 6480, 1335, 375));
-    HScroll1->setRange(1, 1);
-    HScroll1->setValue(1);
-    HScroll1->setEnabled(false);
-    connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1_Change);
+    screenshotButton_ = named(new QPushButton(windowtext::screenshotButton(), client), "screenshotButton",
+                              twipsRect(120, 6480, 495, 315));
+    connect(screenshotButton_, &QPushButton::clicked, this, &MainWindow::takeScreenshot);
+    statusLine_ = borderlessBox(client, "statusLine", statusLineRect);
+    windowstyle::setTextColor(statusLine_, windowstyle::captionGrey);
+    positionBox_ = borderlessBox(client, "positionBox", positionBoxRect);
+    positionBox_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    recordNavigator_ = named(new QScrollBar(Qt::Horizontal, client), "recordNavigator",
+                             twipsRect(9240, 6480, 1335, 375));
+    recordNavigator_->setRange(1, 1);
+    recordNavigator_->setValue(1);
+    recordNavigator_->setEnabled(false);
+    connect(recordNavigator_, &QScrollBar::valueChanged, this, &MainWindow::showRecord);
 }
 
-void Form1::setFileChooser(std::unique_ptr<FileChooser> chooser)
+void MainWindow::setFileChooser(std::unique_ptr<FileChooser> chooser)
 {
     chooser_ = std::move(chooser);
 }
 
-void Form1::setMessageBox(std::unique_ptr<MessageBox> messages)
+void MainWindow::setMessageBox(std::unique_ptr<MessageBox> messages)
 {
     messages_ = std::move(messages);
 }
 
-void Form1::setConverterLauncher(std::unique_ptr<ConverterLauncher> launcher)
+void MainWindow::setConverterLauncher(std::unique_ptr<ConverterLauncher> launcher)
 {
     converter_ = std::move(launcher);
 }
 
-void Form1::applySettings(const Settings& settings)
+void MainWindow::applySettings(const Settings& settings)
 {
     state_.imageFolder = settings.imageFolder;
-    Command1->setVisible(settings.screenshotButtonVisible);
+    screenshotButton_->setVisible(settings.screenshotButtonVisible);
 }
 
-void Form1::setStatusLine(const QString& text)
+void MainWindow::setStatusLine(const QString& text)
 {
-    Text4->setText(text);
-    Text4->setCursorPosition(0);
+    statusLine_->setText(text);
+    statusLine_->setCursorPosition(0);
 }
 
-QString Form1::statusLine() const
+QString MainWindow::statusLine() const
 {
-    return Text4->text();
+    return statusLine_->text();
 }
 
-void Form1::MenuFileOpen_Click()
+void MainWindow::openLogs()
 {
     if (loading_)
         return;
     startLoad();
     const FileChoice choice = chooser_->chooseLogFiles(this);
     if (choice.outcome == FileChoice::TooMany) {
-        messages_->show(this, windowtext::programTitle(), windowtext::tooManyFiles(), MessageBox::NoIcon);
+        messages_->show(this, outputtexts::programTitle(), windowtext::tooManyFiles(), MessageBox::NoIcon);
         // The table is empty now; the navigator and the chart follow it rather than show the old load.
-        Frame2->Label5->clear();
+        statusPanel_->setStampText(QString());
         fileDone();
         return;
     }
     // A cancelled dialog decodes the files of the previous selection again.
     if (choice.outcome == FileChoice::Chosen)
-        List3_.replace(choice.paths);
-    loadFiles(List3_.paths());
+        selection_.replace(choice.paths);
+    loadFiles(selection_.paths());
 }
 
-void Form1::openLogs(const QStringList& paths)
+void MainWindow::loadLogs(const QStringList& paths)
 {
     if (loading_) {
         setStatusLine(windowtext::openRefusedWhileLoading());
         return;
     }
     startLoad();
-    List3_.replace(paths);
-    loadFiles(List3_.paths());
+    selection_.replace(paths);
+    loadFiles(selection_.paths());
 }
 
 // The Open command's first steps: fresh captions, empty value boxes, an empty table.
-void Form1::startLoad()
+void MainWindow::startLoad()
 {
-    Frame2->SetChannelCaptions();
+    statusPanel_->setChannelCaptions();
     panel_.clearValues();
     refreshStatusPanel();
     state_.table.reset();
 }
 
-void Form1::loadFiles(const QStringList& paths)
+void MainWindow::loadFiles(const QStringList& paths)
 {
     setLoading(true);
     loadFailures_.clear();
@@ -272,7 +272,7 @@ void Form1::loadFiles(const QStringList& paths)
 }
 
 // Failures of the load stay in the status line, and so does a cancel.
-void Form1::showLoadEnd()
+void MainWindow::showLoadEnd()
 {
     QStringList texts = loadFailures_;
     if (cancelled_)
@@ -281,7 +281,7 @@ void Form1::showLoadEnd()
         setStatusLine(texts.join(QStringLiteral("; ")));
 }
 
-void Form1::MenuFileCancel_Click()
+void MainWindow::cancelLoad()
 {
     if (!loading_)
         return;
@@ -290,16 +290,16 @@ void Form1::MenuFileCancel_Click()
 }
 
 // Commands that would reset or write the table wait for the load to end; the view stays usable.
-void Form1::setLoading(bool loading)
+void MainWindow::setLoading(bool loading)
 {
     loading_ = loading;
-    MenuFileOpen->setEnabled(!loading);
-    WriteCSVFile->setEnabled(!loading);
-    WriteTLMFile->setEnabled(!loading);
-    MenuFileCancel->setVisible(loading);
+    openAction_->setEnabled(!loading);
+    writeCsvAction_->setEnabled(!loading);
+    writeTlmAction_->setEnabled(!loading);
+    cancelLoadAction_->setVisible(loading);
 }
 
-void Form1::MenuFileExit_Click()
+void MainWindow::exitProgram()
 {
     if (loading_) {
         stopRequested_ = true;
@@ -309,13 +309,13 @@ void Form1::MenuFileExit_Click()
     quitNow();
 }
 
-void Form1::quitNow()
+void MainWindow::quitNow()
 {
     close();
     QCoreApplication::quit();
 }
 
-void Form1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The load is still on the call stack: stop it first, the window closes when it has returned.
     if (loading_) {
@@ -329,13 +329,13 @@ void Form1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void Form1::dragEnterEvent(QDragEnterEvent* event)
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!droppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
-void Form1::dropEvent(QDropEvent* event)
+void MainWindow::dropEvent(QDropEvent* event)
 {
     const QStringList paths = droppedFiles(event->mimeData());
     if (paths.isEmpty())
@@ -346,31 +346,31 @@ void Form1::dropEvent(QDropEvent* event)
     }
     event->acceptProposedAction();
     // The drag source waits until the drop has been handled; the load runs after that.
-    QTimer::singleShot(0, this, [this, paths] { openLogs(paths); });
+    QTimer::singleShot(0, this, [this, paths] { loadLogs(paths); });
 }
 
-// The member actions share the commands' names, hence the qualification.
-void Form1::WriteCSVFile_Click()
+void MainWindow::writeCsvFile()
 {
     setStatusLine(tuvrak::writeCsvFile(state_.currentLogPath, state_.table, texts_).statusText);
 }
 
-void Form1::WriteTLMFile_Click()
+void MainWindow::writeTlmFile()
 {
     QStringList valueTexts;
-    for (const QLineEdit* box : Frame2->Text1)
-        valueTexts.append(box->text());
+    for (int i = 0; i < ChannelCount; ++i)
+        valueTexts.append(statusPanel_->valueText(i));
     setStatusLine(tuvrak::writeTlmFile(state_.currentLogPath, valueTexts).statusText);
 }
 
-void Form1::Command1_Click()
+void MainWindow::takeScreenshot()
 {
     const ImagePathChoice choice = screenshotImagePath(state_.currentLogPath, state_.imageFolder);
     if (!choice.allowed()) {
         setStatusLine(choice.refusal);
         return;
     }
-    const ScreenshotOutcome outcome = saveScreenshot(grabClientArea(), choice.path, *converter_);
+    const ScreenshotOutcome outcome =
+        saveScreenshot(grabClientArea(), choice.path, windowstyle::background.rgb(), *converter_);
     setStatusLine(outcome.statusText);
     if (outcome.converterMissing)
         messages_->show(this, outputtexts::converterMissingCaption(), outputtexts::converterMissing(),
@@ -379,20 +379,20 @@ void Form1::Command1_Click()
 
 // The client area as on screen, without "S" and "B". The widgets are painted into the image
 // directly, so no repaint of the screen has to run in between.
-QImage Form1::grabClientArea()
+QImage MainWindow::grabClientArea()
 {
     QWidget* client = centralWidget();
-    const bool screenshotHidden = Command1->isHidden();
-    const bool barsHidden = Check1->isHidden();
-    Command1->hide();
-    Check1->hide();
+    const bool screenshotHidden = screenshotButton_->isHidden();
+    const bool barsHidden = barModeCheck_->isHidden();
+    screenshotButton_->hide();
+    barModeCheck_->hide();
     QImage image = client->grab(screenshotArea(client->size())).toImage();
-    Command1->setHidden(screenshotHidden);
-    Check1->setHidden(barsHidden);
+    screenshotButton_->setHidden(screenshotHidden);
+    barModeCheck_->setHidden(barsHidden);
     return image;
 }
 
-void Form1::MnuInfo_Click()
+void MainWindow::showInfo()
 {
     if (!info_)
         info_ = new InfoWindow(this);
@@ -401,71 +401,71 @@ void Form1::MnuInfo_Click()
     info_->activateWindow();
 }
 
-void Form1::Option1_Click(int index)
+void MainWindow::selectChannel(int index)
 {
     state_.selectedChannel = index;
-    const QString unit = Frame2->Label2[index]->text();
-    const QString caption = Frame2->Label1[index]->text();
-    Frame1->setTitle(unit.isEmpty() ? caption : caption + QStringLiteral(" (") + unit + QLatin1Char(')'));
-    Frame2->markSelectedChannel(index);
-    ShowChannelChart(index);
+    const QString unit = statusPanel_->unit(index);
+    const QString caption = statusPanel_->caption(index);
+    chartFrame_->setTitle(unit.isEmpty() ? caption : caption + QStringLiteral(" (") + unit + QLatin1Char(')'));
+    statusPanel_->markSelectedChannel(index);
+    showChannelChart(index);
 }
 
-void Form1::Check1_Click()
+void MainWindow::switchBarMode()
 {
     // Bars or line redraw the same rows, so a zoom stays.
-    const std::optional<RowRange> zoom = MSChart1->zoom();
-    ShowChannelChart(state_.selectedChannel);
-    MSChart1->setZoom(zoom);
+    const std::optional<RowRange> zoom = chart_->zoom();
+    showChannelChart(state_.selectedChannel);
+    chart_->setZoom(zoom);
 }
 
-void Form1::ShowChannelChart(int index)
+void MainWindow::showChannelChart(int index)
 {
-    MSChart1->setBarMode(Check1->isChecked());
-    MSChart1->setSeries(buildChannelSeries(state_.table, index));
+    chart_->setBarMode(barModeCheck_->isChecked());
+    chart_->setSeries(buildChannelSeries(state_.table, index));
 }
 
-void Form1::HScroll1_Change(int value)
+void MainWindow::showRecord(int value)
 {
     showPosition();
     const RecordTable& table = state_.table;
     // The navigator may stand beyond a load that is still running or was emptied.
-    Frame2->Label5->setText(value >= 1 && value <= table.recordCount() ? stampLabelText(table.stampText(value)) : QString());
+    statusPanel_->setStampText(value >= 1 && value <= table.recordCount() ? table.stampText(value) : QString());
 }
 
-void Form1::showPosition()
+void MainWindow::showPosition()
 {
-    const QString text = windowtext::position(HScroll1->value(), state_.table.recordCount());
+    const QString text = windowtext::position(recordNavigator_->value(), state_.table.recordCount());
     // Counts of millions do not fit the design's box; it grows to the left into the status line
     // rather than cut off the position.
     constexpr int textMargins = 8;
-    const int needed = Text2->fontMetrics().horizontalAdvance(text) + textMargins;
+    const int needed = positionBox_->fontMetrics().horizontalAdvance(text) + textMargins;
     const int extra = std::clamp(needed - positionBoxRect.width(), 0, statusLineRect.width() / 2);
     const QRect box = positionBoxRect.adjusted(-extra, 0, 0, 0);
-    Text2->setGeometry(box);
+    positionBox_->setGeometry(box);
     QRect line = statusLineRect;
     line.setRight(std::min(line.right(), box.left() - 1));
-    Text4->setGeometry(line);
-    Text2->setText(text);
+    statusLine_->setGeometry(line);
+    positionBox_->setText(text);
 }
 
-void Form1::busy()
+void MainWindow::busy()
 {
     setCursor(Qt::WaitCursor);
 }
 
-void Form1::idle()
+void MainWindow::idle()
 {
     unsetCursor();
 }
 
-void Form1::pump()
+void MainWindow::pump()
 {
     refreshStatusPanel();
     QCoreApplication::processEvents();
 }
 
-void Form1::progress(qint64 bytesRead, qint64 fileSize)
+void MainWindow::progress(qint64 bytesRead, qint64 fileSize)
 {
     if (fileSize <= 0)
         return;
@@ -474,12 +474,12 @@ void Form1::progress(qint64 bytesRead, qint64 fileSize)
     showingProgress_ = true;
 }
 
-void Form1::navigatorOn()
+void MainWindow::navigatorOn()
 {
-    HScroll1->setEnabled(true);
+    recordNavigator_->setEnabled(true);
 }
 
-void Form1::fileDone()
+void MainWindow::fileDone()
 {
     // A finished file shows its path again, as one loaded without progress texts does.
     if (std::exchange(showingProgress_, false))
@@ -487,16 +487,16 @@ void Form1::fileDone()
     refreshStatusPanel();
     showPosition();
     // The navigator cannot go below its minimum of 1, so an empty load keeps it at 1 and shows "#1 / 0".
-    HScroll1->setMaximum(std::max(state_.table.recordCount(), HScroll1->minimum()));
-    Option1_Click(VoltageChannel);
+    recordNavigator_->setMaximum(std::max(state_.table.recordCount(), recordNavigator_->minimum()));
+    selectChannel(VoltageChannel);
 }
 
-bool Form1::stopRequested() const
+bool MainWindow::stopRequested() const
 {
     return stopRequested_;
 }
 
-void Form1::refreshStatusPanel()
+void MainWindow::refreshStatusPanel()
 {
     const QStringList failures = panel_.takeFailures();
     if (!failures.isEmpty()) {
@@ -505,20 +505,16 @@ void Form1::refreshStatusPanel()
     }
     if (!panel_.takeChanged())
         return;
-    const auto update = [](QString& shown, const QString& text, auto* control) {
+    const auto update = [](QString& shown, const QString& text, auto show) {
         if (text == shown)
             return;
         shown = text;
-        control->setText(text);
+        show(text);
     };
     for (int i = 0; i < ChannelCount; ++i)
-        update(shownValues_[i], panel_.valueText(i), Frame2->Text1[i]);
-    update(shownMessage_, panel_.messageText(), Frame2->Text3);
-    const QString stamp = panel_.stampText();
-    if (stamp != shownStamp_) {
-        shownStamp_ = stamp;
-        Frame2->Label5->setText(stampLabelText(stamp));
-    }
+        update(shownValues_[i], panel_.valueText(i), [&](const QString& text) { statusPanel_->setValueText(i, text); });
+    update(shownMessage_, panel_.messageText(), [&](const QString& text) { statusPanel_->setMessageText(text); });
+    update(shownStamp_, panel_.stampText(), [&](const QString& text) { statusPanel_->setStampText(text); });
 }
 
 }  // namespace tuvrak

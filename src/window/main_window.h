@@ -30,14 +30,14 @@ class MessageBox;
 class StatusPanel;
 struct Settings;
 
-// The program's working window. It carries out the status display and the load view of the load
-// run; the controls keep the names of the window design.
-class Form1 : public QMainWindow, private LoadView {
+// The program's working window: the status panel, the chart of one channel, the record navigator
+// and the status line. It carries out the load view of the load run.
+class MainWindow : public QMainWindow, private LoadView {
     Q_OBJECT
 
 public:
-    explicit Form1(QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Seams for the file dialog, the message boxes and the PNG converter; tests answer them
     // without blocking or starting a program.
@@ -48,45 +48,18 @@ public:
     // What conf.ini sets: the image folder and whether "S" is shown.
     void applySettings(const Settings& settings);
     // Loads the logs as one Open command with this selection would; refused while a load runs.
-    void openLogs(const QStringList& paths);
+    void loadLogs(const QStringList& paths);
 
     ProgramState& state() { return state_; }
     // The latest decoded frame's values, as the status panel shows them.
     const StatusPanelState& statusPanelState() const { return panel_; }
-    const QStringList& List3() const { return List3_.paths(); }
+    // The logs of the last Open, in the order they are decoded.
+    const QStringList& selectedLogs() const { return selection_.paths(); }
     bool isLoading() const { return loading_; }
 
     // The status line at the bottom of the window.
     void setStatusLine(const QString& text);
     QString statusLine() const;
-
-    StatusPanel* Frame2 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    ChartWidget* MSChart1 = nullptr;
-    QCheckBox* Check1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QLineEdit* Text4 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QScrollBar* HScroll1 = nullptr;
-    QAction* MenuFileOpen = nullptr;
-    QAction* MenuFileCancel = nullptr;
-    QAction* MenuFileExit = nullptr;
-    QAction* WriteCSVFile = nullptr;
-    QAction* WriteTLMFile = nullptr;
-    QAction* MnuInfo = nullptr;
-
-public slots:
-    void MenuFileOpen_Click();
-    void MenuFileCancel_Click();
-    void MenuFileExit_Click();
-    void WriteCSVFile_Click();
-    void WriteTLMFile_Click();
-    void Command1_Click();
-    void MnuInfo_Click();
-    void Option1_Click(int index);
-    void Check1_Click();
-    void HScroll1_Change(int value);
-    void ShowChannelChart(int index);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,6 +74,18 @@ private:
     void navigatorOn() override;
     void fileDone() override;
     bool stopRequested() const override;
+
+    void openLogs();
+    void cancelLoad();
+    void exitProgram();
+    void writeCsvFile();
+    void writeTlmFile();
+    void takeScreenshot();
+    void showInfo();
+    void selectChannel(int channel);
+    void switchBarMode();
+    void showRecord(int record);
+    void showChannelChart(int channel);
 
     void buildMenus();
     void buildBottomRow(QWidget* client);
@@ -117,7 +102,20 @@ private:
     ProgramState state_;
     const ValueText texts_;
     StatusPanelState panel_{texts_};
-    SortedPathList List3_;
+    SortedPathList selection_;
+
+    StatusPanel* statusPanel_ = nullptr;
+    QGroupBox* chartFrame_ = nullptr;
+    ChartWidget* chart_ = nullptr;
+    QCheckBox* barModeCheck_ = nullptr;
+    QPushButton* screenshotButton_ = nullptr;
+    QLineEdit* statusLine_ = nullptr;
+    QLineEdit* positionBox_ = nullptr;
+    QScrollBar* recordNavigator_ = nullptr;
+    QAction* openAction_ = nullptr;
+    QAction* cancelLoadAction_ = nullptr;
+    QAction* writeCsvAction_ = nullptr;
+    QAction* writeTlmAction_ = nullptr;
     std::unique_ptr<FileChooser> chooser_;
     std::unique_ptr<MessageBox> messages_;
     std::unique_ptr<ConverterLauncher> converter_;

@@ -7,7 +7,7 @@
 
 namespace tuvrak {
 
-void startProgram(Form1& window, const QStringList& arguments)
+void startProgram(MainWindow& window, const QStringList& arguments)
 {
     window.show();
     QStringList paths;
@@ -15,7 +15,7 @@ void startProgram(Form1& window, const QStringList& arguments)
     for (const QString& argument : arguments.mid(1))
         paths.append(QFileInfo(argument).absoluteFilePath());
     if (!paths.isEmpty())
-        QTimer::singleShot(0, &window, [&window, paths] { window.openLogs(paths); });
+        QTimer::singleShot(0, &window, [&window, paths] { window.loadLogs(paths); });
 }
 
 }  // namespace tuvrak

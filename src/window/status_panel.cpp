@@ -52,51 +52,84 @@ StatusPanel::StatusPanel(QWidget* parent)
     : QGroupBox(windowtext::statusFrame(), parent)
 {
     using namespace windowstyle;
-    setObjectName(QStringLiteral("Frame2"));
+    setObjectName(QStringLiteral("statusPanel"));
     setGeometry(twipsRect(120, 120, 10455, 1335));
     setFont(sansFont(smallPixels, true));
     setTextColor(this, captionGrey);
 
     const QFont plain = sansFont(smallPixels);
-    auto* options = new QButtonGroup(this);
+    auto* buttons = new QButtonGroup(this);
     for (int i = 0; i < ChannelCount; ++i) {
         const ChannelRow& r = rows[static_cast<size_t>(i)];
-        const auto index = QStringLiteral("(%1)").arg(i);
-        Option1[i] = control<QRadioButton>(this, QStringLiteral("Option1") + index,
-                                           twipsRect(r.optionLeft, r.top, 255, 255), plain);
-        options->addButton(Option1[i], i);
-        Label1[i] = control<QLabel>(this, QStringLiteral("Label1") + index, twipsRect(r.captionLeft, r.top, 1455, 255),
-                                    plain);
-        Text1[i] = valueBox(this, QStringLiteral("Text1") + index, twipsRect(r.boxLeft, r.top, r.boxWidth, 285), plain,
-                            true);
-        Label2[i] = control<QLabel>(this, QStringLiteral("Label2") + index, twipsRect(r.unitLeft, r.top, 375, 255),
-                                    plain);
+        const QString number = QString::number(i);
+        channelButtons_[i] = control<QRadioButton>(this, QStringLiteral("channelButton") + number,
+                                                   twipsRect(r.optionLeft, r.top, 255, 255), plain);
+        buttons->addButton(channelButtons_[i], i);
+        captionLabels_[i] = control<QLabel>(this, QStringLiteral("captionLabel") + number,
+                                            twipsRect(r.captionLeft, r.top, 1455, 255), plain);
+        valueBoxes_[i] = valueBox(this, QStringLiteral("valueBox") + number,
+                                  twipsRect(r.boxLeft, r.top, r.boxWidth, 285), plain, true);
+        unitLabels_[i] = control<QLabel>(this, QStringLiteral("unitLabel") + number,
+                                         twipsRect(r.unitLeft, r.top, 375, 255), plain);
     }
-    Label5 = control<QLabel>(this, QStringLiteral("Label5"), twipsRect(4800, 360, 3135, 255),
-                             sansFont(mediumPixels, true));
-    Label3 = control<QLabel>(this, QStringLiteral("Label3"), twipsRect(5160, 960, 1095, 255), plain);
-    Label3->setText(windowtext::textMessageLabel());
-    Text3 = valueBox(this, QStringLiteral("Text3"), twipsRect(6720, 960, 1935, 285), sansFont(smallPixels, true),
-                     false);
-    windowstyle::setBaseColor(Text3, windowstyle::valueBoxWhite);
+    stampLabel_ = control<QLabel>(this, QStringLiteral("stampLabel"), twipsRect(4800, 360, 3135, 255),
+                                  sansFont(mediumPixels, true));
+    auto* messageCaption =
+        control<QLabel>(this, QStringLiteral("messageCaption"), twipsRect(5160, 960, 1095, 255), plain);
+    messageCaption->setText(windowtext::textMessageLabel());
+    messageBox_ = valueBox(this, QStringLiteral("messageBox"), twipsRect(6720, 960, 1935, 285),
+                           sansFont(smallPixels, true), false);
+    windowstyle::setBaseColor(messageBox_, windowstyle::valueBoxWhite);
 
-    SetChannelCaptions();
-    connect(options, &QButtonGroup::idClicked, this, &StatusPanel::optionClicked);
+    setChannelCaptions();
+    connect(buttons, &QButtonGroup::idClicked, this, &StatusPanel::channelClicked);
 }
 
-void StatusPanel::SetChannelCaptions()
+void StatusPanel::setChannelCaptions()
 {
     for (int i = 0; i < ChannelCount; ++i) {
-        Label1[i]->setText(channelCaption(i));
-        Label2[i]->setText(channelUnit(i));
+        captionLabels_[i]->setText(channelCaption(i));
+        unitLabels_[i]->setText(channelUnit(i));
     }
+}
+
+QString StatusPanel::caption(int channel) const
+{
+    return captionLabels_[channel]->text();
+}
+
+QString StatusPanel::unit(int channel) const
+{
+    return unitLabels_[channel]->text();
 }
 
 void StatusPanel::markSelectedChannel(int channel)
 {
-    Option1[channel]->setChecked(true);
+    channelButtons_[channel]->setChecked(true);
     for (int i = 0; i < ChannelCount; ++i)
-        windowstyle::setBaseColor(Text1[i], i == channel ? windowstyle::selectedValueBox : windowstyle::valueBoxWhite);
+        windowstyle::setBaseColor(valueBoxes_[i],
+                                  i == channel ? windowstyle::selectedValueBox : windowstyle::valueBoxWhite);
+}
+
+void StatusPanel::setValueText(int channel, const QString& text)
+{
+    valueBoxes_[channel]->setText(text);
+}
+
+QString StatusPanel::valueText(int channel) const
+{
+    return valueBoxes_[channel]->text();
+}
+
+void StatusPanel::setMessageText(const QString& text)
+{
+    messageBox_->setText(text);
+}
+
+void StatusPanel::setStampText(const QString& stamp)
+{
+    // A stamp begins with the command byte, character 9; as a tab it would push the text out of the label.
+    stampLabel_->setText(QString(stamp).replace(QLatin1Char('\t'), QLatin1Char(' ')));
 }
 
 }  // namespace tuvrak

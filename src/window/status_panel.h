@@ -13,28 +13,36 @@ class QRadioButton;
 namespace tuvrak {
 
 // The "Status" frame: per channel an option button, a caption, a value box and a unit; the stamp
-// label and the message box. The controls keep the names of the window design.
+// label and the message box.
 class StatusPanel : public QGroupBox {
     Q_OBJECT
 
 public:
     explicit StatusPanel(QWidget* parent = nullptr);
 
-    std::array<QRadioButton*, ChannelCount> Option1{};
-    std::array<QLabel*, ChannelCount> Label1{};
-    std::array<QLineEdit*, ChannelCount> Text1{};
-    std::array<QLabel*, ChannelCount> Label2{};
-    QLabel* Label5 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLineEdit* Text3 = nullptr;
-
     // Captions and units of the channel table.
-    void SetChannelCaptions();
+    void setChannelCaptions();
+    QString caption(int channel) const;
+    QString unit(int channel) const;
     // The selected channel's value box light yellow, the others white, only its option button set.
     void markSelectedChannel(int channel);
 
+    void setValueText(int channel, const QString& text);
+    QString valueText(int channel) const;
+    void setMessageText(const QString& text);
+    // The stamp as decoded; its leading command byte is shown as a space.
+    void setStampText(const QString& stamp);
+
 signals:
-    void optionClicked(int channel);
+    void channelClicked(int channel);
+
+private:
+    std::array<QRadioButton*, ChannelCount> channelButtons_{};
+    std::array<QLabel*, ChannelCount> captionLabels_{};
+    std::array<QLineEdit*, ChannelCount> valueBoxes_{};
+    std::array<QLabel*, ChannelCount> unitLabels_{};
+    QLabel* stampLabel_ = nullptr;
+    QLineEdit* messageBox_ = nullptr;
 };
 
 }  // namespace tuvrak

@@ -7,8 +7,6 @@ namespace tuvrak {
 // Every text of the windows that users see and that must read exactly so.
 namespace windowtext {
 
-inline QString programTitle() { return QStringLiteral("Tuvrak-1 Telemetry Decoder"); }
-
 inline QString fileMenu() { return QStringLiteral("File"); }
 inline QString openItem() { return QStringLiteral("Open"); }
 inline QString cancelLoadItem() { return QStringLiteral("Cancel load"); }

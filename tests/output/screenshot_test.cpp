@@ -86,10 +86,10 @@ TEST_F(ScreenshotSave, SavesTheBmpAndStartsTheConverterOnIt)
 {
     const QString bmp = folder.filePath(QStringLiteral("my pass;$(x).bmp"));
     RecordingLauncher launcher(true);
-    const ScreenshotOutcome outcome = saveScreenshot(image, bmp, launcher);
+    const ScreenshotOutcome outcome = saveScreenshot(image, bmp, qRgb(240, 8, 16), launcher);
     EXPECT_EQ(outcome.statusText, folder.filePath(QStringLiteral("my pass;$(x).png")) + QStringLiteral(" converted and saved"));
     EXPECT_FALSE(outcome.converterMissing);
-    EXPECT_EQ(launcher.started, (QStringList{"-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256",
+    EXPECT_EQ(launcher.started, (QStringList{"-out", "png", "-transpcolor", "240", "8", "16", "-colors", "256",
                                              "-quiet", "-D", bmp}));
     const QImage saved(bmp, "BMP");
     EXPECT_EQ(saved.size(), image.size());
@@ -99,7 +99,7 @@ TEST_F(ScreenshotSave, MissingConverterKeepsTheBmpAndItsSavedText)
 {
     const QString bmp = folder.filePath(QStringLiteral("pass.bmp"));
     RecordingLauncher launcher(false);
-    const ScreenshotOutcome outcome = saveScreenshot(image, bmp, launcher);
+    const ScreenshotOutcome outcome = saveScreenshot(image, bmp, qRgb(240, 240, 240), launcher);
     EXPECT_TRUE(outcome.converterMissing);
     EXPECT_EQ(outcome.statusText, bmp + QStringLiteral(" saved"));
     EXPECT_TRUE(QFile::exists(bmp));
@@ -111,7 +111,7 @@ TEST_F(ScreenshotSave, UnwritableImageSaysSoAndStartsNothing)
 {
     const QString bmp = folder.filePath(QStringLiteral("missing/pass.bmp"));
     RecordingLauncher launcher(true);
-    const ScreenshotOutcome outcome = saveScreenshot(image, bmp, launcher);
+    const ScreenshotOutcome outcome = saveScreenshot(image, bmp, qRgb(240, 240, 240), launcher);
     EXPECT_TRUE(outcome.statusText.startsWith(bmp + QStringLiteral(" could not be written: ")));
     EXPECT_FALSE(outcome.converterMissing);
     EXPECT_TRUE(launcher.started.isEmpty());
@@ -141,7 +141,7 @@ TEST(ProcessConverterLauncher, StartsTheConverterWithoutWaiting)
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(bmp, "BMP"));
     ProcessConverterLauncher launcher(QFileInfo(QStringLiteral(NCONVERT_PATH)).path());
-    ASSERT_TRUE(launcher.start(converterArguments(bmp)));
+    ASSERT_TRUE(launcher.start(converterArguments(bmp, qRgb(240, 240, 240))));
     const QString png = folder.filePath(QStringLiteral("pass with spaces.png"));
     for (QDeadlineTimer deadline(10000); QFile::exists(bmp) && !deadline.hasExpired();)
         QThread::msleep(20);

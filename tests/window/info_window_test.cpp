@@ -13,8 +13,8 @@ using Info = WindowFixture;
 
 TEST_F(Info, OneNonModalInstanceThatLoadsAgainAfterClosing)
 {
-    window.MnuInfo_Click();
-    window.MnuInfo_Click();
+    trigger("infoAction");
+    trigger("infoAction");
     const auto infos = window.findChildren<InfoWindow*>();
     ASSERT_EQ(infos.size(), 1);
     InfoWindow* info = infos.front();
@@ -22,15 +22,15 @@ TEST_F(Info, OneNonModalInstanceThatLoadsAgainAfterClosing)
     EXPECT_FALSE(info->isModal());
     EXPECT_EQ(info->windowTitle(), QStringLiteral("Info"));
     EXPECT_EQ(info->size(), QSize(578, 318));
-    EXPECT_EQ(info->findChild<QLabel*>("Label1")->text(), QStringLiteral("Tuvrak-1 Telemetry Decoder"));
-    EXPECT_EQ(info->findChild<QLabel*>("Label2")->text(), QStringLiteral("Version 0.8    (12 December 2015)"));
-    EXPECT_EQ(info->findChild<QLabel*>("Image1")->pixmap().size(), QSize(300, 205));
-    EXPECT_FALSE(info->findChild<QLabel*>("Label11")->text().isEmpty());
+    EXPECT_EQ(info->findChild<QLabel*>("programTitle")->text(), QStringLiteral("Tuvrak-1 Telemetry Decoder"));
+    EXPECT_EQ(info->findChild<QLabel*>("versionLabel")->text(), QStringLiteral("Version 0.8    (12 December 2015)"));
+    EXPECT_EQ(info->findChild<QLabel*>("picture")->pixmap().size(), QSize(300, 205));
+    EXPECT_FALSE(info->findChild<QLabel*>("disclaimer")->text().isEmpty());
 
     info->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.findChildren<InfoWindow*>().isEmpty());
-    window.MnuInfo_Click();
+    trigger("infoAction");
     EXPECT_EQ(window.findChildren<InfoWindow*>().size(), 1);
 }
 

@@ -34,11 +34,11 @@ TEST_F(LoadStart, CommandLineLogsLoadAsOneOpenAfterTheWindowIsShown)
     EXPECT_EQ(window.state().table.recordCount(), 0) << "the load waits for the event loop";
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(window.List3(), QStringList({a, b}));
+    EXPECT_EQ(window.selectedLogs(), QStringList({a, b}));
     EXPECT_EQ(window.state().currentLogPath, b);
     ASSERT_EQ(window.state().table.recordCount(), 5);
     EXPECT_EQ(window.state().table.value(1, CounterChannel), 10);
-    EXPECT_EQ(window.Text2->text(), QStringLiteral("#1 / 5"));
+    EXPECT_EQ(positionBox()->text(), QStringLiteral("#1 / 5"));
     EXPECT_EQ(window.statusLine(), b);
 }
 
@@ -48,13 +48,13 @@ TEST_F(LoadStart, WithoutLogsNothingLoads)
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.List3().isEmpty());
-    EXPECT_FALSE(window.HScroll1->isEnabled());
+    EXPECT_TRUE(window.selectedLogs().isEmpty());
+    EXPECT_FALSE(recordNavigator()->isEnabled());
     EXPECT_EQ(window.statusLine(), QString());
 }
 
 // Drags the URLs onto the window and drops them there; true when the window took the drop.
-bool drop(Form1& window, const QList<QUrl>& urls)
+bool drop(MainWindow& window, const QList<QUrl>& urls)
 {
     QMimeData mime;
     mime.setUrls(urls);
@@ -78,7 +78,7 @@ TEST_F(LoadStart, DroppedFilesLoadAsOneOpen)
                               QUrl::fromLocalFile(a)}));
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(window.List3(), QStringList({a, b}));
+    EXPECT_EQ(window.selectedLogs(), QStringList({a, b}));
     EXPECT_EQ(window.state().currentLogPath, b);
     EXPECT_EQ(window.state().table.recordCount(), 5);
 }
@@ -98,7 +98,7 @@ TEST_F(LoadStart, ADropDuringALoadIsRefused)
     EXPECT_FALSE(accepted);
     EXPECT_EQ(status, QStringLiteral("a load is running: the dropped files were not opened"));
     EXPECT_EQ(window.state().table.recordCount(), 3);
-    EXPECT_EQ(window.List3().size(), 1);
+    EXPECT_EQ(window.selectedLogs().size(), 1);
 }
 
 enum class CancelBy { Menu, EscapeKey };
@@ -130,9 +130,9 @@ TEST_P(CancelLoad, KeepsTheDecodedRecordsAndLoadsNoFurtherFile)
             return;
         }
         progressText = window.statusLine();
-        cancelShown = window.MenuFileCancel->isVisible() && window.MenuFileCancel->isEnabled();
+        cancelShown = action("cancelLoadAction")->isVisible() && action("cancelLoadAction")->isEnabled();
         if (GetParam() == CancelBy::Menu)
-            window.MenuFileCancel->trigger();
+            action("cancelLoadAction")->trigger();
         else
             QTest::keyClick(&window, Qt::Key_Escape);
     });
@@ -153,10 +153,10 @@ TEST_P(CancelLoad, KeepsTheDecodedRecordsAndLoadsNoFurtherFile)
     EXPECT_EQ(window.state().currentLogPath, first);
     EXPECT_EQ(window.statusLine(), QStringLiteral("%1: load cancelled after %2 records").arg(first).arg(kept));
     // The file was done: navigator, position and chart show the records kept.
-    EXPECT_EQ(window.Text2->text(), QStringLiteral("#1 / %1").arg(kept));
-    EXPECT_EQ(window.HScroll1->maximum(), kept);
-    EXPECT_EQ(window.MSChart1->rowCount(), kept);
-    EXPECT_FALSE(window.MenuFileCancel->isVisible());
+    EXPECT_EQ(positionBox()->text(), QStringLiteral("#1 / %1").arg(kept));
+    EXPECT_EQ(recordNavigator()->maximum(), kept);
+    EXPECT_EQ(chart()->rowCount(), kept);
+    EXPECT_FALSE(action("cancelLoadAction")->isVisible());
     EXPECT_FALSE(window.isLoading());
 }
 
@@ -164,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(MenuOrEscape, CancelLoad, ::testing::Values(CancelBy::M
 
 TEST_F(LoadStart, CancelIsOnlyOfferedWhileALoadRuns)
 {
-    EXPECT_FALSE(window.MenuFileCancel->isVisible());
-    EXPECT_EQ(window.MenuFileCancel->text(), QStringLiteral("Cancel load"));
-    window.MenuFileCancel_Click();
+    EXPECT_FALSE(action("cancelLoadAction")->isVisible());
+    EXPECT_EQ(action("cancelLoadAction")->text(), QStringLiteral("Cancel load"));
+    trigger("cancelLoadAction");
     open({writeLog("a.kss", telemetryLog(3))});
     EXPECT_EQ(window.state().table.recordCount(), 3) << "a cancel before the load does not stop it";
     EXPECT_EQ(window.statusLine(), window.state().currentLogPath);

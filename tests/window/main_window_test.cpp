@@ -22,9 +22,9 @@ QColor boxColour(const QLineEdit* box)
     return box->palette().color(QPalette::Base);
 }
 
-using MainWindow = WindowFixture;
+using Window = WindowFixture;
 
-TEST_F(MainWindow, StartsEmptyWithTheDesignTexts)
+TEST_F(Window, StartsEmptyWithTheDesignTexts)
 {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tuvrak-1 Telemetry Decoder"));
     EXPECT_EQ(window.centralWidget()->size(), QSize(710, 462));
@@ -33,30 +33,30 @@ TEST_F(MainWindow, StartsEmptyWithTheDesignTexts)
     for (const QAction* action : window.menuBar()->actions())
         menus << action->text();
     EXPECT_EQ(menus, QStringList({"File", "TLM File", "Info"}));
-    EXPECT_EQ(window.WriteCSVFile->text(), QStringLiteral("Write CSV File"));
-    EXPECT_TRUE(window.MenuFileOpen->shortcut().isEmpty());
+    EXPECT_EQ(action("writeCsvAction")->text(), QStringLiteral("Write CSV File"));
+    EXPECT_TRUE(action("openAction")->shortcut().isEmpty());
 
     const QStringList captions = {"timestamp        ", "Batt bus voltage ", "OBC temperature  ", "cmd counter      "};
     const QStringList units = {"", "V", "C", ""};
     for (int i = 0; i < ChannelCount; ++i) {
-        EXPECT_EQ(window.Frame2->Label1[i]->text(), captions[i]);
-        EXPECT_EQ(window.Frame2->Label2[i]->text(), units[i]);
-        EXPECT_FALSE(window.Frame2->Option1[i]->isChecked());
-        EXPECT_EQ(boxColour(window.Frame2->Text1[i]), QColor(240, 240, 240));
+        EXPECT_EQ(captionLabel(i)->text(), captions[i]);
+        EXPECT_EQ(unitLabel(i)->text(), units[i]);
+        EXPECT_FALSE(channelButton(i)->isChecked());
+        EXPECT_EQ(boxColour(valueBox(i)), QColor(240, 240, 240));
     }
-    EXPECT_EQ(window.Frame2->title(), QStringLiteral("Status"));
-    EXPECT_EQ(window.Frame2->Label3->text(), QStringLiteral("text message"));
-    EXPECT_EQ(window.Frame1->title(), QString());
-    EXPECT_EQ(window.MSChart1->toolTip(), QStringLiteral("graphical value"));
-    EXPECT_TRUE(window.Check1->isChecked());
-    EXPECT_EQ(window.Check1->text(), QStringLiteral("B"));
-    EXPECT_FALSE(window.HScroll1->isEnabled());
-    EXPECT_EQ(window.HScroll1->value(), 1);
-    EXPECT_EQ(window.Text2->text(), QString());
+    EXPECT_EQ(statusPanel()->title(), QStringLiteral("Status"));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("messageCaption"))->text(), QStringLiteral("text message"));
+    EXPECT_EQ(chartFrame()->title(), QString());
+    EXPECT_EQ(chart()->toolTip(), QStringLiteral("graphical value"));
+    EXPECT_TRUE(barModeCheck()->isChecked());
+    EXPECT_EQ(barModeCheck()->text(), QStringLiteral("B"));
+    EXPECT_FALSE(recordNavigator()->isEnabled());
+    EXPECT_EQ(recordNavigator()->value(), 1);
+    EXPECT_EQ(positionBox()->text(), QString());
     EXPECT_EQ(window.statusLine(), QString());
 }
 
-TEST_F(MainWindow, LoadShowsLatestValuesSelectsVoltageAndChartsIt)
+TEST_F(Window, LoadShowsLatestValuesSelectsVoltageAndChartsIt)
 {
     const QString path = writeLog("pass.kss", telemetryLog(10));
     open({path});
@@ -64,40 +64,40 @@ TEST_F(MainWindow, LoadShowsLatestValuesSelectsVoltageAndChartsIt)
     EXPECT_EQ(window.state().table.recordCount(), 10);
     EXPECT_EQ(window.state().currentLogPath, path);
     EXPECT_EQ(window.statusLine(), path);
-    EXPECT_EQ(window.Text2->text(), QStringLiteral("#1 / 10"));
-    EXPECT_TRUE(window.HScroll1->isEnabled());
-    EXPECT_EQ(window.HScroll1->maximum(), 10);
-    EXPECT_EQ(window.Frame2->Text1[CounterChannel]->text(), QStringLiteral("10"));
-    EXPECT_EQ(window.Frame2->Text1[VoltageChannel]->text(), window.statusPanelState().valueText(VoltageChannel));
-    EXPECT_FALSE(window.Frame2->Text1[TimeChannel]->text().isEmpty());
-    EXPECT_EQ(window.Frame2->Text3->text(), QStringLiteral("HELLO WORLD!!"));
-    EXPECT_EQ(window.Frame2->Label5->text(), stampOfRecord(10).replace('\t', ' '));
+    EXPECT_EQ(positionBox()->text(), QStringLiteral("#1 / 10"));
+    EXPECT_TRUE(recordNavigator()->isEnabled());
+    EXPECT_EQ(recordNavigator()->maximum(), 10);
+    EXPECT_EQ(valueBox(CounterChannel)->text(), QStringLiteral("10"));
+    EXPECT_EQ(valueBox(VoltageChannel)->text(), window.statusPanelState().valueText(VoltageChannel));
+    EXPECT_FALSE(valueBox(TimeChannel)->text().isEmpty());
+    EXPECT_EQ(messageBox()->text(), QStringLiteral("HELLO WORLD!!"));
+    EXPECT_EQ(stampLabel()->text(), stampOfRecord(10).replace('\t', ' '));
 
     EXPECT_EQ(window.state().selectedChannel, VoltageChannel);
-    EXPECT_TRUE(window.Frame2->Option1[VoltageChannel]->isChecked());
-    EXPECT_EQ(window.Frame1->title(), QStringLiteral("Batt bus voltage  (V)"));
+    EXPECT_TRUE(channelButton(VoltageChannel)->isChecked());
+    EXPECT_EQ(chartFrame()->title(), QStringLiteral("Batt bus voltage  (V)"));
     for (int i = 0; i < ChannelCount; ++i)
-        EXPECT_EQ(boxColour(window.Frame2->Text1[i]),
+        EXPECT_EQ(boxColour(valueBox(i)),
                   i == VoltageChannel ? QColor(255, 255, 192) : QColor(255, 255, 255));
-    EXPECT_EQ(window.MSChart1->rowCount(), 10);
-    EXPECT_TRUE(window.MSChart1->barMode());
-    EXPECT_EQ(window.MSChart1->series().labels.front(), QStringLiteral("09:01"));
+    EXPECT_EQ(chart()->rowCount(), 10);
+    EXPECT_TRUE(chart()->barMode());
+    EXPECT_EQ(chart()->series().labels.front(), QStringLiteral("09:01"));
 }
 
-TEST_F(MainWindow, TheChartTipNamesTheStampAndTheBarSwitchKeepsTheZoom)
+TEST_F(Window, TheChartTipNamesTheStampAndTheBarSwitchKeepsTheZoom)
 {
     open({writeLog("pass.kss", telemetryLog(10))});
-    ChartWidget& chart = *window.MSChart1;
-    const QString tip = chart.toolTipAt(chart.rect().center());
+    ChartWidget& shown = *chart();
+    const QString tip = shown.toolTipAt(shown.rect().center());
     ASSERT_TRUE(tip.startsWith(QStringLiteral("graphical value\n#")));
     const int record = tip.section(QLatin1Char('\n'), 1).section(QLatin1Char(' '), 0, 0).mid(1).toInt();
     EXPECT_TRUE(tip.contains(stampOfRecord(record).trimmed())) << tip.toStdString();
 
-    chart.setZoom(RowRange{2, 8});
-    window.Check1->click();
-    EXPECT_EQ(chart.visibleRows(), (RowRange{2, 8}));
-    window.Frame2->Option1[CounterChannel]->click();
-    EXPECT_FALSE(chart.zoom());
+    shown.setZoom(RowRange{2, 8});
+    barModeCheck()->click();
+    EXPECT_EQ(shown.visibleRows(), (RowRange{2, 8}));
+    channelButton(CounterChannel)->click();
+    EXPECT_FALSE(shown.zoom());
 }
 
 struct ChannelCase {
@@ -115,20 +115,20 @@ TEST_P(ChannelChoice, CaptionColoursAndRowsFollowTheOptionButton)
     logbuilder::putUInt16(voltageOnly, 24, 500);
     open({writeLog("mixed.kss", telemetryLog(3) + logbuilder::kissFrame(voltageOnly).repeated(2))});
 
-    window.Frame2->Option1[c.channel]->click();
+    channelButton(c.channel)->click();
 
     EXPECT_EQ(window.state().selectedChannel, c.channel);
-    EXPECT_EQ(window.Frame1->title(), QLatin1String(c.frameCaption));
-    EXPECT_EQ(window.MSChart1->rowCount(), c.rows);
+    EXPECT_EQ(chartFrame()->title(), QLatin1String(c.frameCaption));
+    EXPECT_EQ(chart()->rowCount(), c.rows);
     for (int i = 0; i < ChannelCount; ++i) {
-        EXPECT_EQ(window.Frame2->Option1[i]->isChecked(), i == c.channel);
-        EXPECT_EQ(boxColour(window.Frame2->Text1[i]), i == c.channel ? QColor(255, 255, 192) : Qt::white);
+        EXPECT_EQ(channelButton(i)->isChecked(), i == c.channel);
+        EXPECT_EQ(boxColour(valueBox(i)), i == c.channel ? QColor(255, 255, 192) : Qt::white);
     }
 
-    window.Check1->click();
-    EXPECT_FALSE(window.MSChart1->barMode());
+    barModeCheck()->click();
+    EXPECT_FALSE(chart()->barMode());
     EXPECT_EQ(window.state().selectedChannel, c.channel);
-    EXPECT_EQ(window.MSChart1->rowCount(), c.rows);
+    EXPECT_EQ(chart()->rowCount(), c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, ChannelChoice,
@@ -154,14 +154,14 @@ TEST_P(Navigator, PositionBoxAndStampFollowTheNavigator)
     if (c.firstLoad >= 0)
         open({writeLog("first.kss", telemetryLog(c.firstLoad))});
     if (c.moveTo > 0)
-        window.HScroll1->setValue(c.moveTo);
+        recordNavigator()->setValue(c.moveTo);
     if (c.secondLoad >= 0)
         open({writeLog("second.kss", telemetryLog(c.secondLoad))});
 
-    EXPECT_EQ(window.Text2->text(), QLatin1String(c.position));
-    EXPECT_TRUE(window.HScroll1->isEnabled());
+    EXPECT_EQ(positionBox()->text(), QLatin1String(c.position));
+    EXPECT_TRUE(recordNavigator()->isEnabled());
     if (c.stampRecord > 0) {
-        EXPECT_EQ(window.Frame2->Label5->text(), stampOfRecord(c.stampRecord).replace('\t', ' '));
+        EXPECT_EQ(stampLabel()->text(), stampOfRecord(c.stampRecord).replace('\t', ' '));
     }
 }
 
@@ -174,28 +174,28 @@ INSTANTIATE_TEST_SUITE_P(
                       NavigatorCase{"EmptyLoadAfterMove", 10, 7, 0, "#1 / 0", 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(MainWindow, LongPositionTextsStayWhole)
+TEST_F(Window, LongPositionTextsStayWhole)
 {
     constexpr int Records = 100'000;
     open({writeLog("long.kss", telemetryLog(1).repeated(Records))});
-    window.HScroll1->setValue(Records);
+    recordNavigator()->setValue(Records);
 
-    const QString position = window.Text2->text();
+    const QString position = positionBox()->text();
     EXPECT_EQ(position, QStringLiteral("#100000 / 100000"));
-    EXPECT_GT(window.Text2->width(), window.Text2->fontMetrics().horizontalAdvance(position));
-    EXPECT_EQ(window.Text2->geometry().right(), 544 + 65 - 1) << "the box grows to the left only";
-    EXPECT_LT(window.Text4->geometry().right(), window.Text2->geometry().left());
+    EXPECT_GT(positionBox()->width(), positionBox()->fontMetrics().horizontalAdvance(position));
+    EXPECT_EQ(positionBox()->geometry().right(), 544 + 65 - 1) << "the box grows to the left only";
+    EXPECT_LT(statusLineBox()->geometry().right(), positionBox()->geometry().left());
 
     open({writeLog("short.kss", telemetryLog(3))});
-    EXPECT_EQ(window.Text2->geometry(), QRect(544, 432, 65, 19));
-    EXPECT_EQ(window.Text4->geometry(), QRect(48, 432, 481, 19));
+    EXPECT_EQ(positionBox()->geometry(), QRect(544, 432, 65, 19));
+    EXPECT_EQ(statusLineBox()->geometry(), QRect(48, 432, 481, 19));
 }
 
-TEST_F(MainWindow, NoTelemetryGivesAnEmptyChartAndNoFailure)
+TEST_F(Window, NoTelemetryGivesAnEmptyChartAndNoFailure)
 {
     open({writeLog("stamps-only.kss", logbuilder::kissFrame(logbuilder::stampContent("2015-08-19 09:20:00.000 UTC")))});
-    EXPECT_EQ(window.MSChart1->rowCount(), 0);
-    EXPECT_EQ(window.HScroll1->value(), 1);
+    EXPECT_EQ(chart()->rowCount(), 0);
+    EXPECT_EQ(recordNavigator()->value(), 1);
     EXPECT_EQ(window.statusLine(), window.state().currentLogPath);
 }
 

@@ -23,40 +23,40 @@ TEST_F(OpenCommand, DecodesInCaseInsensitiveOrderIntoOneTable)
     const QString upper = writeLog("A.kss", telemetryLog(3, 10));
     open({lower, upper, lower});
 
-    EXPECT_EQ(window.List3(), QStringList({upper, lower, lower}));
+    EXPECT_EQ(window.selectedLogs(), QStringList({upper, lower, lower}));
     EXPECT_EQ(window.state().currentLogPath, lower);
     const RecordTable& table = window.state().table;
     ASSERT_EQ(table.recordCount(), 7);
     EXPECT_EQ(table.value(1, CounterChannel), 10);
     EXPECT_EQ(table.value(4, CounterChannel), 20);
     EXPECT_EQ(table.value(6, CounterChannel), 20);
-    EXPECT_EQ(window.Text2->text(), QStringLiteral("#1 / 7"));
+    EXPECT_EQ(positionBox()->text(), QStringLiteral("#1 / 7"));
 }
 
 TEST_F(OpenCommand, CancelDecodesThePreviousSelectionAgain)
 {
     open({writeLog("b.kss", telemetryLog(2)), writeLog("a.kss", telemetryLog(3))});
-    window.HScroll1->setValue(2);
+    recordNavigator()->setValue(2);
 
     openAnswered(FileChoice::Cancelled);
 
     EXPECT_EQ(chooser->calls, 2);
-    EXPECT_EQ(window.List3().size(), 2);
+    EXPECT_EQ(window.selectedLogs().size(), 2);
     EXPECT_EQ(window.state().table.recordCount(), 5);
-    EXPECT_EQ(window.Text2->text(), QStringLiteral("#2 / 5"));
-    EXPECT_EQ(window.Frame2->Text1[CounterChannel]->text(), QStringLiteral("2"));
+    EXPECT_EQ(positionBox()->text(), QStringLiteral("#2 / 5"));
+    EXPECT_EQ(valueBox(CounterChannel)->text(), QStringLiteral("2"));
 }
 
 TEST_F(OpenCommand, CancelBeforeAnyLoadOnlyResetsTheCaptionsAndBoxes)
 {
-    window.Frame2->Label1[0]->setText(QStringLiteral("changed"));
+    captionLabel(0)->setText(QStringLiteral("changed"));
     openAnswered(FileChoice::Cancelled);
 
-    EXPECT_EQ(window.Frame2->Label1[0]->text(), QStringLiteral("timestamp        "));
+    EXPECT_EQ(captionLabel(0)->text(), QStringLiteral("timestamp        "));
     EXPECT_EQ(window.state().table.recordCount(), 0);
     EXPECT_EQ(window.state().currentLogPath, QString());
-    EXPECT_FALSE(window.HScroll1->isEnabled());
-    EXPECT_EQ(window.Text2->text(), QString());
+    EXPECT_FALSE(recordNavigator()->isEnabled());
+    EXPECT_EQ(positionBox()->text(), QString());
 }
 
 TEST_F(OpenCommand, TooManyFilesShowsTheMessageAndKeepsTheSelection)
@@ -69,14 +69,14 @@ TEST_F(OpenCommand, TooManyFilesShowsTheMessageAndKeepsTheSelection)
     EXPECT_EQ(messages->shown[0].caption, QStringLiteral("Tuvrak-1 Telemetry Decoder"));
     EXPECT_EQ(messages->shown[0].text, QStringLiteral("Es wurden zu viele Dateien ausgewählt!"));
     EXPECT_EQ(messages->shown[0].icon, MessageBox::NoIcon);
-    EXPECT_EQ(window.List3(), QStringList({path}));
+    EXPECT_EQ(window.selectedLogs(), QStringList({path}));
     EXPECT_EQ(window.state().table.recordCount(), 0);
     for (int i = 0; i < ChannelCount; ++i)
-        EXPECT_EQ(window.Frame2->Text1[i]->text(), QString());
+        EXPECT_EQ(valueBox(i)->text(), QString());
     // Nothing of the earlier load stays on screen.
-    EXPECT_EQ(window.Text2->text(), QStringLiteral("#1 / 0"));
-    EXPECT_EQ(window.MSChart1->rowCount(), 0);
-    EXPECT_EQ(window.Frame2->Label5->text(), QString());
+    EXPECT_EQ(positionBox()->text(), QStringLiteral("#1 / 0"));
+    EXPECT_EQ(chart()->rowCount(), 0);
+    EXPECT_EQ(stampLabel()->text(), QString());
 }
 
 TEST_F(OpenCommand, UnreadableFilesReachTheStatusLine)
@@ -90,7 +90,7 @@ TEST_F(OpenCommand, UnreadableFilesReachTheStatusLine)
     EXPECT_TRUE(window.statusLine().contains(vanished)) << window.statusLine().toStdString();
     EXPECT_TRUE(window.statusLine().contains(folder));
     EXPECT_FALSE(window.statusLine().contains(good));
-    EXPECT_EQ(window.Text2->text(), QStringLiteral("#1 / 3"));
+    EXPECT_EQ(positionBox()->text(), QStringLiteral("#1 / 3"));
 }
 
 // Everything below runs while a load is on the call stack: the Open command lets window events run
@@ -100,12 +100,12 @@ TEST_F(OpenCommand, DuringALoadOpenAndExportsWaitWhileTheViewStaysUsable)
     bool openEnabled = true, exportsEnabled = true;
     int selected = -1;
     QTimer::singleShot(0, &window, [&] {
-        openEnabled = window.MenuFileOpen->isEnabled();
-        exportsEnabled = window.WriteCSVFile->isEnabled() || window.WriteTLMFile->isEnabled();
-        window.MenuFileOpen_Click();
-        window.Frame2->Option1[TemperatureChannel]->click();
+        openEnabled = action("openAction")->isEnabled();
+        exportsEnabled = action("writeCsvAction")->isEnabled() || action("writeTlmAction")->isEnabled();
+        trigger("openAction");
+        channelButton(TemperatureChannel)->click();
         selected = window.state().selectedChannel;
-        window.HScroll1->setValue(1);
+        recordNavigator()->setValue(1);
     });
     open({writeLog("a.kss", telemetryLog(3)), writeLog("b.kss", telemetryLog(4))});
 
@@ -114,8 +114,8 @@ TEST_F(OpenCommand, DuringALoadOpenAndExportsWaitWhileTheViewStaysUsable)
     EXPECT_EQ(selected, TemperatureChannel);
     EXPECT_EQ(chooser->calls, 1) << "a second Open during the load is refused";
     EXPECT_EQ(window.state().table.recordCount(), 7);
-    EXPECT_TRUE(window.MenuFileOpen->isEnabled());
-    EXPECT_TRUE(window.WriteCSVFile->isEnabled());
+    EXPECT_TRUE(action("openAction")->isEnabled());
+    EXPECT_TRUE(action("writeCsvAction")->isEnabled());
     EXPECT_EQ(window.state().selectedChannel, VoltageChannel) << "file done selects channel 1 again";
 }
 
@@ -127,7 +127,7 @@ TEST_P(EndDuringLoad, StopsTheLoadAndClosesTheWindow)
     window.show();
     QTimer::singleShot(0, &window, [&] {
         if (viaExit)
-            window.MenuFileExit_Click();
+            trigger("exitAction");
         else
             window.close();
     });

@@ -51,9 +51,9 @@ protected:
 
 TEST_F(OutputCommands, BeforeAnyLoadEveryCommandSaysNoInputFile)
 {
-    const std::function<void()> commands[] = {[&] { window.WriteCSVFile_Click(); },
-                                              [&] { window.WriteTLMFile_Click(); },
-                                              [&] { window.Command1_Click(); }};
+    const std::function<void()> commands[] = {[&] { trigger("writeCsvAction"); },
+                                              [&] { trigger("writeTlmAction"); },
+                                              [&] { screenshotButton()->click(); }};
     for (const auto& command : commands) {
         window.setStatusLine(QString());
         command();
@@ -68,17 +68,17 @@ TEST_F(OutputCommands, ExportsWriteBesideTheLogFromTheTableAndTheValueBoxes)
     const QString log = writeLog("pass.kss", telemetryLog(3));
     open({log});
 
-    window.WriteCSVFile_Click();
+    trigger("writeCsvAction");
     const QString csv = dir.filePath("pass.csv");
     EXPECT_EQ(window.statusLine(), csv + " has been written");
     EXPECT_EQ(readAll(csv).count(QStringLiteral("\r\n")), 4) << "header and three records";
 
-    window.WriteTLMFile_Click();
+    trigger("writeTlmAction");
     const QString tlm = dir.filePath("pass.tlm");
     EXPECT_EQ(window.statusLine(), tlm + " has been written");
     const QStringList rows = readAll(tlm).split(QStringLiteral("\r\n"));
     ASSERT_GE(rows.size(), 7);
-    const QString voltage = window.Frame2->Text1[VoltageChannel]->text();
+    const QString voltage = valueBox(VoltageChannel)->text();
     EXPECT_EQ(rows[4], QStringLiteral("Batt bus voltage ").leftJustified(32) + voltage.leftJustified(10) +
                            QStringLiteral("V").leftJustified(10));
 }
@@ -89,7 +89,7 @@ TEST_F(OutputCommands, AFailedExportSaysSoAndNeverHasBeenWritten)
     const QString csv = dir.filePath("pass.csv");
     QDir().mkdir(csv);
 
-    window.WriteCSVFile_Click();
+    trigger("writeCsvAction");
 
     EXPECT_TRUE(window.statusLine().startsWith(csv + " could not be written: ")) << window.statusLine().toStdString();
 }
@@ -101,21 +101,22 @@ TEST_F(OutputCommands, ScreenshotSavesTheClientAreaWithoutTheButtonsAndStartsThe
     QWidget* client = window.centralWidget();
     const QImage onScreen = client->grab().toImage();
 
-    window.Command1_Click();
+    screenshotButton()->click();
 
     const QString bmp = QDir(images).filePath("pass.bmp");
     EXPECT_EQ(window.statusLine(), QDir(images).filePath("pass.png") + " converted and saved");
     ASSERT_EQ(launcher->started.size(), 1);
-    EXPECT_EQ(launcher->started[0], converterArguments(bmp));
+    EXPECT_EQ(launcher->started[0], converterArguments(bmp, qRgb(240, 240, 240)))
+        << "the window background is transparent";
     EXPECT_EQ(window.state().currentLogPath, log);
-    EXPECT_FALSE(window.Command1->isHidden());
-    EXPECT_FALSE(window.Check1->isHidden());
+    EXPECT_FALSE(screenshotButton()->isHidden());
+    EXPECT_FALSE(barModeCheck()->isHidden());
 
     const QImage picture(bmp);
     ASSERT_EQ(picture.size(), QSize(706, 458));
     // The picture is the window as shown, except where "S" and "B" stand.
-    const QRect buttons[] = {window.Command1->geometry(),
-                             QRect(window.Check1->mapTo(client, QPoint()), window.Check1->size())};
+    const QRect buttons[] = {screenshotButton()->geometry(),
+                             QRect(barModeCheck()->mapTo(client, QPoint()), barModeCheck()->size())};
     int differentOutside = 0;
     int differentInside[2] = {};
     for (int y = 0; y < picture.height(); ++y) {
@@ -135,7 +136,7 @@ TEST_F(OutputCommands, ScreenshotSavesTheClientAreaWithoutTheButtonsAndStartsThe
     EXPECT_EQ(differentOutside, 0);
     EXPECT_GT(differentInside[0], 0) << "S is not in the picture";
     EXPECT_GT(differentInside[1], 0) << "B is not in the picture";
-    EXPECT_EQ(QColor(picture.pixel(window.Command1->geometry().center())), QColor(240, 240, 240));
+    EXPECT_EQ(QColor(picture.pixel(screenshotButton()->geometry().center())), QColor(240, 240, 240));
 }
 
 TEST_F(OutputCommands, ScreenshotFailuresReachTheUser)
@@ -144,16 +145,16 @@ TEST_F(OutputCommands, ScreenshotFailuresReachTheUser)
 
     // A missing folder: nothing saved, nothing converted, the buttons come back.
     window.applySettings({dir.filePath("missing"), true});
-    window.Command1_Click();
+    screenshotButton()->click();
     EXPECT_TRUE(window.statusLine().contains(" could not be written: ")) << window.statusLine().toStdString();
-    EXPECT_FALSE(window.Command1->isHidden());
-    EXPECT_FALSE(window.Check1->isHidden());
+    EXPECT_FALSE(screenshotButton()->isHidden());
+    EXPECT_FALSE(barModeCheck()->isHidden());
     EXPECT_TRUE(launcher->started.isEmpty());
 
     // The converter cannot be started: the BMP stays and the message box says so.
     window.applySettings({images, true});
     launcher->startable = false;
-    window.Command1_Click();
+    screenshotButton()->click();
     const QString bmp = QDir(images).filePath("pass.bmp");
     EXPECT_EQ(window.statusLine(), bmp + " saved");
     EXPECT_TRUE(QFile::exists(bmp));
@@ -170,17 +171,18 @@ TEST_F(OutputCommands, ScreenshotNeverReplacesTheLog)
     open({log});
     window.applySettings({dir.path(), true});
 
-    window.Command1_Click();
+    screenshotButton()->click();
 
     EXPECT_EQ(window.statusLine(), log + " is the log file itself and is not replaced");
     EXPECT_EQ(readAll(log).toLatin1().size(), bytes.size());
     EXPECT_TRUE(launcher->started.isEmpty());
 }
 
-TEST(WindowSettings, ConfIniSetsTheImageFolderAndHidesS)
+using WindowSettings = WindowFixture;
+
+TEST_F(WindowSettings, ConfIniSetsTheImageFolderAndHidesS)
 {
-    Form1 window;
-    EXPECT_FALSE(window.Command1->isHidden()) << "no conf.ini beside the tests: S is shown";
+    EXPECT_FALSE(screenshotButton()->isHidden()) << "no conf.ini beside the tests: S is shown";
 
     QByteArray ini("# pictures\r\nIMAGE_PATH = /srv/Pictures\r\nscreenshot=NO\r\n");
     QBuffer file(&ini);
@@ -188,6 +190,6 @@ TEST(WindowSettings, ConfIniSetsTheImageFolderAndHidesS)
     window.applySettings(readSettings(file, QStringLiteral("/opt/tuvrak")));
 
     EXPECT_EQ(window.state().imageFolder, QStringLiteral("/srv/Pictures"));
-    EXPECT_TRUE(window.Command1->isHidden());
+    EXPECT_TRUE(screenshotButton()->isHidden());
 }
 }  // namespace

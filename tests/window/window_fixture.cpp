@@ -49,6 +49,26 @@ WindowFixture::WindowFixture()
     window.setMessageBox(std::move(recording));
 }
 
+QRadioButton* WindowFixture::channelButton(int channel) const
+{
+    return child<QRadioButton>(QStringLiteral("channelButton%1").arg(channel));
+}
+
+QLabel* WindowFixture::captionLabel(int channel) const
+{
+    return child<QLabel>(QStringLiteral("captionLabel%1").arg(channel));
+}
+
+QLabel* WindowFixture::unitLabel(int channel) const
+{
+    return child<QLabel>(QStringLiteral("unitLabel%1").arg(channel));
+}
+
+QLineEdit* WindowFixture::valueBox(int channel) const
+{
+    return child<QLineEdit>(QStringLiteral("valueBox%1").arg(channel));
+}
+
 QString WindowFixture::writeLog(const QString& name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(name);
@@ -61,13 +81,13 @@ QString WindowFixture::writeLog(const QString& name, const QByteArray& bytes)
 void WindowFixture::open(const QStringList& paths)
 {
     chooser->answers.push_back({FileChoice::Chosen, paths});
-    window.MenuFileOpen_Click();
+    trigger("openAction");
 }
 
 void WindowFixture::openAnswered(FileChoice::Outcome outcome)
 {
     chooser->answers.push_back({outcome, {}});
-    window.MenuFileOpen_Click();
+    trigger("openAction");
 }
 
 }  // namespace tuvrak

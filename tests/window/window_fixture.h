@@ -1,10 +1,19 @@
 #pragma once
 
+#include "window/chart_widget.h"
 #include "window/file_chooser.h"
 #include "window/main_window.h"
 #include "window/message_box.h"
 
+#include <QAction>
 #include <QByteArray>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -59,16 +68,33 @@ protected:
     void open(const QStringList& paths);
     void openAnswered(FileChoice::Outcome outcome);
 
+    // The window's parts, found by their object names.
     template <typename W>
-    W* child(const char* name)
+    W* child(const QString& name) const
     {
-        W* found = window.findChild<W*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
+        W* found = window.findChild<W*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
+    QAction* action(const char* name) const { return child<QAction>(QLatin1String(name)); }
+    void trigger(const char* name) const { action(name)->trigger(); }
+    QGroupBox* statusPanel() const { return child<QGroupBox>(QStringLiteral("statusPanel")); }
+    QRadioButton* channelButton(int channel) const;
+    QLabel* captionLabel(int channel) const;
+    QLabel* unitLabel(int channel) const;
+    QLineEdit* valueBox(int channel) const;
+    QLineEdit* messageBox() const { return child<QLineEdit>(QStringLiteral("messageBox")); }
+    QLabel* stampLabel() const { return child<QLabel>(QStringLiteral("stampLabel")); }
+    QGroupBox* chartFrame() const { return child<QGroupBox>(QStringLiteral("chartFrame")); }
+    ChartWidget* chart() const { return child<ChartWidget>(QStringLiteral("chart")); }
+    QCheckBox* barModeCheck() const { return child<QCheckBox>(QStringLiteral("barModeCheck")); }
+    QPushButton* screenshotButton() const { return child<QPushButton>(QStringLiteral("screenshotButton")); }
+    QLineEdit* statusLineBox() const { return child<QLineEdit>(QStringLiteral("statusLine")); }
+    QLineEdit* positionBox() const { return child<QLineEdit>(QStringLiteral("positionBox")); }
+    QScrollBar* recordNavigator() const { return child<QScrollBar>(QStringLiteral("recordNavigator")); }
 
     QTemporaryDir dir;
-    Form1 window;
+    MainWindow window;
     ScriptedFileChooser* chooser = nullptr;
     RecordingMessageBox* messages = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "window/chart_series.h"
+#include "chart/chart_series.h"
 
 #include "decoding/frame_layouts.h"
 #include "decoding/kiss_assembler.h"
@@ -59,7 +59,7 @@ TEST_F(DecodedSeries, VoltageOnlyRecordsAppearInTheVoltageChartAlone)
     ASSERT_EQ(table.recordCount(), 2);
 
     const ChartSeries voltage = buildChannelSeries(table, VoltageChannel);
-    EXPECT_EQ(voltage.values, (std::vector<double>{1200 * 0.0029 + 0.023, 1300 * 0.0029 + 0.023}));
+    EXPECT_EQ(voltage.values, (std::vector<double>{VoltageCalibration(1200), VoltageCalibration(1300)}));
     EXPECT_EQ(voltage.records, (std::vector<int>{1, 2}));
     EXPECT_EQ(voltage.labels.toList(), (QStringList{"10:40", "10:40"}));
     for (const int channel : {TimeChannel, TemperatureChannel, CounterChannel})

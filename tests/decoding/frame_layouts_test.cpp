@@ -51,8 +51,8 @@ TEST_F(LayoutFixture, Layout53DecodesWorkedValues)
     ASSERT_EQ(table.recordCount(), 1);
     const auto& v = table.record(1).channelValue;
     EXPECT_EQ(v[TimeChannel], 1439976000.0);
-    EXPECT_DOUBLE_EQ(v[VoltageChannel], 256 * 0.0029 + 0.023);
-    EXPECT_DOUBLE_EQ(v[TemperatureChannel], -1 * 0.1728239 - 277.746);
+    EXPECT_DOUBLE_EQ(v[VoltageChannel], VoltageCalibration(256));
+    EXPECT_DOUBLE_EQ(v[TemperatureChannel], TemperatureCalibration(-1));
     EXPECT_EQ(v[CounterChannel], 7.0);
     EXPECT_EQ(table.messageText(1), QStringLiteral("HELLO WORLD!!"));
     EXPECT_EQ(table.stampText(1), QString());
@@ -87,8 +87,8 @@ TEST_P(LayoutPositions, ReadsEachFieldAtItsPosition)
     ASSERT_EQ(table.recordCount(), 1);
     const auto& v = table.record(1).channelValue;
     EXPECT_EQ(v[TimeChannel], l.time ? 1000.0 : 0.0);
-    EXPECT_EQ(v[VoltageChannel], l.voltage ? 1000 * 0.0029 + 0.023 : 0.0);
-    EXPECT_EQ(v[TemperatureChannel], l.temperature ? 1608 * 0.1728239 - 277.746 : 0.0);
+    EXPECT_EQ(v[VoltageChannel], l.voltage ? VoltageCalibration(1000) : 0.0);
+    EXPECT_EQ(v[TemperatureChannel], l.temperature ? TemperatureCalibration(1608) : 0.0);
     EXPECT_EQ(v[CounterChannel], l.counter ? 42.0 : 0.0);
     EXPECT_EQ(table.messageText(1), QString(l.messageLength, QLatin1Char('M')));
     if (l.temperature) {

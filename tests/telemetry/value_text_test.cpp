@@ -1,5 +1,5 @@
-#include "decoding/field_readers.h"
 #include "telemetry/channels.h"
+#include "telemetry/unix_date.h"
 #include "telemetry/value_text.h"
 
 #include <QTimeZone>
@@ -12,9 +12,9 @@ namespace {
 struct LocaleCase {
     const char* name;
     QLocale locale;
-    const char* voltage;      // 256 * 0.0029 + 0.023
-    const char* coldest;      // -1 * 0.1728239 - 277.746
-    const char* nearZero;     // 1608 * 0.1728239 - 277.746
+    const char* voltage;      // raw 256
+    const char* coldest;      // raw -1
+    const char* nearZero;     // raw 1608
     const char* thousands;    // no group separator
     const char* dateTime;     // 2015-08-19 09:20:00
     const char* midnight;     // 2015-08-19 00:00:00
@@ -26,9 +26,9 @@ TEST_P(ValueTextLocales, FormatsWorkedValues)
 {
     const LocaleCase& c = GetParam();
     const ValueText texts(c.locale);
-    EXPECT_EQ(texts.channelText(VoltageChannel, 256 * 0.0029 + 0.023), QLatin1String(c.voltage));
-    EXPECT_EQ(texts.channelText(TemperatureChannel, -1 * 0.1728239 - 277.746), QLatin1String(c.coldest));
-    EXPECT_EQ(texts.channelText(TemperatureChannel, 1608 * 0.1728239 - 277.746), QLatin1String(c.nearZero));
+    EXPECT_EQ(texts.channelText(VoltageChannel, VoltageCalibration(256)), QLatin1String(c.voltage));
+    EXPECT_EQ(texts.channelText(TemperatureChannel, TemperatureCalibration(-1)), QLatin1String(c.coldest));
+    EXPECT_EQ(texts.channelText(TemperatureChannel, TemperatureCalibration(1608)), QLatin1String(c.nearZero));
     EXPECT_EQ(texts.fixed2(12345.678), QLatin1String(c.thousands));
     EXPECT_EQ(texts.channelText(CounterChannel, 1234), QStringLiteral("1234"));
     EXPECT_EQ(texts.channelText(TimeChannel, 0x55D44A40), QLatin1String(c.dateTime));

@@ -1,4 +1,4 @@
-#include "window/chart_mapping.h"
+#include "chart/chart_mapping.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "window/chart_series.h"
+#include "chart/chart_series.h"
 
 #include "telemetry/record_table.h"
 

@@ -1,4 +1,4 @@
-#include "window/chart_readout.h"
+#include "chart/chart_readout.h"
 
 #include <gtest/gtest.h>
 

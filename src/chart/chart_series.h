@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/row_labels.h"
+#include "chart/row_labels.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "window/row_labels.h"
+#include "chart/row_labels.h"
 
 #include "telemetry/byte_text.h"
 
