@@ -58,6 +58,7 @@ const QString& logPath()
 class SameFile : public FileChooser {
 public:
     FileChoice chooseLogFiles(QWidget*) override { return {FileChoice::Chosen, {logPath()}}; }
+    FileChoice chooseLogToFollow(QWidget*) override { return {FileChoice::Chosen, {logPath()}}; }
 };
 
 void CoreDecode(benchmark::State& state)
