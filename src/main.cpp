@@ -1,3 +1,4 @@
+#include "settings/version_option.h"
 #include "window/main_window.h"
 #include "window/program_start.h"
 
@@ -7,6 +8,8 @@ using namespace tuvrak;
 
 int main(int argc, char** argv)
 {
+    if (printVersionIfAsked("tuvrak-decoder", argc, argv))
+        return 0;
     QApplication app(argc, argv);
     MainWindow window;
     startProgram(window, QCoreApplication::arguments());

@@ -1,5 +1,7 @@
 #include "chart/chart_mapping.h"
 
+#include "telemetry/value_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -50,9 +52,7 @@ double ValueAxis::tick(int i) const
 QString ValueAxis::tickText(int i, const QLocale& locale) const
 {
     const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - TickSlack));
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    return plain.toString(tick(i), 'f', decimals);
+    return decimalText(tick(i), decimals, numberDecimalPoint(locale));
 }
 
 ValueAxis niceValueAxis(double minValue, double maxValue, int maxTicks)

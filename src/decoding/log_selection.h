@@ -1,20 +1,12 @@
 #pragma once
 
-#include <QString>
+#include <QLocale>
 #include <QStringList>
-
-#include <algorithm>
 
 namespace tuvrak {
 
-// The order in which one load decodes the chosen logs: by path, letter case ignored; paths that
-// differ only in case keep the order they were given in.
-inline QStringList sortedLogPaths(QStringList paths)
-{
-    std::stable_sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    return paths;
-}
+// The order in which one load decodes the chosen logs: alphabetical in the locale, letter case
+// ignored; paths that collate alike follow their exact text, so the order is total and stable.
+QStringList sortedLogPaths(QStringList paths, const QLocale& locale = QLocale());
 
 }  // namespace tuvrak

@@ -3,7 +3,6 @@
 #include "telemetry/channels.h"
 #include "telemetry/unix_date.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <bit>
@@ -23,11 +22,65 @@ QString withFullYear(QString format)
     return format;
 }
 
-// The long time format carries seconds but also a time-zone name; the times here are UTC-less clock times.
-QString withoutTimeZone(QString format)
+// Spaces, brackets and commas next to the zone name only frame it, so they go with it.
+bool framesZone(QChar c)
 {
-    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
-    return format.replace(zone, QString()).trimmed();
+    return c.isSpace() || QStringView(u"()[]\uFF08\uFF09\uFF3B\uFF3D,\u060C\u3001").contains(c);
+}
+
+// The long time format has the seconds, in the locale's order and separators, but also a time-zone
+// name; the times here are clock times without a zone. Quoted text is the locale's own words and
+// stays. CLDR's flexible day period "B", which Qt lacks and would print as a letter, becomes AM/PM.
+QString clockTimeFormat(const QString& format)
+{
+    QString out;
+    qsizetype kept = 0;  // out's first characters that came from quotes, never taken as the zone's frame
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'') || quoted) {
+            quoted = quoted != (c == QLatin1Char('\''));
+            out += c;
+            kept = out.size();
+            ++i;
+        } else if (c == QLatin1Char('t')) {
+            bool spaced = false;
+            while (out.size() > kept && framesZone(out.back())) {
+                spaced = spaced || out.back().isSpace();
+                out.chop(1);
+            }
+            while (i < format.size() && (format[i] == QLatin1Char('t') || framesZone(format[i]))) {
+                spaced = spaced || format[i].isSpace();
+                ++i;
+            }
+            // A zone between two fields leaves one space to part them.
+            if (spaced && !out.isEmpty() && i < format.size())
+                out += QLatin1Char(' ');
+        } else {
+            out += c == QLatin1Char('B') ? QStringLiteral("AP") : QString(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Digits of any script as 0 to 9, as in the number texts; other characters stay.
+QString withAsciiDigits(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (QChar::isDigit(c))
+            out += QLatin1Char(static_cast<char>('0' + QChar::digitValue(c)));
+        else
+            out += QStringView(QChar::fromUcs4(c));
+    }
+    return out;
 }
 
 constexpr int FractionBits = 52;
@@ -98,52 +151,55 @@ char* writeWhole(char* out, quint64 whole)
 }
 }  // namespace
 
+QChar numberDecimalPoint(const QLocale& locale)
+{
+    return locale.decimalPoint() == QLatin1String(",") ? QLatin1Char(',') : QLatin1Char('.');
+}
+
+QString decimalText(double value, int decimals, QChar decimalPoint)
+{
+    QString text = QString::number(value, 'f', decimals);
+    if (decimalPoint != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), decimalPoint);
+    return text;
+}
+
 ValueText::ValueText(const QLocale& locale)
     : locale_(locale)
     , dateFormat_(withFullYear(locale.dateFormat(QLocale::ShortFormat)))
-    , timeFormat_(withoutTimeZone(locale.timeFormat(QLocale::LongFormat)))
-    , decimalPoint_(locale.decimalPoint().toUtf8())
-    , minusSign_(locale.negativeSign().toUtf8())
-    , fastTexts_(locale.zeroDigit() == QLatin1String("0") && decimalPoint_.fits() && minusSign_.fits())
+    , timeFormat_(clockTimeFormat(locale.timeFormat(QLocale::LongFormat)))
+    , decimalPoint_(numberDecimalPoint(locale).toLatin1())
 {
-    locale_.setNumberOptions(QLocale::OmitGroupSeparator);
 }
 
 QString ValueText::fixed2(double value) const
 {
-    return locale_.toString(value, 'f', 2);
+    return decimalText(value, 2, QLatin1Char(decimalPoint_));
 }
 
 char* ValueText::writeFixed2(char* out, double value) const
 {
     const auto bits = std::bit_cast<quint64>(value);
     const auto biasedExponent = static_cast<int>((bits & ~SignBit) >> FractionBits);
-    if (!fastTexts_ || biasedExponent >= FastBiasedExponentLimit) {
+    if (biasedExponent >= FastBiasedExponentLimit) {
         const QByteArray text = fixed2(value).toUtf8();
         return std::copy_n(text.constData(), std::min<qsizetype>(text.size(), Fixed2MaxBytes), out);
     }
     // A CSV of millions of values spends most of its time here, so only fixed-size copies are
     // made (out has room for Fixed2MaxBytes), each followed by a step of the actual length.
-    // QLocale keeps the sign of a negative value that rounds to 0.00, but not of -0.0.
+    // fixed2 keeps the sign of a negative value that rounds to 0.00, but not of -0.0.
     if (bits > SignBit)
-        out = minusSign_.writeTo(out);
+        *out++ = '-';
     const quint64 hundredths = roundedHundredths(biasedExponent, bits & FractionMask);
     out = writeWhole(out, hundredths / 100);
-    out = decimalPoint_.writeTo(out);
+    *out++ = decimalPoint_;
     std::memcpy(out, twoDigits(hundredths % 100), 2);
     return out + 2;
 }
 
-ValueText::ShortText::ShortText(const QByteArray& text)
-    : length(text.size())
-{
-    if (fits())
-        std::copy_n(text.constData(), length, bytes.data());
-}
-
 QString ValueText::whole(double value) const
 {
-    return locale_.toString(static_cast<qlonglong>(std::llround(value)));
+    return QString::number(static_cast<qlonglong>(std::llround(value)));
 }
 
 QString ValueText::dateTime(const QDateTime& utc) const
@@ -152,8 +208,8 @@ QString ValueText::dateTime(const QDateTime& utc) const
         return {};
     const QString date = locale_.toString(utc.date(), dateFormat_);
     if (utc.time() == QTime(0, 0))
-        return date;
-    return date + QLatin1Char(' ') + locale_.toString(utc.time(), timeFormat_);
+        return withAsciiDigits(date);
+    return withAsciiDigits(date + QLatin1Char(' ') + locale_.toString(utc.time(), timeFormat_));
 }
 
 QString ValueText::channelText(int channel, double value) const

@@ -1,14 +1,17 @@
 #pragma once
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
 
-#include <array>
-#include <cstring>
-
 namespace tuvrak {
+
+// Number texts, on screen and in files, use the digits 0-9 and "-" whatever the locale, so that
+// spreadsheets read them; only the decimal separator follows the locale, and where it is neither
+// "." nor "," the number texts use ".".
+QChar numberDecimalPoint(const QLocale& locale);
+// value with the given count of decimals, rounded, without group separators.
+QString decimalText(double value, int decimals, QChar decimalPoint);
 
 // The number and date texts the program shows and writes, in a given locale (the user's by default).
 class ValueText {
@@ -17,14 +20,15 @@ public:
 
     // "0.00": at least one integer digit, two decimals, rounded, no group separators.
     QString fixed2(double value) const;
-    // Room that writeFixed2 needs at most, whatever the value and the locale.
+    // Room that writeFixed2 needs at most, whatever the value.
     static constexpr int Fixed2MaxBytes = 1024;
     // Writes the text of fixed2 as UTF-8 at out, which has room for Fixed2MaxBytes, and returns
     // its end. Fast enough for a CSV file of millions of values.
     char* writeFixed2(char* out, double value) const;
     // Whole numbers without separators.
     QString whole(double value) const;
-    // The general date-and-time text: short date and time with seconds; the date alone at 00:00:00.
+    // The general date-and-time text: the locale's short date and time with seconds, without a time
+    // zone, in ASCII digits; the date alone at 00:00:00.
     QString dateTime(const QDateTime& utc) const;
     // The value box text of a channel value: date-time for channel 0, "0.00" for 1 and 2, whole for 3.
     QString channelText(int channel, double value) const;
@@ -35,22 +39,7 @@ private:
     QLocale locale_;
     QString dateFormat_;
     QString timeFormat_;
-    // A locale's decimal point or minus sign as UTF-8, kept in place for writeFixed2's fixed copies.
-    struct ShortText {
-        explicit ShortText(const QByteArray& text);
-        bool fits() const { return length <= qsizetype(sizeof(bytes)); }
-        char* writeTo(char* out) const
-        {
-            std::memcpy(out, bytes.data(), bytes.size());
-            return out + length;
-        }
-        std::array<char, 8> bytes{};
-        qsizetype length;
-    };
-    ShortText decimalPoint_;
-    ShortText minusSign_;
-    // writeFixed2 makes its own digits only where the locale's are 0 to 9 and its signs are short.
-    bool fastTexts_;
+    char decimalPoint_;
 };
 
 }  // namespace tuvrak

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "program_version.h"
+
 #include <QString>
 
 namespace tuvrak {
@@ -75,7 +77,10 @@ inline QString following(const QString& path, int frames)
 inline QString tooManyFiles() { return QStringLiteral("Es wurden zu viele Dateien ausgewählt!"); }
 
 inline QString infoCaption() { return QStringLiteral("Info"); }
-inline QString versionLine() { return QStringLiteral("Version 0.8    (12 December 2015)"); }
+inline QString versionLine()
+{
+    return QStringLiteral("Version %1    (12 December 2015)").arg(QLatin1String(ProgramVersion));
+}
 inline QString disclaimer()
 {
     return QStringLiteral(

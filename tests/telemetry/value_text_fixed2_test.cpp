@@ -12,20 +12,23 @@
 using namespace tuvrak;
 
 namespace {
-// The CSV writer's fast "0.00" must give exactly what QLocale gives.
+// The CSV writer's fast "0.00" must give exactly the number texts' rule: the C locale's text (ASCII
+// digits and "-", rounded as Qt rounds) with the decimal separator, "," only where the locale has it.
 class FastFixed2 : public ::testing::TestWithParam<QLocale> {
 protected:
     void expectSame(double value)
     {
         char fast[ValueText::Fixed2MaxBytes];
         const char* end = texts.writeFixed2(fast, value);
-        ASSERT_EQ(QString::fromUtf8(fast, end - fast), texts.fixed2(value)) << "value " << value;
+        ASSERT_EQ(QString::fromUtf8(fast, end - fast), QLocale::c().toString(value, 'f', 2).replace('.', separator))
+            << "value " << value;
     }
 
     ValueText texts{GetParam()};
+    QChar separator = GetParam().decimalPoint() == QLatin1String(",") ? QLatin1Char(',') : QLatin1Char('.');
 };
 
-TEST_P(FastFixed2, MatchesQLocaleOnEdgesAndTies)
+TEST_P(FastFixed2, FollowsTheRuleOnEdgesAndTies)
 {
     const double edges[] = {0.0, -0.0, 0.125, -0.125, 0.375, 2.675, 1.005, 0.115, -0.001, -0.005, 99.995,
                             0.0049999999999999, 5e-324, -1e-300, 0.00048828125, 8796093022207.995,
@@ -35,7 +38,7 @@ TEST_P(FastFixed2, MatchesQLocaleOnEdgesAndTies)
         expectSame(value);
 }
 
-TEST_P(FastFixed2, MatchesQLocaleOnManyValues)
+TEST_P(FastFixed2, FollowsTheRuleOnManyValues)
 {
     QRandomGenerator random(42);
     for (int i = 0; i < 200000; ++i) {
@@ -48,6 +51,7 @@ TEST_P(FastFixed2, MatchesQLocaleOnManyValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, FastFixed2,
+                         // ".", ",", "," with U+2212 as minus, "٫" with Arabic-Indic digits.
                          ::testing::Values(QLocale(QLocale::English, QLocale::UnitedStates),
                                            QLocale(QLocale::German, QLocale::Germany),
                                            QLocale(QLocale::Swedish, QLocale::Sweden),

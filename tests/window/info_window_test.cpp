@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include "program_version.h"
 #include "window/info_window.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,8 @@ TEST_F(Info, OneNonModalInstanceThatLoadsAgainAfterClosing)
     EXPECT_EQ(info->windowTitle(), QStringLiteral("Info"));
     EXPECT_EQ(info->size(), QSize(578, 318));
     EXPECT_EQ(info->findChild<QLabel*>("programTitle")->text(), QStringLiteral("Tuvrak-1 Telemetry Decoder"));
-    EXPECT_EQ(info->findChild<QLabel*>("versionLabel")->text(), QStringLiteral("Version 0.8    (12 December 2015)"));
+    EXPECT_EQ(info->findChild<QLabel*>("versionLabel")->text(),
+              QStringLiteral("Version %1    (12 December 2015)").arg(ProgramVersion));
     EXPECT_EQ(info->findChild<QLabel*>("picture")->pixmap().size(), QSize(300, 205));
     EXPECT_FALSE(info->findChild<QLabel*>("disclaimer")->text().isEmpty());
 

@@ -4,6 +4,7 @@
 
 #include "output/atomic_file.h"
 #include "output/export_path.h"
+#include "settings/version_option.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -47,10 +48,13 @@ int convert(const ConvertOptions& options)
 
 int main(int argc, char** argv)
 {
+    if (printVersionIfAsked("nconvert", argc, argv))
+        return Converted;
     QCoreApplication app(argc, argv);
     const ParsedOptions parsed = parseConvertOptions(app.arguments().mid(1));
     if (!parsed.options)
-        return fail(BadArguments, parsed.error + QStringLiteral(
-                                      "\nusage: nconvert -out png [-transpcolor R G B] [-colors N] [-quiet] [-D] INPUT"));
+        return fail(BadArguments,
+                    parsed.error + QStringLiteral("\nusage: nconvert -out png [-transpcolor R G B] [-colors N] [-quiet] "
+                                                  "[-D] INPUT\n       nconvert --version"));
     return convert(*parsed.options);
 }

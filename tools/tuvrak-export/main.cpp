@@ -2,6 +2,7 @@
 // exactly as the window's menu commands would.
 #include "decoding/decoding_session.h"
 #include "output/export_commands.h"
+#include "settings/version_option.h"
 #include "telemetry/value_text.h"
 
 #include <QCommandLineParser>
@@ -28,17 +29,20 @@ bool report(const ExportResult& result)
 
 int main(int argc, char** argv)
 {
+    if (printVersionIfAsked("tuvrak-export", argc, argv))
+        return Written;
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Decodes Tuvrak-1 KISS logs as one load and writes the CSV and/or TLM file beside the last log.\n"
-        "With neither --csv nor --tlm both files are written."));
+        "With neither --csv nor --tlm both files are written. --version prints the program's version."));
     parser.addHelpOption();
     const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("Write the CSV file of all records."));
     const QCommandLineOption tlmOption(QStringLiteral("tlm"), QStringLiteral("Write the TLM report of the last values."));
     parser.addOption(csvOption);
     parser.addOption(tlmOption);
-    parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files, decoded in path order."),
+    parser.addPositionalArgument(QStringLiteral("LOG"),
+                                 QStringLiteral("KISS log files, decoded in alphabetical order of their paths."),
                                  QStringLiteral("LOG..."));
     parser.process(app);
     if (parser.positionalArguments().isEmpty()) {

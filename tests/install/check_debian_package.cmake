@@ -1,0 +1,41 @@
+# Builds the Debian package into a fresh folder and checks its files and control fields, without
+# installing it.
+file(REMOVE_RECURSE "${OUT}")
+execute_process(COMMAND "${CPACK}" -G DEB -B "${OUT}" --config "${BUILD_DIR}/CPackConfig.cmake"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cpack failed: ${output}")
+endif()
+set(deb "${OUT}/tuvrak-decoder_${VERSION}_amd64.deb")
+if(NOT EXISTS "${deb}")
+  message(FATAL_ERROR "no ${deb}")
+endif()
+
+execute_process(COMMAND dpkg-deb --contents "${deb}" OUTPUT_VARIABLE contents COMMAND_ERROR_IS_FATAL ANY)
+foreach(file IN ITEMS
+        ./usr/bin/tuvrak-decoder ./usr/bin/tuvrak-export ./usr/bin/nconvert
+        ./usr/share/applications/tuvrak-decoder.desktop
+        ./usr/share/icons/hicolor/scalable/apps/tuvrak-decoder.svg
+        ./usr/share/mime/packages/tuvrak-kss.xml)
+  if(NOT contents MATCHES " ${file}\n")
+    message(FATAL_ERROR "missing from the package: ${file}\n${contents}")
+  endif()
+endforeach()
+if(contents MATCHES " \\./usr/(lib|include)/")
+  message(FATAL_ERROR "the package holds more than the programs and the desktop files:\n${contents}")
+endif()
+
+function(expect_field name pattern)
+  execute_process(COMMAND dpkg-deb --field "${deb}" ${name} OUTPUT_VARIABLE value
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  if(NOT value MATCHES "${pattern}")
+    message(FATAL_ERROR "${name}: \"${value}\" does not match ${pattern}")
+  endif()
+endfunction()
+expect_field(Package "^tuvrak-decoder$")
+expect_field(Version "^${VERSION}$")
+expect_field(Architecture "^amd64$")
+foreach(library IN ITEMS libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc\\+\\+6)
+  expect_field(Depends "(^|, )${library}( |,|$)")
+endforeach()
+file(REMOVE_RECURSE "${OUT}")
