@@ -1,33 +1,34 @@
-// A 100,000-frame log loaded through the main window (status display, load view, pump, file done
-// with the voltage chart) against the bare decode of the same file.
-#include "decoding/headless_load_view.h"
-#include "decoding/load_run.h"
-#include "decoding/status_panel_state.h"
+// Logs loaded through the main window's decoding session against the core decode of the same file,
+// and how long the window's event loop is kept busy while a large log loads.
+#include "decoding/decoding_session.h"
 #include "log_builder.h"
-#include "telemetry/record_table.h"
 #include "window/file_chooser.h"
 #include "window/main_window.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
 
 using namespace tuvrak;
 
 using namespace logbuilder;
 
 namespace {
-constexpr int Frames = 100000;
-
-// Layout 53 frames with a text stamp before every tenth, one minute apart.
-QString writeLog(const QTemporaryDir& dir)
+// Layout 53 frames with a text stamp before every tenth, six seconds apart.
+QString writeLog(const QTemporaryDir& dir, int frames)
 {
     QByteArray bytes;
     quint32 time = 1439976000;
-    for (int i = 0; i < Frames; ++i, time += 6) {
+    for (int i = 0; i < frames; ++i, time += 6) {
         if (i % 10 == 0)
             bytes += kissFrame(stampContent(QStringLiteral("2015-08-19 %1:%2:00.000 UTC")
                                                 .arg(time / 3600 % 24, 2, 10, QLatin1Char('0'))
@@ -41,53 +42,124 @@ QString writeLog(const QTemporaryDir& dir)
         c[49] = char(i);
         bytes += kissFrame(c);
     }
-    const QString path = dir.filePath(QStringLiteral("night.kss"));
+    const QString path = dir.filePath(QStringLiteral("night-%1.kss").arg(frames));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write the benchmark log");
     return path;
 }
 
-const QString& logPath()
+// One log per size, written once per run.
+const QString& logPath(int frames)
 {
     static const QTemporaryDir dir;
-    static const QString path = writeLog(dir);
-    return path;
+    static std::map<int, QString> paths;
+    auto found = paths.find(frames);
+    if (found == paths.end())
+        found = paths.emplace(frames, writeLog(dir, frames)).first;
+    return found->second;
 }
 
 class SameFile : public FileChooser {
 public:
-    FileChoice chooseLogFiles(QWidget*) override { return {FileChoice::Chosen, {logPath()}}; }
-    FileChoice chooseLogToFollow(QWidget*) override { return {FileChoice::Chosen, {logPath()}}; }
+    explicit SameFile(QString path)
+        : path_(std::move(path))
+    {
+    }
+    FileChoice chooseLogFiles(QWidget*) override { return {FileChoice::Chosen, {path_}}; }
+    FileChoice chooseLogToFollow(QWidget*) override { return {FileChoice::Chosen, {path_}}; }
+
+private:
+    QString path_;
 };
+
+double coreDecodeMs(const QString& path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    DecodingSession session;
+    session.startLogs({path});
+    session.runToEnd();
+    benchmark::DoNotOptimize(session.table().recordCount());
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// File › Open on the window, then its event loop until the load has ended.
+void loadInWindow(MainWindow& window)
+{
+    QEventLoop loop;
+    QObject::connect(&window.session(), &DecodingSession::finished, &loop, &QEventLoop::quit);
+    window.findChild<QAction*>(QStringLiteral("openAction"))->trigger();
+    loop.exec();
+}
 
 void CoreDecode(benchmark::State& state)
 {
-    RecordTable table;
-    StatusPanelState panel;
-    HeadlessLoadView view;
+    const QString& path = logPath(int(state.range(0)));
     for (auto _ : state) {
-        table.reset();
-        decodeLogFile(logPath(), table, panel, view);
-        benchmark::DoNotOptimize(table.recordCount());
+        DecodingSession session;
+        session.startLogs({path});
+        session.runToEnd();
+        benchmark::DoNotOptimize(session.table().recordCount());
     }
-    state.SetItemsProcessed(state.iterations() * Frames);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(CoreDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(CoreDecode)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void WindowLoad(benchmark::State& state)
 {
+    const int frames = int(state.range(0));
     MainWindow window;
-    window.setFileChooser(std::make_unique<SameFile>());
+    window.setFileChooser(std::make_unique<SameFile>(logPath(frames)));
     window.show();
     QApplication::processEvents();
-    for (auto _ : state) {
-        window.findChild<QAction*>(QStringLiteral("openAction"))->trigger();
-        benchmark::DoNotOptimize(window.state().table.recordCount());
-    }
-    if (window.state().table.recordCount() != Frames)
+    for (auto _ : state)
+        loadInWindow(window);
+    if (window.session().table().recordCount() != frames)
         state.SkipWithError("the window did not load every frame");
-    state.SetItemsProcessed(state.iterations() * Frames);
+    state.SetItemsProcessed(state.iterations() * frames);
 }
-BENCHMARK(WindowLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowLoad)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// While the log loads, a repeating zero timer measures the longest gap between two of its turns:
+// the longest time an event waits for the loop. The core decode of the same file runs just before
+// each load, so load_over_core compares the two under the same machine load.
+void WindowLoadResponsiveness(benchmark::State& state)
+{
+    const int frames = int(state.range(0));
+    const QString& path = logPath(frames);
+    MainWindow window;
+    window.setFileChooser(std::make_unique<SameFile>(path));
+    window.show();
+    QApplication::processEvents();
+    double longestGapMs = 0;
+    double coreMs = 0;
+    double windowMs = 0;
+    for (auto _ : state) {
+        coreMs += coreDecodeMs(path);
+        QElapsedTimer sinceTurn;
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            longestGapMs = std::max(longestGapMs, double(sinceTurn.nsecsElapsed()) / 1e6);
+            sinceTurn.restart();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        sinceTurn.start();
+        probe.start();
+        loadInWindow(window);
+        const double elapsedMs = double(clock.nsecsElapsed()) / 1e6;
+        probe.stop();
+        windowMs += elapsedMs;
+        state.SetIterationTime(elapsedMs / 1e3);
+    }
+    if (window.session().table().recordCount() != frames)
+        state.SkipWithError("the window did not load every frame");
+    state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["core_ms"] = coreMs / double(state.iterations());
+    state.counters["load_over_core"] = windowMs / coreMs;
+    state.SetItemsProcessed(state.iterations() * frames);
+}
+BENCHMARK(WindowLoadResponsiveness)->Arg(1'000'000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -41,15 +41,26 @@ bool sameBytes(QByteArrayView a, QByteArrayView b)
 ChartSeries buildChannelSeries(const RecordTable& table, int channel)
 {
     ChartSeries series;
-    const int count = table.recordCount();
-    series.values.reserve(static_cast<size_t>(count));
-    series.records.reserve(static_cast<size_t>(count));
+    const auto count = static_cast<size_t>(table.recordCount());
+    series.values.reserve(count);
+    series.records.reserve(count);
+    extendChannelSeries(series, table, channel, 1);
+    return series;
+}
 
+void extendChannelSeries(ChartSeries& series, const RecordTable& table, int channel, int fromRecord)
+{
+    const int count = table.recordCount();
     // Records of one stamp, and stamps of one minute, follow each other: a label is stored only
     // where it differs from the row before.
     StampId previousStamp = 0;
     QByteArrayView previousBytes;
-    for (int n = 1; n <= count; ++n) {
+    if (!series.records.empty()) {
+        const int last = series.records.back();
+        previousStamp = table.record(last).stamp;
+        previousBytes = labelBytes(table.stampBytes(last));
+    }
+    for (int n = fromRecord; n <= count; ++n) {
         const TelemetryRecord& record = table.record(n);
         const double value = record.channelValue[static_cast<size_t>(channel)];
         if (value == 0)
@@ -68,7 +79,6 @@ ChartSeries buildChannelSeries(const RecordTable& table, int channel)
         previousStamp = record.stamp;
         previousBytes = bytes;
     }
-    return series;
 }
 
 }  // namespace tuvrak

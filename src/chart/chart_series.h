@@ -21,5 +21,8 @@ struct ChartSeries {
 // A value of exactly 0 counts as no value, so such records get no row. The row label is the
 // stamp text trimmed of spaces, then its 5 characters from the 13th on (fewer if shorter).
 ChartSeries buildChannelSeries(const RecordTable& table, int channel);
+// Appends the rows of records fromRecord to the table's end to a series of the records before
+// them, so a series can follow a growing table; the rows are those buildChannelSeries would give.
+void extendChannelSeries(ChartSeries& series, const RecordTable& table, int channel, int fromRecord);
 
 }  // namespace tuvrak

@@ -1,6 +1,5 @@
 #include "window/main_window.h"
 
-#include "decoding/load_run.h"
 #include "output/export_commands.h"
 #include "output/output_texts.h"
 #include "output/process_converter_launcher.h"
@@ -8,6 +7,7 @@
 #include "output/screenshot_naming.h"
 #include "output/screenshot_save.h"
 #include "settings/settings.h"
+#include "telemetry/value_text.h"
 #include "chart/chart_series.h"
 #include "window/chart_widget.h"
 #include "window/dialog_file_chooser.h"
@@ -97,6 +97,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildChartFrame(client);
     buildBottomRow(client);
     buildMenus();
+    connectSession();
     setAcceptDrops(true);
 
     // After the captions: conf.ini, whose defaults are the program's folder and a visible "S". The
@@ -139,7 +140,8 @@ void MainWindow::buildChartFrame(QWidget* client)
     chart_ = named(new ChartWidget(chartFrame_), "chart", twipsRect(120, 240, 10215, 4335));
     // Until file done the chart may still show the previous load, whose stamps the table no longer holds.
     chart_->setStampLookup([this](int record) {
-        return loading_ || record > state_.table.recordCount() ? QString() : state_.table.stampText(record);
+        const RecordTable& table = session_.table();
+        return isLoading() || record > table.recordCount() ? QString() : table.stampText(record);
     });
     // The check box sits on the chart's lower right corner, above it.
     barModeCheck_ = named(new QCheckBox(windowtext::barsCheck(), chartFrame_), "barModeCheck",
@@ -186,9 +188,22 @@ void MainWindow::setConverterLauncher(std::unique_ptr<ConverterLauncher> launche
     converter_ = std::move(launcher);
 }
 
+void MainWindow::connectSession()
+{
+    connect(&session_, &DecodingSession::sourceStarted, this, &MainWindow::showSourceStarted);
+    connect(&session_, &DecodingSession::progress, this, &MainWindow::showProgress);
+    connect(&session_, &DecodingSession::recordsAdded, this, [this] {
+        showPanelState();
+        followVoltageRows();
+    });
+    connect(&session_, &DecodingSession::sourceFinished, this, &MainWindow::showFileDone);
+    connect(&session_, &DecodingSession::notice, this, &MainWindow::setStatusLine);
+    connect(&session_, &DecodingSession::finished, this, &MainWindow::showLoadEnd);
+}
+
 void MainWindow::applySettings(const Settings& settings)
 {
-    state_.imageFolder = settings.imageFolder;
+    imageFolder_ = settings.imageFolder;
     screenshotButton_->setVisible(settings.screenshotButtonVisible);
 }
 
@@ -205,111 +220,103 @@ QString MainWindow::statusLine() const
 
 void MainWindow::openLogs()
 {
-    if (loading_)
+    if (isLoading())
         return;
-    startLoad();
     const FileChoice choice = chooser_->chooseLogFiles(this);
     if (choice.outcome == FileChoice::TooMany) {
         messages_->show(this, outputtexts::programTitle(), windowtext::tooManyFiles(), MessageBox::NoIcon);
-        // The table is empty now; the navigator and the chart follow it rather than show the old load.
-        statusPanel_->setStampText(QString());
-        fileDone();
+        // An empty load: the navigator and the chart follow the empty table rather than show the old load.
+        startLoad({});
+        session_.runToEnd();
+        showFileDone();
         return;
     }
     // A cancelled dialog decodes the files of the previous selection again.
     if (choice.outcome == FileChoice::Chosen)
         selection_.replace(choice.paths);
-    loadFiles(selection_.paths());
+    startLoad(selection_.paths());
 }
 
 void MainWindow::loadLogs(const QStringList& paths)
 {
-    if (loading_) {
+    if (isLoading()) {
         setStatusLine(windowtext::openRefusedWhileLoading());
         return;
     }
-    startLoad();
     selection_.replace(paths);
-    loadFiles(selection_.paths());
+    startLoad(selection_.paths());
 }
 
-// The Open command's first steps: fresh captions, empty value boxes, an empty table.
-void MainWindow::startLoad()
+// Fresh captions and an empty panel; the session empties the table and decodes on the event loop.
+void MainWindow::startLoad(const QStringList& paths)
 {
     statusPanel_->setChannelCaptions();
-    panel_.clearValues();
-    refreshStatusPanel();
-    state_.table.reset();
+    session_.startLogs(paths);
+    shownFailures_ = 0;
+    showPanelState(true);
+    voltageRows_ = {};
+    voltageRowsEnd_ = 0;
+    setLoading(true);
 }
 
-void MainWindow::loadFiles(const QStringList& paths)
+void MainWindow::showSourceStarted(const QString& logPath)
 {
-    setLoading(true);
-    loadFailures_.clear();
-    stopRequested_ = false;
-    cancelled_ = false;
-    for (const QString& path : paths) {
-        QString decodedLast = std::exchange(state_.currentLogPath, path);
-        setStatusLine(QDir::toNativeSeparators(path));
-        showingProgress_ = false;
-        QCoreApplication::processEvents();
-        if (stopRequested_) {
-            // Stopped before this file began: it was never decoded.
-            state_.currentLogPath = std::move(decodedLast);
-            stoppedAt_ = path;
-            break;
-        }
-        decodeLogFile(path, state_.table, panel_, *this);
-        if (stopRequested_) {
-            stoppedAt_ = path;
-            break;
-        }
-    }
-    setLoading(false);
-    showLoadEnd();
-    if (quitAfterLoad_)
-        quitNow();
+    setStatusLine(QDir::toNativeSeparators(logPath));
+    showingProgress_ = false;
+}
+
+void MainWindow::showProgress(const QString& logPath, qint64 position, qint64 size)
+{
+    if (size <= 0)
+        return;
+    const auto percent = int(position * 100 / size);
+    setStatusLine(windowtext::loadProgress(QDir::toNativeSeparators(logPath), percent));
+    showingProgress_ = true;
+}
+
+void MainWindow::showFileDone()
+{
+    // A finished file shows its path again, as one loaded without progress texts does.
+    if (std::exchange(showingProgress_, false))
+        setStatusLine(QDir::toNativeSeparators(session_.currentLogPath()));
+    showPanelState();
+    recordNavigator_->setEnabled(true);
+    showPosition();
+    // The navigator cannot go below its minimum of 1, so an empty load keeps it at 1 and shows "#1 / 0".
+    recordNavigator_->setMaximum(std::max(session_.table().recordCount(), recordNavigator_->minimum()));
+    selectChannel(VoltageChannel);
 }
 
 // Failures of the load stay in the status line, and so does a cancel.
-void MainWindow::showLoadEnd()
+void MainWindow::showLoadEnd(const LoadSummary& summary)
 {
-    QStringList texts = loadFailures_;
-    if (cancelled_)
-        texts.append(windowtext::loadCancelled(QDir::toNativeSeparators(stoppedAt_), state_.table.recordCount()));
+    setLoading(false);
+    QStringList texts = summary.failures;
+    if (summary.cancelled)
+        texts.append(windowtext::loadCancelled(QDir::toNativeSeparators(summary.stoppedAt), summary.records));
     if (!texts.isEmpty())
         setStatusLine(texts.join(QStringLiteral("; ")));
 }
 
 void MainWindow::cancelLoad()
 {
-    if (!loading_)
-        return;
-    stopRequested_ = true;
-    cancelled_ = true;
+    session_.cancel();
 }
 
 // Commands that would reset or write the table wait for the load to end; the view stays usable.
 void MainWindow::setLoading(bool loading)
 {
-    loading_ = loading;
     openAction_->setEnabled(!loading);
     writeCsvAction_->setEnabled(!loading);
     writeTlmAction_->setEnabled(!loading);
     cancelLoadAction_->setVisible(loading);
+    if (loading)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
 }
 
 void MainWindow::exitProgram()
-{
-    if (loading_) {
-        stopRequested_ = true;
-        quitAfterLoad_ = true;
-        return;
-    }
-    quitNow();
-}
-
-void MainWindow::quitNow()
 {
     close();
     QCoreApplication::quit();
@@ -317,13 +324,8 @@ void MainWindow::quitNow()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // The load is still on the call stack: stop it first, the window closes when it has returned.
-    if (loading_) {
-        stopRequested_ = true;
-        quitAfterLoad_ = true;
-        event->ignore();
-        return;
-    }
+    // The load runs on the event loop, so it can end here and now: the records so far stay.
+    session_.stop();
     if (info_)
         info_->close();
     event->accept();
@@ -340,7 +342,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     const QStringList paths = droppedFiles(event->mimeData());
     if (paths.isEmpty())
         return;
-    if (loading_) {
+    if (isLoading()) {
         setStatusLine(windowtext::openRefusedWhileLoading());
         return;
     }
@@ -351,7 +353,7 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::writeCsvFile()
 {
-    setStatusLine(tuvrak::writeCsvFile(state_.currentLogPath, state_.table, texts_).statusText);
+    setStatusLine(tuvrak::writeCsvFile(session_.currentLogPath(), session_.table(), ValueText()).statusText);
 }
 
 void MainWindow::writeTlmFile()
@@ -359,12 +361,12 @@ void MainWindow::writeTlmFile()
     QStringList valueTexts;
     for (int i = 0; i < ChannelCount; ++i)
         valueTexts.append(statusPanel_->valueText(i));
-    setStatusLine(tuvrak::writeTlmFile(state_.currentLogPath, valueTexts).statusText);
+    setStatusLine(tuvrak::writeTlmFile(session_.currentLogPath(), valueTexts).statusText);
 }
 
 void MainWindow::takeScreenshot()
 {
-    const ImagePathChoice choice = screenshotImagePath(state_.currentLogPath, state_.imageFolder);
+    const ImagePathChoice choice = screenshotImagePath(session_.currentLogPath(), imageFolder_);
     if (!choice.allowed()) {
         setStatusLine(choice.refusal);
         return;
@@ -403,7 +405,7 @@ void MainWindow::showInfo()
 
 void MainWindow::selectChannel(int index)
 {
-    state_.selectedChannel = index;
+    selectedChannel_ = index;
     const QString unit = statusPanel_->unit(index);
     const QString caption = statusPanel_->caption(index);
     chartFrame_->setTitle(unit.isEmpty() ? caption : caption + QStringLiteral(" (") + unit + QLatin1Char(')'));
@@ -415,27 +417,31 @@ void MainWindow::switchBarMode()
 {
     // Bars or line redraw the same rows, so a zoom stays.
     const std::optional<RowRange> zoom = chart_->zoom();
-    showChannelChart(state_.selectedChannel);
+    showChannelChart(selectedChannel_);
     chart_->setZoom(zoom);
 }
 
 void MainWindow::showChannelChart(int index)
 {
     chart_->setBarMode(barModeCheck_->isChecked());
-    chart_->setSeries(buildChannelSeries(state_.table, index));
+    const RecordTable& table = session_.table();
+    if (index == VoltageChannel && voltageRowsEnd_ == table.recordCount())
+        chart_->setSeries(voltageRows_);
+    else
+        chart_->setSeries(buildChannelSeries(table, index));
 }
 
 void MainWindow::showRecord(int value)
 {
     showPosition();
-    const RecordTable& table = state_.table;
+    const RecordTable& table = session_.table();
     // The navigator may stand beyond a load that is still running or was emptied.
     statusPanel_->setStampText(value >= 1 && value <= table.recordCount() ? table.stampText(value) : QString());
 }
 
 void MainWindow::showPosition()
 {
-    const QString text = windowtext::position(recordNavigator_->value(), state_.table.recordCount());
+    const QString text = windowtext::position(recordNavigator_->value(), session_.table().recordCount());
     // Counts of millions do not fit the design's box; it grows to the left into the status line
     // rather than cut off the position.
     constexpr int textMargins = 8;
@@ -449,72 +455,46 @@ void MainWindow::showPosition()
     positionBox_->setText(text);
 }
 
-void MainWindow::busy()
+// The one writer of the value boxes, the message box and the stamp label from the panel state;
+// everything rewrites what the user may have changed, as at the start of a load.
+void MainWindow::showPanelState(bool everything)
 {
-    setCursor(Qt::WaitCursor);
-}
-
-void MainWindow::idle()
-{
-    unsetCursor();
-}
-
-void MainWindow::pump()
-{
-    refreshStatusPanel();
-    QCoreApplication::processEvents();
-}
-
-void MainWindow::progress(qint64 bytesRead, qint64 fileSize)
-{
-    if (fileSize <= 0)
-        return;
-    const auto percent = int(bytesRead * 100 / fileSize);
-    setStatusLine(windowtext::loadProgress(QDir::toNativeSeparators(state_.currentLogPath), percent));
-    showingProgress_ = true;
-}
-
-void MainWindow::navigatorOn()
-{
-    recordNavigator_->setEnabled(true);
-}
-
-void MainWindow::fileDone()
-{
-    // A finished file shows its path again, as one loaded without progress texts does.
-    if (std::exchange(showingProgress_, false))
-        setStatusLine(QDir::toNativeSeparators(state_.currentLogPath));
-    refreshStatusPanel();
-    showPosition();
-    // The navigator cannot go below its minimum of 1, so an empty load keeps it at 1 and shows "#1 / 0".
-    recordNavigator_->setMaximum(std::max(state_.table.recordCount(), recordNavigator_->minimum()));
-    selectChannel(VoltageChannel);
-}
-
-bool MainWindow::stopRequested() const
-{
-    return stopRequested_;
-}
-
-void MainWindow::refreshStatusPanel()
-{
-    const QStringList failures = panel_.takeFailures();
-    if (!failures.isEmpty()) {
-        loadFailures_ += failures;
-        setStatusLine(failures.join(QStringLiteral("; ")));
-    }
-    if (!panel_.takeChanged())
-        return;
-    const auto update = [](QString& shown, const QString& text, auto show) {
-        if (text == shown)
+    showNewFailures();
+    const StatusPanelState& panel = session_.panel();
+    const auto update = [everything](QString& shown, const QString& text, auto show) {
+        if (text == shown && !everything)
             return;
         shown = text;
         show(text);
     };
     for (int i = 0; i < ChannelCount; ++i)
-        update(shownValues_[i], panel_.valueText(i), [&](const QString& text) { statusPanel_->setValueText(i, text); });
-    update(shownMessage_, panel_.messageText(), [&](const QString& text) { statusPanel_->setMessageText(text); });
-    update(shownStamp_, panel_.stampText(), [&](const QString& text) { statusPanel_->setStampText(text); });
+        update(shownValues_[i], panel.valueText(i), [&](const QString& text) { statusPanel_->setValueText(i, text); });
+    update(shownMessage_, panel.messageText(), [&](const QString& text) { statusPanel_->setMessageText(text); });
+    update(shownStamp_, panel.stampText(), [&](const QString& text) { statusPanel_->setStampText(text); });
+}
+
+// The voltage rows follow the table as it grows, so a file done charts a long log without one pass
+// over all its records in a single event-loop turn.
+void MainWindow::followVoltageRows()
+{
+    const RecordTable& table = session_.table();
+    if (table.recordCount() < voltageRowsEnd_) {
+        // A source rewound and emptied the table.
+        voltageRows_ = {};
+        voltageRowsEnd_ = 0;
+    }
+    extendChannelSeries(voltageRows_, table, VoltageChannel, voltageRowsEnd_ + 1);
+    voltageRowsEnd_ = table.recordCount();
+}
+
+// A log that could not be read is named in the status line as soon as the session gives up on it.
+void MainWindow::showNewFailures()
+{
+    const QStringList failures = session_.failures();
+    if (failures.size() == shownFailures_)
+        return;
+    setStatusLine(failures.mid(shownFailures_).join(QStringLiteral("; ")));
+    shownFailures_ = failures.size();
 }
 
 }  // namespace tuvrak

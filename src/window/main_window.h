@@ -1,9 +1,7 @@
 #pragma once
 
-#include "decoding/load_view.h"
-#include "decoding/status_panel_state.h"
-#include "telemetry/program_state.h"
-#include "telemetry/value_text.h"
+#include "chart/chart_series.h"
+#include "decoding/decoding_session.h"
 #include "window/sorted_path_list.h"
 
 #include <QMainWindow>
@@ -31,8 +29,8 @@ class StatusPanel;
 struct Settings;
 
 // The program's working window: the status panel, the chart of one channel, the record navigator
-// and the status line. It carries out the load view of the load run.
-class MainWindow : public QMainWindow, private LoadView {
+// and the status line. It shows what its decoding session decodes; a load runs on the event loop.
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -47,15 +45,16 @@ public:
 
     // What conf.ini sets: the image folder and whether "S" is shown.
     void applySettings(const Settings& settings);
-    // Loads the logs as one Open command with this selection would; refused while a load runs.
+    QString imageFolder() const { return imageFolder_; }
+    // Starts loading the logs as one Open command with this selection would; refused while a load runs.
     void loadLogs(const QStringList& paths);
 
-    ProgramState& state() { return state_; }
-    // The latest decoded frame's values, as the status panel shows them.
-    const StatusPanelState& statusPanelState() const { return panel_; }
+    // The load shown: its records, latest values and the log decoded last.
+    const DecodingSession& session() const { return session_; }
     // The logs of the last Open, in the order they are decoded.
     const QStringList& selectedLogs() const { return selection_.paths(); }
-    bool isLoading() const { return loading_; }
+    int selectedChannel() const { return selectedChannel_; }
+    bool isLoading() const { return session_.isRunning(); }
 
     // The status line at the bottom of the window.
     void setStatusLine(const QString& text);
@@ -67,14 +66,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void busy() override;
-    void idle() override;
-    void pump() override;
-    void progress(qint64 bytesRead, qint64 fileSize) override;
-    void navigatorOn() override;
-    void fileDone() override;
-    bool stopRequested() const override;
-
     void openLogs();
     void cancelLoad();
     void exitProgram();
@@ -90,19 +81,27 @@ private:
     void buildMenus();
     void buildBottomRow(QWidget* client);
     void buildChartFrame(QWidget* client);
-    void startLoad();
-    void loadFiles(const QStringList& paths);
-    void showLoadEnd();
-    QImage grabClientArea();
+    void connectSession();
+    void startLoad(const QStringList& paths);
+    void showSourceStarted(const QString& logPath);
+    void showProgress(const QString& logPath, qint64 position, qint64 size);
+    void showFileDone();
+    void showLoadEnd(const LoadSummary& summary);
+    void showNewFailures();
+    void showPanelState(bool everything = false);
+    void followVoltageRows();
     void setLoading(bool loading);
     void showPosition();
-    void refreshStatusPanel();
-    void quitNow();
+    QImage grabClientArea();
 
-    ProgramState state_;
-    const ValueText texts_;
-    StatusPanelState panel_{texts_};
+    DecodingSession session_;
     SortedPathList selection_;
+    QString imageFolder_;
+    int selectedChannel_ = 0;
+    std::unique_ptr<FileChooser> chooser_;
+    std::unique_ptr<MessageBox> messages_;
+    std::unique_ptr<ConverterLauncher> converter_;
+    QPointer<InfoWindow> info_;
 
     StatusPanel* statusPanel_ = nullptr;
     QGroupBox* chartFrame_ = nullptr;
@@ -116,23 +115,17 @@ private:
     QAction* cancelLoadAction_ = nullptr;
     QAction* writeCsvAction_ = nullptr;
     QAction* writeTlmAction_ = nullptr;
-    std::unique_ptr<FileChooser> chooser_;
-    std::unique_ptr<MessageBox> messages_;
-    std::unique_ptr<ConverterLauncher> converter_;
-    QPointer<InfoWindow> info_;
 
-    // What the status panel last put into each box: a box changes only when the panel's text does,
-    // so the navigator's stamp and an edited message stay until the next frame brings new ones.
+    // What the panel state last put into each box. A box changes only when the state's text does,
+    // so the navigator's stamp and a typed message stay until a frame brings new ones; a new load
+    // rewrites every box from its emptied state.
     std::array<QString, ChannelCount> shownValues_;
     QString shownMessage_;
     QString shownStamp_;
-    QStringList loadFailures_;
-
-    bool loading_ = false;
-    bool stopRequested_ = false;
-    bool cancelled_ = false;
-    QString stoppedAt_;  // the file at which a stopped load ended
-    bool quitAfterLoad_ = false;
+    qsizetype shownFailures_ = 0;
+    // The voltage chart's rows of the records decoded so far.
+    ChartSeries voltageRows_;
+    int voltageRowsEnd_ = 0;
     // The status line shows the load's progress instead of the file's path.
     bool showingProgress_ = false;
 };

@@ -134,4 +134,25 @@ TEST(ChartSeries, EqualNeighbouringLabelsShareOneText)
     EXPECT_EQ(series.labels.toList(), (QStringList{"10:40", "10:40", "10:40", "10:41", "10:40"}));
     EXPECT_EQ(series.labels.runCount(), 3);
 }
+
+TEST(ChartSeries, ExtendedInPiecesEqualsBuiltAtOnce)
+{
+    RecordTable table;
+    const StampId first = table.addStamp("\t2015-08-19 10:40:00 UTC");
+    const StampId second = table.addStamp("\t2015-08-19 10:40:30 UTC");
+    const StampId third = table.addStamp("\t2015-08-19 10:41:00 UTC");
+    const StampId stamps[] = {first, first, second, third, third, first, second};
+    const double values[] = {4.0, 0.0, 4.5, 3.5, 0.0, 4.0, 3.0};
+    ChartSeries pieces;
+    for (int n = 1; n <= 7; ++n) {
+        table.append(stamps[n - 1]).channelValue[VoltageChannel] = values[n - 1];
+        extendChannelSeries(pieces, table, VoltageChannel, n);
+    }
+
+    const ChartSeries whole = buildChannelSeries(table, VoltageChannel);
+    EXPECT_EQ(pieces.values, whole.values);
+    EXPECT_EQ(pieces.records, whole.records);
+    EXPECT_EQ(pieces.labels.toList(), whole.labels.toList());
+    EXPECT_EQ(pieces.labels.runCount(), whole.labels.runCount());
+}
 }  // namespace

@@ -31,13 +31,13 @@ TEST_F(LoadStart, CommandLineLogsLoadAsOneOpenAfterTheWindowIsShown)
     QDir::setCurrent(previous);
 
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.state().table.recordCount(), 0) << "the load waits for the event loop";
-    QCoreApplication::processEvents();
+    EXPECT_EQ(window.session().table().recordCount(), 0) << "the load waits for the event loop";
+    waitForLoad();
 
     EXPECT_EQ(window.selectedLogs(), QStringList({a, b}));
-    EXPECT_EQ(window.state().currentLogPath, b);
-    ASSERT_EQ(window.state().table.recordCount(), 5);
-    EXPECT_EQ(window.state().table.value(1, CounterChannel), 10);
+    EXPECT_EQ(window.session().currentLogPath(), b);
+    ASSERT_EQ(window.session().table().recordCount(), 5);
+    EXPECT_EQ(window.session().table().value(1, CounterChannel), 10);
     EXPECT_EQ(positionBox()->text(), QStringLiteral("#1 / 5"));
     EXPECT_EQ(window.statusLine(), b);
 }
@@ -76,11 +76,11 @@ TEST_F(LoadStart, DroppedFilesLoadAsOneOpen)
     EXPECT_FALSE(drop(window, {QUrl(QStringLiteral("https://example.org/a.kss"))}));
     EXPECT_TRUE(drop(window, {QUrl::fromLocalFile(b), QUrl(QStringLiteral("https://example.org/c.kss")),
                               QUrl::fromLocalFile(a)}));
-    QCoreApplication::processEvents();
+    waitForLoad();
 
     EXPECT_EQ(window.selectedLogs(), QStringList({a, b}));
-    EXPECT_EQ(window.state().currentLogPath, b);
-    EXPECT_EQ(window.state().table.recordCount(), 5);
+    EXPECT_EQ(window.session().currentLogPath(), b);
+    EXPECT_EQ(window.session().table().recordCount(), 5);
 }
 
 TEST_F(LoadStart, ADropDuringALoadIsRefused)
@@ -97,7 +97,7 @@ TEST_F(LoadStart, ADropDuringALoadIsRefused)
 
     EXPECT_FALSE(accepted);
     EXPECT_EQ(status, QStringLiteral("a load is running: the dropped files were not opened"));
-    EXPECT_EQ(window.state().table.recordCount(), 3);
+    EXPECT_EQ(window.session().table().recordCount(), 3);
     EXPECT_EQ(window.selectedLogs().size(), 1);
 }
 
@@ -105,8 +105,8 @@ enum class CancelBy { Menu, EscapeKey };
 
 class CancelLoad : public WindowFixture, public ::testing::WithParamInterface<CancelBy> {};
 
-// A log long enough to be decoded across several pumps; the first pump waits until the next one
-// reports progress, then the load is cancelled there.
+// A log long enough to be decoded across several slices; the first turn with records waits until
+// the next one reports progress, then the load is cancelled there.
 TEST_P(CancelLoad, KeepsTheDecodedRecordsAndLoadsNoFurtherFile)
 {
     constexpr int Records = 200'000;
@@ -122,7 +122,7 @@ TEST_P(CancelLoad, KeepsTheDecodedRecordsAndLoadsNoFurtherFile)
     QTimer pumpWatch;
     pumpWatch.setInterval(0);
     QObject::connect(&pumpWatch, &QTimer::timeout, [&] {
-        if (window.state().table.recordCount() == 0 || !progressText.isEmpty())
+        if (window.session().table().recordCount() == 0 || !progressText.isEmpty())
             return;
         if (!window.statusLine().endsWith(QStringLiteral("decoded"))) {
             if (!std::exchange(waited, true))
@@ -147,10 +147,10 @@ TEST_P(CancelLoad, KeepsTheDecodedRecordsAndLoadsNoFurtherFile)
     EXPECT_LT(match.captured(1).toInt(), 100);
     EXPECT_TRUE(cancelShown);
 
-    const int kept = window.state().table.recordCount();
+    const int kept = window.session().table().recordCount();
     EXPECT_GT(kept, 0);
     EXPECT_LT(kept, Records);
-    EXPECT_EQ(window.state().currentLogPath, first);
+    EXPECT_EQ(window.session().currentLogPath(), first);
     EXPECT_EQ(window.statusLine(), QStringLiteral("%1: load cancelled after %2 records").arg(first).arg(kept));
     // The file was done: navigator, position and chart show the records kept.
     EXPECT_EQ(positionBox()->text(), QStringLiteral("#1 / %1").arg(kept));
@@ -168,7 +168,7 @@ TEST_F(LoadStart, CancelIsOnlyOfferedWhileALoadRuns)
     EXPECT_EQ(action("cancelLoadAction")->text(), QStringLiteral("Cancel load"));
     trigger("cancelLoadAction");
     open({writeLog("a.kss", telemetryLog(3))});
-    EXPECT_EQ(window.state().table.recordCount(), 3) << "a cancel before the load does not stop it";
-    EXPECT_EQ(window.statusLine(), window.state().currentLogPath);
+    EXPECT_EQ(window.session().table().recordCount(), 3) << "a cancel before the load does not stop it";
+    EXPECT_EQ(window.statusLine(), window.session().currentLogPath());
 }
 }  // namespace

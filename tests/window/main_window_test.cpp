@@ -61,19 +61,19 @@ TEST_F(Window, LoadShowsLatestValuesSelectsVoltageAndChartsIt)
     const QString path = writeLog("pass.kss", telemetryLog(10));
     open({path});
 
-    EXPECT_EQ(window.state().table.recordCount(), 10);
-    EXPECT_EQ(window.state().currentLogPath, path);
+    EXPECT_EQ(window.session().table().recordCount(), 10);
+    EXPECT_EQ(window.session().currentLogPath(), path);
     EXPECT_EQ(window.statusLine(), path);
     EXPECT_EQ(positionBox()->text(), QStringLiteral("#1 / 10"));
     EXPECT_TRUE(recordNavigator()->isEnabled());
     EXPECT_EQ(recordNavigator()->maximum(), 10);
     EXPECT_EQ(valueBox(CounterChannel)->text(), QStringLiteral("10"));
-    EXPECT_EQ(valueBox(VoltageChannel)->text(), window.statusPanelState().valueText(VoltageChannel));
+    EXPECT_EQ(valueBox(VoltageChannel)->text(), window.session().panel().valueText(VoltageChannel));
     EXPECT_FALSE(valueBox(TimeChannel)->text().isEmpty());
     EXPECT_EQ(messageBox()->text(), QStringLiteral("HELLO WORLD!!"));
     EXPECT_EQ(stampLabel()->text(), stampOfRecord(10).replace('\t', ' '));
 
-    EXPECT_EQ(window.state().selectedChannel, VoltageChannel);
+    EXPECT_EQ(window.selectedChannel(), VoltageChannel);
     EXPECT_TRUE(channelButton(VoltageChannel)->isChecked());
     EXPECT_EQ(chartFrame()->title(), QStringLiteral("Batt bus voltage  (V)"));
     for (int i = 0; i < ChannelCount; ++i)
@@ -117,7 +117,7 @@ TEST_P(ChannelChoice, CaptionColoursAndRowsFollowTheOptionButton)
 
     channelButton(c.channel)->click();
 
-    EXPECT_EQ(window.state().selectedChannel, c.channel);
+    EXPECT_EQ(window.selectedChannel(), c.channel);
     EXPECT_EQ(chartFrame()->title(), QLatin1String(c.frameCaption));
     EXPECT_EQ(chart()->rowCount(), c.rows);
     for (int i = 0; i < ChannelCount; ++i) {
@@ -127,7 +127,7 @@ TEST_P(ChannelChoice, CaptionColoursAndRowsFollowTheOptionButton)
 
     barModeCheck()->click();
     EXPECT_FALSE(chart()->barMode());
-    EXPECT_EQ(window.state().selectedChannel, c.channel);
+    EXPECT_EQ(window.selectedChannel(), c.channel);
     EXPECT_EQ(chart()->rowCount(), c.rows);
 }
 
@@ -196,7 +196,7 @@ TEST_F(Window, NoTelemetryGivesAnEmptyChartAndNoFailure)
     open({writeLog("stamps-only.kss", logbuilder::kissFrame(logbuilder::stampContent("2015-08-19 09:20:00.000 UTC")))});
     EXPECT_EQ(chart()->rowCount(), 0);
     EXPECT_EQ(recordNavigator()->value(), 1);
-    EXPECT_EQ(window.statusLine(), window.state().currentLogPath);
+    EXPECT_EQ(window.statusLine(), window.session().currentLogPath());
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ TEST_F(OpenCommand, DecodesInCaseInsensitiveOrderIntoOneTable)
     open({lower, upper, lower});
 
     EXPECT_EQ(window.selectedLogs(), QStringList({upper, lower, lower}));
-    EXPECT_EQ(window.state().currentLogPath, lower);
-    const RecordTable& table = window.state().table;
+    EXPECT_EQ(window.session().currentLogPath(), lower);
+    const RecordTable& table = window.session().table();
     ASSERT_EQ(table.recordCount(), 7);
     EXPECT_EQ(table.value(1, CounterChannel), 10);
     EXPECT_EQ(table.value(4, CounterChannel), 20);
@@ -42,7 +42,7 @@ TEST_F(OpenCommand, CancelDecodesThePreviousSelectionAgain)
 
     EXPECT_EQ(chooser->calls, 2);
     EXPECT_EQ(window.selectedLogs().size(), 2);
-    EXPECT_EQ(window.state().table.recordCount(), 5);
+    EXPECT_EQ(window.session().table().recordCount(), 5);
     EXPECT_EQ(positionBox()->text(), QStringLiteral("#2 / 5"));
     EXPECT_EQ(valueBox(CounterChannel)->text(), QStringLiteral("2"));
 }
@@ -53,8 +53,8 @@ TEST_F(OpenCommand, CancelBeforeAnyLoadOnlyResetsTheCaptionsAndBoxes)
     openAnswered(FileChoice::Cancelled);
 
     EXPECT_EQ(captionLabel(0)->text(), QStringLiteral("timestamp        "));
-    EXPECT_EQ(window.state().table.recordCount(), 0);
-    EXPECT_EQ(window.state().currentLogPath, QString());
+    EXPECT_EQ(window.session().table().recordCount(), 0);
+    EXPECT_EQ(window.session().currentLogPath(), QString());
     EXPECT_FALSE(recordNavigator()->isEnabled());
     EXPECT_EQ(positionBox()->text(), QString());
 }
@@ -70,7 +70,7 @@ TEST_F(OpenCommand, TooManyFilesShowsTheMessageAndKeepsTheSelection)
     EXPECT_EQ(messages->shown[0].text, QStringLiteral("Es wurden zu viele Dateien ausgewählt!"));
     EXPECT_EQ(messages->shown[0].icon, MessageBox::NoIcon);
     EXPECT_EQ(window.selectedLogs(), QStringList({path}));
-    EXPECT_EQ(window.state().table.recordCount(), 0);
+    EXPECT_EQ(window.session().table().recordCount(), 0);
     for (int i = 0; i < ChannelCount; ++i)
         EXPECT_EQ(valueBox(i)->text(), QString());
     // Nothing of the earlier load stays on screen.
@@ -86,15 +86,15 @@ TEST_F(OpenCommand, UnreadableFilesReachTheStatusLine)
     const QString folder = dir.path();
     open({vanished, good, folder});
 
-    EXPECT_EQ(window.state().table.recordCount(), 3);
+    EXPECT_EQ(window.session().table().recordCount(), 3);
     EXPECT_TRUE(window.statusLine().contains(vanished)) << window.statusLine().toStdString();
     EXPECT_TRUE(window.statusLine().contains(folder));
     EXPECT_FALSE(window.statusLine().contains(good));
     EXPECT_EQ(positionBox()->text(), QStringLiteral("#1 / 3"));
 }
 
-// Everything below runs while a load is on the call stack: the Open command lets window events run
-// before each file, and posted calls run there.
+// Everything below runs while a load is decoded on the event loop: calls posted before the Open
+// command run before its first slice.
 TEST_F(OpenCommand, DuringALoadOpenAndExportsWaitWhileTheViewStaysUsable)
 {
     bool openEnabled = true, exportsEnabled = true;
@@ -104,7 +104,7 @@ TEST_F(OpenCommand, DuringALoadOpenAndExportsWaitWhileTheViewStaysUsable)
         exportsEnabled = action("writeCsvAction")->isEnabled() || action("writeTlmAction")->isEnabled();
         trigger("openAction");
         channelButton(TemperatureChannel)->click();
-        selected = window.state().selectedChannel;
+        selected = window.selectedChannel();
         recordNavigator()->setValue(1);
     });
     open({writeLog("a.kss", telemetryLog(3)), writeLog("b.kss", telemetryLog(4))});
@@ -113,10 +113,10 @@ TEST_F(OpenCommand, DuringALoadOpenAndExportsWaitWhileTheViewStaysUsable)
     EXPECT_FALSE(exportsEnabled);
     EXPECT_EQ(selected, TemperatureChannel);
     EXPECT_EQ(chooser->calls, 1) << "a second Open during the load is refused";
-    EXPECT_EQ(window.state().table.recordCount(), 7);
+    EXPECT_EQ(window.session().table().recordCount(), 7);
     EXPECT_TRUE(action("openAction")->isEnabled());
     EXPECT_TRUE(action("writeCsvAction")->isEnabled());
-    EXPECT_EQ(window.state().selectedChannel, VoltageChannel) << "file done selects channel 1 again";
+    EXPECT_EQ(window.selectedChannel(), VoltageChannel) << "file done selects channel 1 again";
 }
 
 class EndDuringLoad : public WindowFixture, public ::testing::WithParamInterface<bool> {};
@@ -135,7 +135,7 @@ TEST_P(EndDuringLoad, StopsTheLoadAndClosesTheWindow)
 
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.isLoading());
-    EXPECT_LT(window.state().table.recordCount(), 40);
+    EXPECT_LT(window.session().table().recordCount(), 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(ExitOrClose, EndDuringLoad, ::testing::Values(true, false));

@@ -108,7 +108,7 @@ TEST_F(OutputCommands, ScreenshotSavesTheClientAreaWithoutTheButtonsAndStartsThe
     ASSERT_EQ(launcher->started.size(), 1);
     EXPECT_EQ(launcher->started[0], converterArguments(bmp, qRgb(240, 240, 240)))
         << "the window background is transparent";
-    EXPECT_EQ(window.state().currentLogPath, log);
+    EXPECT_EQ(window.session().currentLogPath(), log);
     EXPECT_FALSE(screenshotButton()->isHidden());
     EXPECT_FALSE(barModeCheck()->isHidden());
 
@@ -189,7 +189,7 @@ TEST_F(WindowSettings, ConfIniSetsTheImageFolderAndHidesS)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     window.applySettings(readSettings(file, QStringLiteral("/opt/tuvrak")));
 
-    EXPECT_EQ(window.state().imageFolder, QStringLiteral("/srv/Pictures"));
+    EXPECT_EQ(window.imageFolder(), QStringLiteral("/srv/Pictures"));
     EXPECT_TRUE(screenshotButton()->isHidden());
 }
 }  // namespace

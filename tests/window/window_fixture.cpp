@@ -2,7 +2,9 @@
 
 #include "log_builder.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTest>
 
 namespace tuvrak {
 
@@ -49,6 +51,12 @@ WindowFixture::WindowFixture()
     window.setMessageBox(std::move(recording));
 }
 
+void WindowFixture::waitForLoad()
+{
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window.isLoading(); }, 60000)) << "the load did not end";
+}
+
 QRadioButton* WindowFixture::channelButton(int channel) const
 {
     return child<QRadioButton>(QStringLiteral("channelButton%1").arg(channel));
@@ -82,12 +90,14 @@ void WindowFixture::open(const QStringList& paths)
 {
     chooser->answers.push_back({FileChoice::Chosen, paths});
     trigger("openAction");
+    waitForLoad();
 }
 
 void WindowFixture::openAnswered(FileChoice::Outcome outcome)
 {
     chooser->answers.push_back({outcome, {}});
     trigger("openAction");
+    waitForLoad();
 }
 
 }  // namespace tuvrak

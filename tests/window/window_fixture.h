@@ -84,9 +84,11 @@ protected:
     WindowFixture();
 
     QString writeLog(const QString& name, const QByteArray& bytes);
-    // File > Open, answered with the given paths, cancel or too many.
+    // File > Open, answered with the given paths, cancel or too many; returns when the load has ended.
     void open(const QStringList& paths);
     void openAnswered(FileChoice::Outcome outcome);
+    // Lets the event loop run until a load that is due or running has ended.
+    void waitForLoad();
 
     // The window's parts, found by their object names.
     template <typename W>
