@@ -11,7 +11,7 @@ namespace tuvrak {
 
 namespace {
 // Lines are gathered and handed to the device in blocks of about this size.
-constexpr qsizetype BlockBytes = 64 * 1024;
+constexpr qsizetype BlockBytes = 256 * 1024;
 constexpr qsizetype LineMaxBytes = ChannelCount * (ValueText::Fixed2MaxBytes + 1) + 2;
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "window/main_window.h"
 
+#include "chart/chart_series.h"
 #include "decoding/followed_log_source.h"
 #include "decoding/live_texts.h"
 #include "decoding/tcp_kiss_source.h"
@@ -11,7 +12,6 @@
 #include "output/screenshot_save.h"
 #include "settings/settings.h"
 #include "telemetry/value_text.h"
-#include "chart/chart_series.h"
 #include "window/chart_widget.h"
 #include "window/dialog_file_chooser.h"
 #include "window/dialog_message_box.h"
@@ -30,7 +30,6 @@
 #include <QImage>
 #include <QMimeData>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
