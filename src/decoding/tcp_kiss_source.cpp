@@ -16,7 +16,7 @@ constexpr int MaxWaitSeconds = 30;
 // TCP holds the sender back.
 constexpr qint64 SocketBufferBytes = 1 << 20;
 constexpr qsizetype MaxPendingBytes = 4 << 20;
-constexpr qint64 ChunkBytes = 64 * 1024;
+constexpr qint64 ChunkBytes = 256 * 1024;
 }  // namespace
 
 TcpKissSource::TcpKissSource(const QString& host, quint16 port, SessionLogPlace logPlace, QObject* parent)

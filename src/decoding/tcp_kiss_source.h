@@ -37,8 +37,6 @@ public:
     qint64 position() const override { return position_; }
     QString logPath() const override { return logPath_; }
 
-    bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
-
 private:
     void connectNow();
     void onConnected();
