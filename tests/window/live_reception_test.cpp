@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include "decoding/live_texts.h"
+#include "live_wait.h"
 #include "settings/settings.h"
 #include "window/window_texts.h"
 
@@ -10,16 +11,9 @@
 #include <QTcpSocket>
 #include <QTest>
 
-#include <functional>
-
 using namespace tuvrak;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done)
-{
-    return QTest::qWaitFor(done, 10000);
-}
 
 void append(const QString& path, const QByteArray& bytes)
 {
@@ -47,7 +41,7 @@ protected:
     {
         servers->answers.push_back({QStringLiteral("127.0.0.1"), server.serverPort()});
         trigger("connectAction");
-        EXPECT_TRUE(waitFor([this] { return server.hasPendingConnections(); }));
+        EXPECT_TRUE(waitUntil([this] { return server.hasPendingConnections(); }));
         return server.nextPendingConnection();
     }
 
@@ -59,7 +53,7 @@ protected:
 
     bool waitForRecords(int count)
     {
-        return waitFor([&] { return window.session().table().recordCount() == count; });
+        return waitUntil([&] { return window.session().table().recordCount() == count; });
     }
 
     ScriptedServerChooser* servers = nullptr;
@@ -78,7 +72,7 @@ TEST_F(LiveReception, FramesFromAKissServerShowAsTheyArriveUntilDisconnect)
     // Five records and the beginning of the sixth.
     peer->write(all.left(five + 20));
     ASSERT_TRUE(waitForRecords(5));
-    EXPECT_TRUE(waitFor([&] { return window.statusLine() == livetexts::receiving(serverName, 5); }))
+    EXPECT_TRUE(waitUntil([&] { return window.statusLine() == livetexts::receiving(serverName, 5); }))
         << window.statusLine().toStdString();
     EXPECT_EQ(valueBox(CounterChannel)->text(), "5");
     EXPECT_EQ(positionBox()->text(), "#1 / 5");
@@ -89,7 +83,7 @@ TEST_F(LiveReception, FramesFromAKissServerShowAsTheyArriveUntilDisconnect)
     channelButton(CounterChannel)->click();
     peer->write(all.mid(five + 20));
     ASSERT_TRUE(waitForRecords(8));
-    EXPECT_TRUE(waitFor([&] { return chart()->rowCount() == 8; }));
+    EXPECT_TRUE(waitUntil([&] { return chart()->rowCount() == 8; }));
     EXPECT_EQ(chart()->series().values.back(), 8);
     EXPECT_EQ(valueBox(CounterChannel)->text(), "8");
     EXPECT_EQ(recordNavigator()->maximum(), 8);
@@ -107,7 +101,7 @@ TEST_F(LiveReception, FramesFromAKissServerShowAsTheyArriveUntilDisconnect)
     trigger("disconnectAction");
     EXPECT_EQ(window.statusLine(), windowtext::disconnectedFrom(serverName));
     EXPECT_FALSE(action("disconnectAction")->isVisible());
-    EXPECT_TRUE(waitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(waitUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(window.session().table().recordCount(), 8);
     EXPECT_EQ(window.selectedChannel(), CounterChannel);
 }
@@ -118,7 +112,7 @@ TEST_F(LiveReception, AServerThatIsNotListeningIsTriedAgain)
     server.close();
     servers->answers.push_back({QStringLiteral("127.0.0.1"), port});
     trigger("connectAction");
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(waitUntil([&] {
         return window.statusLine().startsWith(serverName + QStringLiteral(": ")) &&
                window.statusLine().endsWith(QStringLiteral("; retrying in 1 s"));
     })) << window.statusLine().toStdString();
@@ -134,7 +128,7 @@ TEST_F(LiveReception, AFollowedLogIsDecodedAndThenWhatIsAppendedToIt)
     follow(path);
     EXPECT_TRUE(action("stopFollowingAction")->isVisible());
     ASSERT_TRUE(waitForRecords(2));
-    EXPECT_TRUE(waitFor([&] { return window.statusLine() == windowtext::following(path, 2); }))
+    EXPECT_TRUE(waitUntil([&] { return window.statusLine() == windowtext::following(path, 2); }))
         << window.statusLine().toStdString();
 
     // A frame split across two appends waits for its rest.
@@ -144,7 +138,7 @@ TEST_F(LiveReception, AFollowedLogIsDecodedAndThenWhatIsAppendedToIt)
     EXPECT_EQ(window.session().table().recordCount(), 2);
     append(path, all.mid(three - 10));
     ASSERT_TRUE(waitForRecords(6));
-    EXPECT_TRUE(waitFor([&] { return chart()->rowCount() == 6; }));
+    EXPECT_TRUE(waitUntil([&] { return chart()->rowCount() == 6; }));
     EXPECT_EQ(valueBox(CounterChannel)->text(), "6");
 
     trigger("stopFollowingAction");
