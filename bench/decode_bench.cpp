@@ -12,12 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <optional>
-#include <random>
-#include <vector>
 
 using namespace tuvrak;
 
@@ -25,82 +24,55 @@ using namespace logbuilder;
 
 namespace {
 constexpr int TelemetryPerStamp = 10;
-constexpr std::array<int, 5> LayoutLengths = {53, 27, 36, 51, 64};
 
-struct Log {
-    QByteArray bytes;
-    qint64 frames = 0;
-};
-
-// A ground station's night: a text stamp before every tenth frame, the five layouts in turn, and
-// random payload bytes around the fields, so FEND and FESC escapes occur as often as in real data.
-Log makeLog(int telemetryFrames)
-{
-    std::mt19937 random(1439976000);
-    Log log;
-    log.bytes.reserve(qsizetype(telemetryFrames) * 60);
-    quint32 time = 0x55D44A40;
-    for (int i = 0; i < telemetryFrames; ++i, time += 10) {
-        if (i % TelemetryPerStamp == 0) {
-            const QByteArray stamp = QStringLiteral("2015-08-19 %1:%2:%3.123 UTC")
-                                         .arg(time / 3600 % 24, 2, 10, QLatin1Char('0'))
-                                         .arg(time / 60 % 60, 2, 10, QLatin1Char('0'))
-                                         .arg(time % 60, 2, 10, QLatin1Char('0'))
-                                         .toLatin1();
-            log.bytes += kissFrame(stampContent(stamp));
-            ++log.frames;
-        }
-        const int length = LayoutLengths[size_t(i) % LayoutLengths.size()];
-        QByteArray c = telemetryContent(length);
-        for (int p = 19; p < length; ++p)
-            c[p - 1] = char(random());
-        if (length == 27) {
-            putUInt16(c, 24, quint16(1300 + random() % 200));
-        } else {
-            const int timeAt = length == 36 ? 22 : length == 51 ? 37 : length == 53 ? 39 : 45;
-            putUInt32(c, timeAt, time);
-            putUInt16(c, timeAt + 5, quint16(1300 + random() % 200));
-            putUInt16(c, timeAt + 8, quint16(1550 + random() % 200));
-            c[timeAt + 10] = char(i);
-            if (length != 36)
-                putText(c, 25, QByteArrayView("TUVRAK-1 DE GROUND1").first(length == 51 ? 11 : length == 53 ? 13 : 19));
-        }
-        log.bytes += kissFrame(c);
-        ++log.frames;
-    }
-    return log;
-}
+using Log = NightLog;
 
 const Log& cachedLog(int telemetryFrames)
 {
     static std::map<int, Log> logs;
     auto it = logs.find(telemetryFrames);
     if (it == logs.end())
-        it = logs.emplace(telemetryFrames, makeLog(telemetryFrames)).first;
+        it = logs.emplace(telemetryFrames, nightLog(telemetryFrames, TelemetryPerStamp)).first;
     return it->second;
 }
 
-// The local limit: split at FEND and unescape into a reused buffer, nothing else.
-qint64 bareDeframe(QByteArrayView bytes, std::vector<quint8>& frame)
+const quint8* findByte(const quint8* from, const quint8* to, quint8 byte)
 {
+    const void* hit = std::memchr(from, byte, size_t(to - from));
+    return hit ? static_cast<const quint8*>(hit) : to;
+}
+
+// The local limit: FEND and FESC found with memchr, the runs between them unescaped with memcpy
+// into a reused buffer as long as the log, nothing else.
+qint64 bareDeframe(QByteArrayView bytes, quint8* frame)
+{
+    const auto* next = reinterpret_cast<const quint8*>(bytes.data());
+    const auto* const end = next + bytes.size();
     qint64 frames = 0;
-    bool escaped = false;
-    for (const char c : bytes) {
-        const auto b = quint8(c);
-        if (b == FEND) {
-            frames += frame.empty() ? 0 : 1;
-            frame.clear();
-            escaped = false;
-        } else if (escaped) {
-            frame.push_back(b == TFEND ? FEND : b == TFESC ? FESC : b);
-            escaped = false;
-        } else if (b == FESC) {
-            escaped = true;
-        } else {
-            frame.push_back(b);
+    for (;;) {
+        const quint8* const fend = findByte(next, end, FEND);
+        if (fend == end)
+            return frames;
+        quint8* out = frame;
+        for (;;) {
+            const quint8* const fesc = findByte(next, fend, FESC);
+            std::memcpy(out, next, size_t(fesc - next));
+            out += fesc - next;
+            if (fesc + 1 >= fend)
+                break;
+            const quint8 b = fesc[1];
+            *out++ = b == TFEND ? FEND : b == TFESC ? FESC : b;
+            next = fesc + 2;
         }
+        frames += out != frame ? 1 : 0;
+        next = fend + 1;
     }
-    return frames;
+}
+
+// Room for the longest frame the bytes can hold; only the pages the frames reach are ever touched.
+std::unique_ptr<quint8[]> frameBuffer(QByteArrayView bytes)
+{
+    return std::make_unique_for_overwrite<quint8[]>(size_t(bytes.size()));
 }
 
 // CPU time of this thread: the ratio to the deframer stays meaningful on a busy machine.
@@ -120,24 +92,30 @@ double secondsOf(auto&& work)
 
 double bestDeframeSeconds(QByteArrayView bytes)
 {
-    std::vector<quint8> frame;
-    frame.reserve(FrameBufferSize);
+    const auto frame = frameBuffer(bytes);
     double best = 1e9;
     for (int run = 0; run < 5; ++run)
-        best = std::min(best, secondsOf([&] { benchmark::DoNotOptimize(bareDeframe(bytes, frame)); }));
+        best = std::min(best, secondsOf([&] { benchmark::DoNotOptimize(bareDeframe(bytes, frame.get())); }));
     return best;
 }
 
-// Decodes the log into a fresh table per iteration, as on the first load of a program run, and
-// reports throughput, memory per record and the time against the bare deframer's. fresh() prepares
-// an iteration outside the clock; decode() returns the table it filled.
+// Decodes the log per iteration and reports throughput, memory per record and the time against the
+// bare deframer's. With reload 0 every iteration decodes into a fresh table, as the first load of a
+// program run does (the system hands out and clears its memory anew); with reload 1 the table of an
+// earlier load is reset and its storage reused, as when a log is opened again. fresh(reload)
+// prepares an iteration outside the clock; decode() returns the table it filled.
 template <typename Fresh, typename Decode>
 void runDecode(benchmark::State& state, const Log& log, Fresh&& fresh, Decode&& decode)
 {
+    const bool reload = state.range(1) != 0;
+    if (reload) {
+        fresh(false);
+        decode();
+    }
     double best = 1e9;
     const RecordTable* filled = nullptr;
     for (auto _ : state) {
-        fresh();
+        fresh(reload);
         best = std::min(best, secondsOf([&] { filled = &decode(); }));
     }
     const RecordTable& table = *filled;
@@ -155,13 +133,22 @@ void DecodeFromMemory(benchmark::State& state)
     StatusPanelState panel;
     RecordTable table;
     runDecode(
-        state, log, [&] { table = RecordTable(); },
+        state, log,
+        [&](bool reload) {
+            if (reload)
+                table.reset();
+            else
+                table = RecordTable();
+        },
         [&]() -> const RecordTable& {
             decodeBytes(log.bytes, table, panel);
             return table;
         });
 }
-BENCHMARK(DecodeFromMemory)->Arg(100000)->Arg(1000000)->ArgName("telemetry")->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeFromMemory)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})
+    ->ArgNames({"telemetry", "reload"})
+    ->Unit(benchmark::kMillisecond);
 
 // The whole session from a file (page cache): buffered reads, a stop check per frame, the
 // throttled signals.
@@ -177,22 +164,28 @@ void DecodeSessionFromDisk(benchmark::State& state)
     file.close();
     std::optional<DecodingSession> session;
     runDecode(
-        state, log, [&] { session.emplace(); },
+        state, log,
+        [&](bool reload) {
+            if (!reload)
+                session.emplace();
+        },
         [&]() -> const RecordTable& {
             session->startLogs({file.fileName()});
             session->runToEnd();
             return session->table();
         });
 }
-BENCHMARK(DecodeSessionFromDisk)->Arg(100000)->Arg(1000000)->ArgName("telemetry")->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeSessionFromDisk)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->ArgNames({"telemetry", "reload"})
+    ->Unit(benchmark::kMillisecond);
 
 void BareDeframer(benchmark::State& state)
 {
     const Log& log = cachedLog(int(state.range(0)));
-    std::vector<quint8> frame;
-    frame.reserve(FrameBufferSize);
+    const auto frame = frameBuffer(log.bytes);
     for (auto _ : state)
-        benchmark::DoNotOptimize(bareDeframe(log.bytes, frame));
+        benchmark::DoNotOptimize(bareDeframe(log.bytes, frame.get()));
     state.SetBytesProcessed(qint64(state.iterations()) * log.bytes.size());
     state.counters["frames/s"] = benchmark::Counter(double(log.frames), benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-using namespace tuvrak;
-
 using namespace logbuilder;
 
 namespace {

@@ -19,7 +19,7 @@ int binaryStampText(const KissFrame& frame, std::array<char, BinaryStampTextLeng
 {
     if (frame.frameLength != BinaryStampFrameLength)
         return 0;
-    const QByteArrayView content(frame.frameBuffer.data() + 1, BinaryStampFrameLength - 1);
+    const QByteArrayView content = frame.bytes(1, BinaryStampFrameLength - 1);
     if (content.contains(QByteArrayView("UTC")))
         return 0;
     const quint64 milliseconds = (quint64(readUInt32BE(frame, 2)) << 32) | readUInt32BE(frame, 6);

@@ -130,6 +130,12 @@ bool DecodingSession::step()
             endSource();
         return inSource_;
     }
+    // A live source saves each connection to a new session log: its bytes begin as a new log's
+    // do (so replaying the logs gives the same records), and the exports follow the newest log.
+    if (source->logPath() != currentLogPath_) {
+        currentLogPath_ = source->logPath();
+        decoder_.startStream();
+    }
     decoder_.feed(QByteArrayView(block_.constData(), got), [this] { return endRequested_; });
     if (progressClock_.elapsed() >= ProgressIntervalMs) {
         progressClock_.restart();

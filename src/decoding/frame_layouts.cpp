@@ -9,6 +9,7 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tuvrak {
 
@@ -84,7 +85,7 @@ void FrameLayouts::handleStamp(const KissFrame& frame)
     }
     // The text leaves out the last content byte (the ground station's line end).
     const int textLength = static_cast<int>(std::clamp<qint64>(frame.frameLength - 2, 0, FrameBufferSize));
-    setLastStamp(QByteArrayView(frame.frameBuffer.data() + 1, textLength));
+    setLastStamp(frame.bytes(1, textLength));
 }
 
 void FrameLayouts::setLastStamp(QByteArrayView text)
@@ -133,7 +134,8 @@ void FrameLayouts::decode(const KissFrame& frame, const FrameLayout& layout)
         display_.showValue(CounterChannel, value[CounterChannel]);
     }
     if (inside(layout.message, layout.messageLength)) {
-        std::copy_n(frame.frameBuffer.data() + layout.message, layout.messageLength, record.message.data());
+        // One fixed-size copy: every layout with a message has its longest message's room inside the frame.
+        std::memcpy(record.message.data(), frame.positions + layout.message - 1, MaxMessageLength);
         record.messageLength = static_cast<quint8>(layout.messageLength);
         display_.showMessage(QByteArrayView(record.message.data(), layout.messageLength));
     }

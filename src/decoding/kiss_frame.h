@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QtGlobal>
-
-#include <array>
 
 namespace tuvrak {
 
@@ -13,19 +12,23 @@ inline constexpr quint8 TFESC = 0xDD;
 
 inline constexpr int FrameBufferSize = 512;
 
-// One assembled frame. Positions count from 1 (position 1 is the KISS command byte); the content
-// is positions 1 to frameLength - 1 and position frameLength holds the closing FEND's 0xC0.
-// Positions beyond FrameBufferSize are not stored, while frameLength keeps counting.
+// One assembled frame, valid only while it is being handled: it points either into the bytes fed
+// (a frame without escapes that arrived in one piece) or into the assembler's own buffer.
+// Positions count from 1 (position 1 is the KISS command byte); the content is positions 1 to
+// frameLength - 1 and position frameLength holds the closing FEND's 0xC0. Only the first
+// FrameBufferSize positions may be read, while frameLength keeps counting.
 struct KissFrame {
-    std::array<quint8, FrameBufferSize + 1> frameBuffer{};  // index 0 unused
+    const quint8* positions = nullptr;  // position 1
     qint64 frameLength = 0;
 
-    quint8 at(int position) const { return frameBuffer[static_cast<size_t>(position)]; }
-    // Number of content positions that are actually stored.
+    quint8 at(int position) const { return positions[position - 1]; }
+    // Number of content positions that can be read.
     int storedContentLength() const
     {
         return static_cast<int>(qMin<qint64>(frameLength - 1, FrameBufferSize));
     }
+    // length positions from first on, all within the readable ones.
+    QByteArrayView bytes(int first, int length) const { return QByteArrayView(positions + first - 1, length); }
 };
 
 }  // namespace tuvrak

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QStringView>
 
 namespace tuvrak {
@@ -44,6 +45,8 @@ Settings defaultSettings(const QString& programFolder)
 {
     Settings settings;
     settings.imageFolder = QDir::cleanPath(programFolder);
+    settings.sessionFolder = QDir::cleanPath(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sessions"));
     return settings;
 }
 
@@ -56,8 +59,11 @@ void apply(Settings& settings, QStringView line, const QString& programFolder)
         return;
     const QStringView key = trimSpaces(line.left(equals));
     const QStringView value = trimSpaces(line.mid(equals + 1));
+    const auto folderOf = [&] { return QDir::cleanPath(QDir(programFolder).filePath(value.toString())); };
     if (key.compare(QLatin1String("IMAGE_PATH"), Qt::CaseInsensitive) == 0)
-        settings.imageFolder = QDir::cleanPath(QDir(programFolder).filePath(value.toString()));
+        settings.imageFolder = folderOf();
+    else if (key.compare(QLatin1String("SESSION_PATH"), Qt::CaseInsensitive) == 0)
+        settings.sessionFolder = folderOf();
     else if (key.compare(QLatin1String("SCREENSHOT"), Qt::CaseInsensitive) == 0)
         settings.screenshotButtonVisible = value.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
 }

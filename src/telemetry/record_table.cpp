@@ -6,7 +6,8 @@ namespace tuvrak {
 
 void RecordTable::reset()
 {
-    chunks_.clear();
+    for (auto& chunk : chunks_)
+        chunk.clear();
     count_ = 0;
     stampBytes_.clear();
     stampEnds_.clear();
@@ -17,16 +18,6 @@ StampId RecordTable::addStamp(QByteArrayView bytes)
     stampBytes_.append(bytes);
     stampEnds_.push_back(stampBytes_.size());
     return static_cast<StampId>(stampEnds_.size());
-}
-
-TelemetryRecord& RecordTable::append(StampId stamp)
-{
-    if (chunks_.empty() || chunks_.back().size() == ChunkSize)
-        chunks_.emplace_back().reserve(ChunkSize);
-    TelemetryRecord& record = chunks_.back().emplace_back();
-    ++count_;
-    record.stamp = stamp;
-    return record;
 }
 
 QByteArrayView RecordTable::stampBytes(int n) const

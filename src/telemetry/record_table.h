@@ -17,13 +17,20 @@ public:
     int recordCount() const { return count_; }
 
     // Start of a new load: recordCount becomes 0 and the stamps of the earlier load are dropped.
+    // The record storage is kept for the new load: filling it again costs no fresh memory.
     void reset();
 
     // Stores a stamp text's bytes once; records refer to it by the returned id.
     StampId addStamp(QByteArrayView bytes);
 
     // Appends an empty record with the given stamp and returns it for filling.
-    TelemetryRecord& append(StampId stamp);
+    TelemetryRecord& append(StampId stamp)
+    {
+        const auto index = static_cast<size_t>(count_++);
+        if (index % ChunkSize == 0 && index / ChunkSize == chunks_.size())
+            chunks_.emplace_back().reserve(ChunkSize);
+        return chunks_[index / ChunkSize].emplace_back(TelemetryRecord{{}, stamp});
+    }
 
     // n counts from 1.
     const TelemetryRecord& record(int n) const
@@ -41,7 +48,7 @@ public:
 
 private:
     // Records live in fixed-size chunks: a growing load never copies what it has decoded, and the
-    // table holds at most one part-filled chunk more than it needs.
+    // table holds at most one part-filled chunk more than it needs (or than an earlier load needed).
     static constexpr size_t ChunkSize = 4096;
     std::vector<std::vector<TelemetryRecord>> chunks_;
     int count_ = 0;

@@ -118,11 +118,19 @@ const char* twoDigits(quint64 value)
     return digitPairs.data() + 2 * value;
 }
 
-// Writes the digits of value backwards, ending at end; returns where they begin.
+// Writes the digits of value backwards, ending at end. Four digits per division keep the chain of
+// dependent divisions short for long numbers (times are ten digits).
 template <typename Unsigned>
-char* digitsBackwards(char* end, Unsigned value)
+void digitsBackwards(char* end, Unsigned value)
 {
-    while (value >= 100) {
+    while (value >= 10000) {
+        const Unsigned four = value % 10000;
+        value /= 10000;
+        end -= 4;
+        std::memcpy(end, twoDigits(four / 100), 2);
+        std::memcpy(end + 2, twoDigits(four % 100), 2);
+    }
+    if (value >= 100) {
         end -= 2;
         std::memcpy(end, twoDigits(value % 100), 2);
         value /= 100;
@@ -133,21 +141,35 @@ char* digitsBackwards(char* end, Unsigned value)
     } else {
         *--end = static_cast<char>('0' + value);
     }
-    return end;
 }
 
-// Digits of a whole number, written into the middle of a scratch area so that one fixed-size copy
-// moves them whatever their count. Most values fit 32 bits, whose divisions are cheaper.
+// Number of decimal digits of value, 1 for 0: bit width times log10(2) is the count or one more.
+int digitCount(quint64 value)
+{
+    static constexpr std::array<quint64, 20> powersOfTen = [] {
+        std::array<quint64, 20> powers{};
+        quint64 power = 1;
+        for (quint64& p : powers) {
+            p = power;
+            power *= 10;
+        }
+        return powers;
+    }();
+    const int guess = static_cast<int>((std::bit_width(value | 1) * 1233) >> 12);
+    return guess + 1 - ((value | 1) < powersOfTen[static_cast<size_t>(guess)] ? 1 : 0);
+}
+
+// Digits of a whole number, written straight into place once their count is known (writing them
+// elsewhere and copying them over stalls on reading back what was just stored). Most values fit
+// 32 bits, whose divisions are cheaper.
 char* writeWhole(char* out, quint64 whole)
 {
-    constexpr size_t MaxDigits = 24;
-    std::array<char, 2 * MaxDigits> scratch;
-    char* const digitsEnd = scratch.data() + MaxDigits;
-    char* const begin = whole <= std::numeric_limits<quint32>::max()
-                            ? digitsBackwards(digitsEnd, static_cast<quint32>(whole))
-                            : digitsBackwards(digitsEnd, whole);
-    std::memcpy(out, begin, MaxDigits);
-    return out + (digitsEnd - begin);
+    char* const end = out + digitCount(whole);
+    if (whole <= std::numeric_limits<quint32>::max())
+        digitsBackwards(end, static_cast<quint32>(whole));
+    else
+        digitsBackwards(end, whole);
+    return end;
 }
 }  // namespace
 

@@ -37,9 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FieldReaders, ReadBigEndianAtPosition)
 {
-    KissFrame frame;
-    const std::vector<quint8> field{0x55, 0xD4, 0x4A, 0x40, 0x01, 0x00, 0xFF, 0xFF, 0x06, 0x48};
-    std::copy(field.begin(), field.end(), frame.frameBuffer.begin() + 3);
+    const std::vector<quint8> bytes{0x00, 0x00, 0x55, 0xD4, 0x4A, 0x40, 0x01, 0x00, 0xFF, 0xFF, 0x06, 0x48, 0xC0};
+    const KissFrame frame{bytes.data(), qint64(bytes.size())};
     EXPECT_EQ(readUInt32BE(frame, 3), 0x55D44A40u);
     EXPECT_EQ(readUInt16BE(frame, 7), 256);
     EXPECT_EQ(readUInt16BE(frame, 9), 65535);

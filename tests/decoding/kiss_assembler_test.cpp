@@ -1,7 +1,9 @@
 #include "decoding/kiss_assembler.h"
+#include "log_builder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace tuvrak;
@@ -15,16 +17,21 @@ struct Assembled {
     bool operator==(const Assembled&) const = default;
 };
 
-std::vector<Assembled> assemble(const Bytes& stream)
+// Feeds the stream in pieces of the given size, as reads of that block size deliver it.
+std::vector<Assembled> assemble(const Bytes& stream, size_t piece = SIZE_MAX)
 {
     KissAssembler assembler;
     std::vector<Assembled> frames;
-    assembler.feed(QByteArrayView(stream.data(), qsizetype(stream.size())), [&](const KissFrame& f) {
-        Bytes content(f.frameBuffer.begin() + 1, f.frameBuffer.begin() + 1 + f.storedContentLength());
-        EXPECT_EQ(f.frameLength <= FrameBufferSize ? f.at(int(f.frameLength)) : FEND, FEND);
-        frames.push_back({content, f.frameLength});
-        return true;
-    });
+    for (size_t at = 0; at < stream.size(); at += piece) {
+        const size_t size = std::min(piece, stream.size() - at);
+        const auto used = assembler.feed(QByteArrayView(stream.data() + at, qsizetype(size)), [&](const KissFrame& f) {
+            Bytes content(f.positions, f.positions + f.storedContentLength());
+            EXPECT_EQ(f.frameLength <= FrameBufferSize ? f.at(int(f.frameLength)) : FEND, FEND);
+            frames.push_back({content, f.frameLength});
+            return true;
+        });
+        EXPECT_EQ(used, qsizetype(size));
+    }
     return frames;
 }
 
@@ -39,6 +46,13 @@ class KissAssemblerCases : public ::testing::TestWithParam<Case> {};
 TEST_P(KissAssemblerCases, AssemblesExpectedFrames)
 {
     EXPECT_EQ(assemble(GetParam().stream), GetParam().frames);
+}
+
+// Every FEND, FESC and escaped byte of the table lands exactly at a piece boundary for some size.
+TEST_P(KissAssemblerCases, SameFramesWhateverThePieces)
+{
+    for (size_t piece = 1; piece < GetParam().stream.size(); ++piece)
+        EXPECT_EQ(assemble(GetParam().stream, piece), GetParam().frames) << "pieces of " << piece;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,6 +82,26 @@ TEST(KissAssembler, LongFrameKeepsFirst512BytesAndFullLength)
     EXPECT_EQ(frames[0].frameLength, 601);
     ASSERT_EQ(frames[0].content.size(), 512u);
     EXPECT_EQ(frames[0].content[511], quint8(511 % 191));
+}
+
+// Runs between escapes longer than a piece, escapes on both sides of the last stored position, and
+// frames with and without escapes after it.
+TEST(KissAssembler, LongEscapedFrameInPieces)
+{
+    QByteArray content;
+    for (int i = 0; i < 700; ++i)
+        content.append(char(i % 150 == 149 || i == 511 ? FESC : i == 512 ? FEND : i % 97));
+    const QByteArray log = logbuilder::kissFrame(content) + logbuilder::kissFrame("\x01\xDB") +
+                           logbuilder::kissFrame("\x02\x03");
+    const Bytes stream(log.begin(), log.end());
+    const auto whole = assemble(stream);
+    ASSERT_EQ(whole.size(), 3u);
+    EXPECT_EQ(whole[0].frameLength, 701);
+    EXPECT_EQ(whole[0].content, Bytes(content.begin(), content.begin() + FrameBufferSize));
+    EXPECT_EQ(whole[1], (Assembled{{0x01, 0xDB}, 3}));
+    EXPECT_EQ(whole[2], (Assembled{{0x02, 0x03}, 3}));
+    for (const size_t piece : {1, 2, 3, 63, 64, 65, 511, 512, 513, 1000})
+        EXPECT_EQ(assemble(stream, piece), whole) << "pieces of " << piece;
 }
 
 TEST(KissAssembler, StopsWhenHandlerSaysSo)

@@ -69,6 +69,14 @@ TEST(SettingsFile, MissingFileGivesDefaults)
     EXPECT_TRUE(settings.screenshotButtonVisible);
 }
 
+TEST(SettingsFile, SessionFolderRelativeToTheProgramFolderOrTheDataFolder)
+{
+    EXPECT_EQ(read("SESSION_PATH=/srv/Passes/\n").sessionFolder, QStringLiteral("/srv/Passes"));
+    EXPECT_EQ(read("session_path = passes\n").sessionFolder, QStringLiteral("/opt/tuvrak/passes"));
+    EXPECT_TRUE(read("").sessionFolder.endsWith(QStringLiteral("/sessions")));
+    EXPECT_EQ(read("SESSION_PATH=/x\n").imageFolder, programFolder);
+}
+
 TEST(SettingsFile, ReadsConfIniInTheProgramFolder)
 {
     QTemporaryDir folder;

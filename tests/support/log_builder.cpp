@@ -1,5 +1,10 @@
 #include "log_builder.h"
 
+#include <QString>
+
+#include <array>
+#include <random>
+
 namespace logbuilder {
 
 QByteArray kissFrame(QByteArrayView content)
@@ -55,6 +60,44 @@ QByteArray stampContent(QByteArrayView text)
     content.append(text);
     content.append('\r');
     return content;
+}
+
+NightLog nightLog(int telemetryFrames, int framesPerStamp)
+{
+    constexpr std::array<int, 5> layoutLengths = {53, 27, 36, 51, 64};
+    std::mt19937 random(1439976000);
+    NightLog log;
+    log.bytes.reserve(qsizetype(telemetryFrames) * 60);
+    quint32 time = 0x55D44A40;
+    for (int i = 0; i < telemetryFrames; ++i, time += 10) {
+        if (framesPerStamp > 0 && i % framesPerStamp == 0) {
+            const QByteArray stamp = QStringLiteral("2015-08-19 %1:%2:%3.123 UTC")
+                                         .arg(time / 3600 % 24, 2, 10, QLatin1Char('0'))
+                                         .arg(time / 60 % 60, 2, 10, QLatin1Char('0'))
+                                         .arg(time % 60, 2, 10, QLatin1Char('0'))
+                                         .toLatin1();
+            log.bytes += kissFrame(stampContent(stamp));
+            ++log.frames;
+        }
+        const int length = layoutLengths[size_t(i) % layoutLengths.size()];
+        QByteArray c = telemetryContent(length);
+        for (int p = 19; p < length; ++p)
+            c[p - 1] = char(random());
+        if (length == 27) {
+            putUInt16(c, 24, quint16(1300 + random() % 200));
+        } else {
+            const int timeAt = length == 36 ? 22 : length == 51 ? 37 : length == 53 ? 39 : 45;
+            putUInt32(c, timeAt, time);
+            putUInt16(c, timeAt + 5, quint16(1300 + random() % 200));
+            putUInt16(c, timeAt + 8, quint16(1550 + random() % 200));
+            c[timeAt + 10] = char(i);
+            if (length != 36)
+                putText(c, 25, QByteArrayView("TUVRAK-1 DE GROUND1").first(length == 51 ? 11 : length == 53 ? 13 : 19));
+        }
+        log.bytes += kissFrame(c);
+        ++log.frames;
+    }
+    return log;
 }
 
 }  // namespace logbuilder

@@ -19,4 +19,13 @@ void putText(QByteArray& content, int position, QByteArrayView text);
 // A timestamp frame's content: command 9, the text, and a closing line end that the text leaves out.
 QByteArray stampContent(QByteArrayView text);
 
+// A ground station's night: telemetry frames of the five layouts in turn, with random payload bytes
+// around the fields, so FEND and FESC escapes occur as often as in real data, and a text stamp
+// before every framesPerStamp-th of them (no stamps with 0). The same bytes for the same arguments.
+struct NightLog {
+    QByteArray bytes;
+    qint64 frames = 0;  // stamps included
+};
+NightLog nightLog(int telemetryFrames, int framesPerStamp);
+
 }  // namespace logbuilder

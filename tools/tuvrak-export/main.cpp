@@ -1,13 +1,22 @@
-// tuvrak-export: decodes logs as one load and writes the CSV and/or TLM file beside the last one,
-// exactly as the window's menu commands would.
+// tuvrak-export: decodes logs, a KISS TCP server or a growing log as one load and writes the CSV
+// and/or TLM file beside the log, exactly as the window's menu commands would.
 #include "decoding/decoding_session.h"
+#include "decoding/file_source.h"
+#include "decoding/followed_log_source.h"
+#include "decoding/live_texts.h"
+#include "decoding/tcp_kiss_source.h"
+#include "export_options.h"
 #include "output/export_commands.h"
+#include "record_stream.h"
 #include "settings/version_option.h"
 #include "telemetry/value_text.h"
+#include "termination_signals.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 
 using namespace tuvrak;
@@ -15,15 +24,37 @@ using namespace tuvrak;
 namespace {
 enum ExitCode { Written = 0, Failed = 1, BadArguments = 2 };
 
+// A few status lines a second at most, as the window's status line.
+constexpr int ReceivingIntervalMs = 1000;
+
 void printLine(std::FILE* stream, const QString& text)
 {
     std::fprintf(stream, "%s\n", qUtf8Printable(text));
+    std::fflush(stream);
 }
 
-bool report(const ExportResult& result)
+// With --stream, standard output carries the CSV lines alone.
+bool report(const ExportResult& result, bool streaming)
 {
-    printLine(result.ok ? stdout : stderr, result.statusText);
+    printLine(result.ok && !streaming ? stdout : stderr, result.statusText);
     return result.ok;
+}
+
+std::vector<std::unique_ptr<ByteSource>> liveSources(const ExportOptions& options)
+{
+    std::vector<std::unique_ptr<ByteSource>> sources;
+    if (!options.isKiss()) {
+        sources.push_back(std::make_unique<FollowedLogSource>(options.followPath));
+        return sources;
+    }
+    // The bytes saved before come first, read to their end before the connection adds to them.
+    if (options.append && QFileInfo::exists(options.savePath))
+        sources.push_back(std::make_unique<FileSource>(options.savePath));
+    auto socket = std::make_unique<TcpKissSource>(options.kissHost, options.kissPort,
+                                                  SessionLogPlace{{}, options.savePath});
+    socket->setReconnecting(options.reconnect);
+    sources.push_back(std::move(socket));
+    return sources;
 }
 }  // namespace
 
@@ -32,40 +63,63 @@ int main(int argc, char** argv)
     if (printVersionIfAsked("tuvrak-export", argc, argv))
         return Written;
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Decodes Tuvrak-1 KISS logs as one load and writes the CSV and/or TLM file beside the last log.\n"
-        "With neither --csv nor --tlm both files are written. --version prints the program's version."));
-    parser.addHelpOption();
-    const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("Write the CSV file of all records."));
-    const QCommandLineOption tlmOption(QStringLiteral("tlm"), QStringLiteral("Write the TLM report of the last values."));
-    parser.addOption(csvOption);
-    parser.addOption(tlmOption);
-    parser.addPositionalArgument(QStringLiteral("LOG"),
-                                 QStringLiteral("KISS log files, decoded in alphabetical order of their paths."),
-                                 QStringLiteral("LOG..."));
-    parser.process(app);
-    if (parser.positionalArguments().isEmpty()) {
-        printLine(stderr, QStringLiteral("tuvrak-export: no log file given"));
-        printLine(stderr, parser.helpText());
+    const ExportOptions options = readExportOptions(app);
+    if (!options.error.isEmpty()) {
+        printLine(stderr, QStringLiteral("tuvrak-export: ") + options.error);
+        printLine(stderr, options.helpText);
         return BadArguments;
     }
-    const bool both = !parser.isSet(csvOption) && !parser.isSet(tlmOption);
+    if (options.isKiss() && !options.append && QFileInfo::exists(options.savePath)) {
+        printLine(stderr, QStringLiteral("tuvrak-export: %1 exists and is not replaced; --append adds to it")
+                              .arg(options.savePath));
+        return Failed;
+    }
 
+    const ValueText texts;
     DecodingSession session;
-    session.startLogs(parser.positionalArguments());
-    session.runToEnd();
+    RecordStream stream(stdout, session.table(), texts);
+    if (options.stream) {
+        // A reader that goes away must not end the program before the exports are written.
+        std::signal(SIGPIPE, SIG_IGN);
+        stream.writeHeader();
+        QObject::connect(&session, &DecodingSession::recordsAdded, [&] { stream.writeNewRecords(); });
+    }
+    QObject::connect(&session, &DecodingSession::notice, [](const QString& text) { printLine(stderr, text); });
+    QObject::connect(&session, &DecodingSession::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &session, &DecodingSession::stop);
+
+    QTimer receivingTimer;
+    int shownRecords = -1;
+    if (options.isKiss()) {
+        const QString server = livetexts::hostPort(options.kissHost, options.kissPort);
+        QObject::connect(&receivingTimer, &QTimer::timeout, [&, server] {
+            if (session.table().recordCount() != shownRecords) {
+                shownRecords = session.table().recordCount();
+                printLine(stderr, livetexts::receiving(server, shownRecords));
+            }
+        });
+        receivingTimer.start(ReceivingIntervalMs);
+    }
+
+    if (options.isLive())
+        session.start(liveSources(options));
+    else
+        session.startLogs(options.logs);
+    app.exec();
+    if (options.stream)
+        stream.writeNewRecords();
+
     const QStringList failures = session.failures();
     if (!failures.isEmpty()) {
         for (const QString& failure : failures)
             printLine(stderr, failure);
         return Failed;
     }
-
     bool ok = true;
-    if (both || parser.isSet(csvOption))
-        ok = report(writeCsvFile(session.currentLogPath(), session.table(), ValueText())) && ok;
-    if (both || parser.isSet(tlmOption))
-        ok = report(writeTlmFile(session.currentLogPath(), session.panel())) && ok;
+    if (options.csv)
+        ok = report(writeCsvFile(session.currentLogPath(), session.table(), texts), options.stream) && ok;
+    if (options.tlm)
+        ok = report(writeTlmFile(session.currentLogPath(), session.panel()), options.stream) && ok;
     return ok ? Written : Failed;
 }

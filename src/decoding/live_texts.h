@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+namespace tuvrak {
+
+// Every text of live reception (a KISS server, a followed log) that the user sees exactly as written here.
+namespace livetexts {
+
+inline QString hostPort(const QString& host, quint16 port) { return QStringLiteral("%1:%2").arg(host).arg(port); }
+
+inline QString receiving(const QString& hostPort, qint64 frames)
+{
+    return QStringLiteral("Receiving from %1: %2 frames").arg(hostPort).arg(frames);
+}
+inline QString connected(const QString& hostPort, const QString& logPath)
+{
+    return logPath.isEmpty() ? QStringLiteral("Connected to %1").arg(hostPort)
+                             : QStringLiteral("Connected to %1; saving to %2").arg(hostPort, logPath);
+}
+inline QString retrying(const QString& hostPort, const QString& reason, int seconds)
+{
+    return QStringLiteral("%1: %2; retrying in %3 s").arg(hostPort, reason).arg(seconds);
+}
+inline QString connectionEnded(const QString& hostPort, const QString& reason)
+{
+    return QStringLiteral("%1: %2").arg(hostPort, reason);
+}
+
+// The session log could not be made or written: received bytes are still decoded, but no longer saved.
+inline QString sessionLogFailed(const QString& path, const QString& reason)
+{
+    return QStringLiteral("%1 could not be written: %2; received bytes are decoded but not saved").arg(path, reason);
+}
+
+inline QString followedLogShrunk(const QString& path)
+{
+    return QStringLiteral("%1 became shorter; reading it again from the start").arg(path);
+}
+inline QString followedLogReplaced(const QString& path)
+{
+    return QStringLiteral("%1 was replaced; reading it again from the start").arg(path);
+}
+inline QString followedLogDeleted(const QString& path)
+{
+    return QStringLiteral("%1 was deleted; waiting for it to come back").arg(path);
+}
+inline QString followedLogUnreadable(const QString& path, const QString& reason)
+{
+    return QStringLiteral("%1 could not be read: %2; waiting").arg(path, reason);
+}
+
+}  // namespace livetexts
+
+}  // namespace tuvrak

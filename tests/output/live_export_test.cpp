@@ -1,0 +1,265 @@
+#include "tool_run.h"
+
+#include "live_wait.h"
+#include "log_builder.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tuvrak;
+using namespace logbuilder;
+
+namespace {
+QByteArray frame(int n)
+{
+    QByteArray content = telemetryContent(53);
+    putUInt32(content, 39, quint32(1439975000 + n));
+    putUInt16(content, 44, quint16(100 * n));
+    content[49] = static_cast<char>(n);
+    return kissFrame(content);
+}
+
+QByteArray frames(int first, int last)
+{
+    QByteArray bytes;
+    for (int n = first; n <= last; ++n)
+        bytes += frame(n);
+    return bytes;
+}
+
+// True while something listens on the loopback port (without connecting, which would take the
+// one connection a socat server accepts).
+bool isListening(quint16 port)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray local = QByteArray("0100007F:") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 3 && fields[1] == local && fields[3] == "0A")
+            return true;
+    }
+    return false;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+// A real KISS server: socat hands what the test writes to its standard input to the one client it accepts,
+// and closes the connection when that input ends.
+class SocatServer {
+public:
+    bool start(quint16 port)
+    {
+        process_.start(QStringLiteral("socat"),
+                       {QStringLiteral("-u"), QStringLiteral("STDIN"),
+                        QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port)});
+        return process_.waitForStarted(5000) && waitUntil([port] { return isListening(port); }, 5000);
+    }
+    // Writes bytes in pieces with a pause after each.
+    void send(const QByteArray& bytes, qsizetype pieceSize = 1 << 20, int pauseMs = 0)
+    {
+        for (qsizetype at = 0; at < bytes.size(); at += pieceSize) {
+            process_.write(bytes.mid(at, pieceSize));
+            process_.waitForBytesWritten(5000);
+            if (pauseMs > 0)
+                QTest::qWait(pauseMs);
+        }
+    }
+    bool close()
+    {
+        process_.closeWriteChannel();
+        return process_.waitForFinished(5000);
+    }
+
+private:
+    QProcess process_;
+};
+
+class LiveExport : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+            GTEST_SKIP() << "socat is not installed (scripts/setup installs it)";
+    }
+
+    QString path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
+
+    QByteArray contentOf(const char* name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void put(const char* name, const QByteArray& bytes) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        file.write(bytes);
+    }
+
+    // The exports of a plain log of these bytes, for comparing.
+    void exportPlainLog(const QByteArray& bytes, QByteArray& csv, QByteArray& tlm) const
+    {
+        QFile::remove(path("plain.kss"));
+        put("plain.kss", bytes);
+        const ToolRun run = runTool(QStringLiteral(TUVRAK_EXPORT_PATH), {path("plain.kss")});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        csv = contentOf("plain.csv");
+        tlm = contentOf("plain.tlm");
+    }
+
+    void startExport(const QStringList& arguments)
+    {
+        exporter.start(QStringLiteral(TUVRAK_EXPORT_PATH), arguments);
+        ASSERT_TRUE(exporter.waitForStarted(5000));
+    }
+
+    // Waits until the streamed CSV has lines lines (the header counts).
+    bool waitForStreamLines(int lines)
+    {
+        return waitUntil(
+            [&] {
+                streamed += exporter.readAllStandardOutput();
+                return streamed.count('\n') >= lines;
+            },
+            15000);
+    }
+
+    // Ends the exporter as a user's kill would, or waits for it to end by itself; its exit code.
+    int finish(bool terminate)
+    {
+        if (terminate)
+            exporter.terminate();
+        if (!exporter.waitForFinished(15000) || exporter.exitStatus() != QProcess::NormalExit)
+            return -1;
+        streamed += exporter.readAllStandardOutput();
+        errors = exporter.readAllStandardError();
+        return exporter.exitCode();
+    }
+
+    QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
+
+    QTemporaryDir folder;
+    const quint16 port = freePort();
+    QProcess exporter;
+    QByteArray streamed;
+    QByteArray errors;
+};
+
+TEST_F(LiveExport, PiecesWithPausesGiveTheExportsOfTheSameLogWhenTheServerCloses)
+{
+    const QByteArray sent = frames(1, 30);
+    QByteArray csv, tlm;
+    exportPlainLog(sent, csv, tlm);
+    SocatServer socat;
+    ASSERT_TRUE(socat.start(port));
+    startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--stream")});
+    socat.send(sent, 23, 10);
+    ASSERT_TRUE(socat.close());
+    ASSERT_EQ(finish(false), 0) << errors.toStdString();
+    EXPECT_EQ(contentOf("pass.kss"), sent);
+    EXPECT_EQ(contentOf("pass.csv"), csv);
+    EXPECT_EQ(contentOf("pass.tlm"), tlm);
+    EXPECT_EQ(streamed, csv);
+    EXPECT_TRUE(errors.contains((path("pass.csv") + " has been written").toUtf8()));
+}
+
+TEST_F(LiveExport, ADropMidFrameIsDiscardedAndTheReconnectionDecodedUntilSigterm)
+{
+    const QByteArray cut = frame(11).left(20);
+    SocatServer first;
+    ASSERT_TRUE(first.start(port));
+    startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"),
+                 QStringLiteral("--reconnect"), QStringLiteral("--stream"), QStringLiteral("--csv")});
+    first.send(frames(1, 10) + cut);
+    ASSERT_TRUE(waitForStreamLines(11));
+    ASSERT_TRUE(first.close());
+    SocatServer second;
+    ASSERT_TRUE(second.start(port));
+    second.send(frames(12, 20), 50, 5);
+    ASSERT_TRUE(waitForStreamLines(20));
+    EXPECT_EQ(finish(true), 0) << errors.toStdString();
+    second.close();
+
+    QByteArray csv, tlm;
+    exportPlainLog(frames(1, 10) + frames(12, 20), csv, tlm);
+    EXPECT_EQ(contentOf("pass.kss"), frames(1, 10) + cut + frames(12, 20));
+    EXPECT_EQ(contentOf("pass.csv"), csv);
+    EXPECT_EQ(streamed, csv);
+    EXPECT_FALSE(QFile::exists(path("pass.tlm")));
+    EXPECT_TRUE(errors.contains((server() + ": The remote host closed the connection; retrying in 1 s").toUtf8()));
+}
+
+TEST_F(LiveExport, AnExistingSaveFileIsRefusedUnlessAppendedToAndThenDecodedWhole)
+{
+    put("pass.kss", frames(1, 5));
+    const QStringList arguments{QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss")};
+    const ToolRun refused = runTool(QStringLiteral(TUVRAK_EXPORT_PATH), arguments);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("--append")) << refused.err.toStdString();
+    EXPECT_EQ(contentOf("pass.kss"), frames(1, 5));
+
+    SocatServer socat;
+    ASSERT_TRUE(socat.start(port));
+    startExport(arguments + QStringList{QStringLiteral("--append")});
+    socat.send(frames(6, 10));
+    ASSERT_TRUE(socat.close());
+    ASSERT_EQ(finish(false), 0) << errors.toStdString();
+    QByteArray csv, tlm;
+    exportPlainLog(frames(1, 10), csv, tlm);
+    EXPECT_EQ(contentOf("pass.kss"), frames(1, 10));
+    EXPECT_EQ(contentOf("pass.csv"), csv);
+}
+
+TEST_F(LiveExport, AnUnreachableServerIsNamedWithExitStatusOne)
+{
+    const ToolRun run = runTool(QStringLiteral(TUVRAK_EXPORT_PATH),
+                                {QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(server().toUtf8() + " could not be read: Connection refused")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("pass.csv")));
+}
+
+TEST_F(LiveExport, AFollowedLogIsDecodedWithItsAppendsUntilSigterm)
+{
+    const QByteArray split = frame(4);
+    put("growing.kss", frames(1, 3) + split.left(30));
+    startExport({QStringLiteral("--follow"), path("growing.kss"), QStringLiteral("--stream")});
+    ASSERT_TRUE(waitForStreamLines(4));
+    put("growing.kss", split.mid(30) + frames(5, 6));
+    ASSERT_TRUE(waitForStreamLines(7));
+    ASSERT_EQ(finish(true), 0) << errors.toStdString();
+    QByteArray csv, tlm;
+    exportPlainLog(frames(1, 6), csv, tlm);
+    EXPECT_EQ(contentOf("growing.csv"), csv);
+    EXPECT_EQ(contentOf("growing.tlm"), tlm);
+    EXPECT_EQ(streamed, csv);
+}
+
+TEST(StreamExport, APlainLogStreamsTheBytesOfItsCsvFile)
+{
+    QTemporaryDir folder;
+    QFile log(folder.filePath(QStringLiteral("pass.kss")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write(frames(1, 3));
+    log.close();
+    const ToolRun run = runTool(QStringLiteral(TUVRAK_EXPORT_PATH), {QStringLiteral("--stream"), log.fileName()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile csv(folder.filePath(QStringLiteral("pass.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(run.out, csv.readAll());
+}
+}  // namespace
