@@ -67,6 +67,7 @@ public:
     {
     }
     FileChoice chooseLogFiles(QWidget*) override { return {FileChoice::Chosen, {path_}}; }
+    FileChoice chooseLogToFollow(QWidget*) override { return {FileChoice::Chosen, {path_}}; }
 
 private:
     QString path_;

@@ -239,6 +239,15 @@ RowRange clampRange(RowRange view, int total)
     return {first, first + count};
 }
 
+RowRange followRange(RowRange view, int oldTotal, int total)
+{
+    if (total < oldTotal || view == RowRange{0, oldTotal})
+        return {0, total};
+    if (view.last == oldTotal)
+        return {view.first + total - oldTotal, total};
+    return clampRange(view, total);
+}
+
 LabelPlan planLabels(const RowScale& scale, int labelWidth, int gap)
 {
     const qint64 need = std::max(labelWidth + gap, 1);

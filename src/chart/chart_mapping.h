@@ -127,6 +127,11 @@ RowRange panRange(RowRange view, double rows, int total);
 // A view that fits a series of total rows: the same row count if possible, moved inside.
 RowRange clampRange(RowRange view, int total);
 
+// The view after the series went from oldTotal to total rows, as streaming plotters move: all
+// rows stay all rows, a view whose right edge was at the newest row moves along by the rows
+// added, any other view stays put. A series that got shorter starts anew: all rows.
+RowRange followRange(RowRange view, int oldTotal, int total);
+
 // Which rows carry a label: every step-th, aligned to multiples of step so panning keeps them put.
 struct LabelPlan {
     int step = 1;

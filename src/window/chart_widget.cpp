@@ -57,9 +57,21 @@ void ChartWidget::setRightReserve(int pixels)
 
 void ChartWidget::setSeries(ChartSeries series)
 {
-    series_ = std::move(series);
     zoom_.reset();
     drag_.reset();
+    takeSeries(std::move(series));
+}
+
+void ChartWidget::setGrownSeries(ChartSeries series)
+{
+    const RowRange view = followRange(visibleRows(), rowCount(), series.rowCount());
+    takeSeries(std::move(series));
+    setZoom(view);
+}
+
+void ChartWidget::takeSeries(ChartSeries series)
+{
+    series_ = std::move(series);
     measureLabels();
     layoutDirty_ = true;
     update();

@@ -23,6 +23,9 @@ public:
     explicit ChartWidget(QWidget* parent = nullptr);
 
     void setSeries(ChartSeries series);
+    // The same channel's series after records arrived: the view follows them as followRange()
+    // says, so an unzoomed chart shows all rows and a view at the newest row moves along.
+    void setGrownSeries(ChartSeries series);
     const ChartSeries& series() const { return series_; }
     int rowCount() const { return series_.rowCount(); }
 
@@ -61,6 +64,7 @@ private:
         RowRange view;
     };
 
+    void takeSeries(ChartSeries series);
     void measureLabels();
     void ensureLayout();
     void drawAxes(QPainter& painter) const;

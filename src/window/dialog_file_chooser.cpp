@@ -16,4 +16,13 @@ FileChoice DialogFileChooser::chooseLogFiles(QWidget* parent)
     return {FileChoice::Chosen, paths};
 }
 
+FileChoice DialogFileChooser::chooseLogToFollow(QWidget* parent)
+{
+    const QString path = QFileDialog::getOpenFileName(parent, windowtext::followDialogCaption(), QString(),
+                                                      windowtext::openDialogFilters());
+    if (path.isEmpty())
+        return {FileChoice::Cancelled, {}};
+    return {FileChoice::Chosen, {path}};
+}
+
 }  // namespace tuvrak

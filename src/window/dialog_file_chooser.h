@@ -4,10 +4,11 @@
 
 namespace tuvrak {
 
-// The platform's file-open dialog: several files at once, log files offered first.
+// The platform's file-open dialog, log files offered first: several files to open, one to follow.
 class DialogFileChooser : public FileChooser {
 public:
     FileChoice chooseLogFiles(QWidget* parent) override;
+    FileChoice chooseLogToFollow(QWidget* parent) override;
 };
 
 }  // namespace tuvrak

@@ -13,11 +13,13 @@ struct FileChoice {
     QStringList paths;  // full paths, when Chosen
 };
 
-// The Open command's file dialog, behind a seam so that tests answer it without a modal dialog.
+// The file dialogs of Open and Follow log, behind a seam so that tests answer it without a modal dialog.
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
     virtual FileChoice chooseLogFiles(QWidget* parent) = 0;
+    // File > Follow log: one log, Chosen with its path or Cancelled.
+    virtual FileChoice chooseLogToFollow(QWidget* parent) = 0;
 };
 
 }  // namespace tuvrak

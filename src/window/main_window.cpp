@@ -1,6 +1,9 @@
 #include "window/main_window.h"
 
 #include "chart/chart_series.h"
+#include "decoding/followed_log_source.h"
+#include "decoding/live_texts.h"
+#include "decoding/tcp_kiss_source.h"
 #include "output/export_commands.h"
 #include "output/output_texts.h"
 #include "output/process_converter_launcher.h"
@@ -12,6 +15,7 @@
 #include "window/chart_widget.h"
 #include "window/dialog_file_chooser.h"
 #include "window/dialog_message_box.h"
+#include "window/dialog_server_chooser.h"
 #include "window/info_window.h"
 #include "window/status_panel.h"
 #include "window/twips.h"
@@ -39,6 +43,8 @@
 namespace tuvrak {
 
 namespace {
+// The status line's record count during a live reception changes a few times a second.
+constexpr int ReceptionCountIntervalMs = 250;
 constexpr QSize clientSize(twips(10650), twips(6930));
 constexpr QRect statusLineRect = twipsRect(720, 6480, 7215, 285);
 constexpr QRect positionBoxRect = twipsRect(8160, 6480, 975, 285);
@@ -76,6 +82,7 @@ QLineEdit* borderlessBox(QWidget* parent, const char* name, const QRect& geometr
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , chooser_(std::make_unique<DialogFileChooser>())
+    , serverChooser_(std::make_unique<DialogServerChooser>())
     , messages_(std::make_unique<DialogMessageBox>())
     , converter_(std::make_unique<ProcessConverterLauncher>(QCoreApplication::applicationDirPath()))
 {
@@ -97,6 +104,8 @@ MainWindow::MainWindow(QWidget* parent)
     buildBottomRow(client);
     buildMenus();
     connectSession();
+    receptionTimer_.setInterval(ReceptionCountIntervalMs);
+    connect(&receptionTimer_, &QTimer::timeout, this, &MainWindow::showReceptionCount);
     setAcceptDrops(true);
 
     // After the captions: conf.ini, whose defaults are the program's folder and a visible "S". The
@@ -119,6 +128,13 @@ void MainWindow::buildMenus()
     QMenu* file = menuBar()->addMenu(windowtext::fileMenu());
     file->setObjectName(QStringLiteral("fileMenu"));
     openAction_ = command(file, windowtext::openItem(), "openAction", &MainWindow::openLogs);
+    command(file, windowtext::connectItem(), "connectAction", &MainWindow::connectToServer);
+    command(file, windowtext::followItem(), "followAction", &MainWindow::followLog);
+    // Only there while connected, or while following a log.
+    disconnectAction_ = command(file, windowtext::disconnectItem(), "disconnectAction", &MainWindow::endReception);
+    stopFollowingAction_ =
+        command(file, windowtext::stopFollowingItem(), "stopFollowingAction", &MainWindow::endReception);
+    setReception(Reception::None, {});
     // Only there while a load runs.
     cancelLoadAction_ = command(file, windowtext::cancelLoadItem(), "cancelLoadAction", &MainWindow::cancelLoad);
     cancelLoadAction_->setShortcut(Qt::Key_Escape);
@@ -177,6 +193,11 @@ void MainWindow::setFileChooser(std::unique_ptr<FileChooser> chooser)
     chooser_ = std::move(chooser);
 }
 
+void MainWindow::setServerChooser(std::unique_ptr<ServerChooser> chooser)
+{
+    serverChooser_ = std::move(chooser);
+}
+
 void MainWindow::setMessageBox(std::unique_ptr<MessageBox> messages)
 {
     messages_ = std::move(messages);
@@ -191,10 +212,7 @@ void MainWindow::connectSession()
 {
     connect(&session_, &DecodingSession::sourceStarted, this, &MainWindow::showSourceStarted);
     connect(&session_, &DecodingSession::progress, this, &MainWindow::showProgress);
-    connect(&session_, &DecodingSession::recordsAdded, this, [this] {
-        showPanelState();
-        followVoltageRows();
-    });
+    connect(&session_, &DecodingSession::recordsAdded, this, &MainWindow::showRecordsAdded);
     connect(&session_, &DecodingSession::sourceFinished, this, &MainWindow::showFileDone);
     connect(&session_, &DecodingSession::notice, this, &MainWindow::setStatusLine);
     connect(&session_, &DecodingSession::finished, this, &MainWindow::showLoadEnd);
@@ -203,6 +221,7 @@ void MainWindow::connectSession()
 void MainWindow::applySettings(const Settings& settings)
 {
     imageFolder_ = settings.imageFolder;
+    sessionFolder_ = settings.sessionFolder;
     screenshotButton_->setVisible(settings.screenshotButtonVisible);
 }
 
@@ -222,6 +241,9 @@ void MainWindow::openLogs()
     if (isLoading())
         return;
     const FileChoice choice = chooser_->chooseLogFiles(this);
+    // A cancelled dialog re-decodes the previous selection, but does not end a reception for it.
+    if (choice.outcome == FileChoice::Cancelled && reception_ != Reception::None)
+        return;
     if (choice.outcome == FileChoice::TooMany) {
         messages_->show(this, outputtexts::programTitle(), windowtext::tooManyFiles(), MessageBox::NoIcon);
         // An empty load: the navigator and the chart follow the empty table rather than show the old load.
@@ -246,27 +268,147 @@ void MainWindow::loadLogs(const QStringList& paths)
     startLoad(selection_.paths());
 }
 
-// Fresh captions and an empty panel; the session empties the table and decodes on the event loop.
+// Ends a reception first; the session empties the table and decodes on the event loop.
 void MainWindow::startLoad(const QStringList& paths)
 {
-    statusPanel_->setChannelCaptions();
+    const QString ended = endRunningLoad();
+    liveLoad_ = false;
     session_.startLogs(paths);
+    showNewLoad();
+    setLoading(true);
+    if (!ended.isEmpty())
+        setStatusLine(windowtext::endedFor(ended, windowtext::openingLogs()));
+}
+
+void MainWindow::connectToServer()
+{
+    const std::optional<KissServer> server = serverChooser_->chooseServer(this);
+    if (!server)
+        return;
+    auto source = std::make_unique<TcpKissSource>(server->host, server->port, SessionLogPlace{sessionFolder_, {}});
+    source->setReconnecting(true);
+    const QString name = livetexts::hostPort(server->host, server->port);
+    startReception(Reception::Server, name, windowtext::connectingTo(name), std::move(source));
+}
+
+void MainWindow::followLog()
+{
+    const FileChoice choice = chooser_->chooseLogToFollow(this);
+    if (choice.outcome != FileChoice::Chosen || choice.paths.isEmpty())
+        return;
+    const QString path = choice.paths.front();
+    startReception(Reception::FollowedLog, path, windowtext::startingToFollow(QDir::toNativeSeparators(path)),
+                   std::make_unique<FollowedLogSource>(path));
+}
+
+// A live load: the records, the chart and the status line follow the bytes as they come, and the
+// exports and commands stay usable until Disconnect or Stop following.
+void MainWindow::startReception(Reception kind, const QString& name, const QString& beginning,
+                                std::unique_ptr<ByteSource> source)
+{
+    const QString ended = endRunningLoad();
+    setReception(kind, name);
+    liveLoad_ = true;
+    std::vector<std::unique_ptr<ByteSource>> sources;
+    sources.push_back(std::move(source));
+    session_.start(std::move(sources));
+    showNewLoad();
+    setLoading(false);
+    shownReceptionCount_ = -1;
+    showReceptionCount();
+    if (!ended.isEmpty())
+        setStatusLine(windowtext::endedFor(ended, beginning));
+    showRecordCount();
+    selectChannel(VoltageChannel);
+}
+
+// Disconnect and Stop following: the records stay, shown as a finished load.
+void MainWindow::endReception()
+{
+    const QString ended = endRunningLoad();
+    if (!ended.isEmpty())
+        setStatusLine(ended);
+}
+
+// Ends a running load or reception so that another can begin; says what ended, empty if nothing.
+QString MainWindow::endRunningLoad()
+{
+    QString ended;
+    if (reception_ == Reception::Server)
+        ended = windowtext::disconnectedFrom(receptionName_);
+    else if (reception_ == Reception::FollowedLog)
+        ended = windowtext::stoppedFollowing(QDir::toNativeSeparators(receptionName_));
+    else if (isLoading())
+        ended = windowtext::loadStopped(QDir::toNativeSeparators(session_.currentLogPath()));
+    setReception(Reception::None, {});
+    session_.stop();
+    return ended;
+}
+
+// Fresh captions, an empty panel and no chart rows kept from the load before.
+void MainWindow::showNewLoad()
+{
+    statusPanel_->setChannelCaptions();
     shownFailures_ = 0;
     showPanelState(true);
     voltageRows_ = {};
     voltageRowsEnd_ = 0;
-    setLoading(true);
+}
+
+void MainWindow::showReceptionCount()
+{
+    const int count = session_.table().recordCount();
+    if (count == shownReceptionCount_)
+        return;
+    shownReceptionCount_ = count;
+    setStatusLine(reception_ == Reception::Server
+                      ? livetexts::receiving(receptionName_, count)
+                      : windowtext::following(QDir::toNativeSeparators(receptionName_), count));
+}
+
+// What the user can end now: Disconnect or Stop following show in the menu only then.
+void MainWindow::setReception(Reception kind, const QString& name)
+{
+    reception_ = kind;
+    receptionName_ = name;
+    disconnectAction_->setVisible(kind == Reception::Server);
+    stopFollowingAction_->setVisible(kind == Reception::FollowedLog);
+    if (kind == Reception::None)
+        receptionTimer_.stop();
+    else
+        receptionTimer_.start();
+}
+
+// At most every 30 ms while records arrive. A live load shows each step as a load shows its end.
+void MainWindow::showRecordsAdded()
+{
+    showPanelState();
+    followVoltageRows();
+    if (!liveLoad_)
+        return;
+    showRecordCount();
+    showGrownChart();
+}
+
+// The chart takes the rows added and keeps the user's view, as streaming plotters do.
+void MainWindow::showGrownChart()
+{
+    chart_->setGrownSeries(selectedChannel_ == VoltageChannel ? voltageRows_
+                                                               : buildChannelSeries(session_.table(), selectedChannel_));
 }
 
 void MainWindow::showSourceStarted(const QString& logPath)
 {
+    // A live source has a log only once bytes arrive; the status line counts them instead.
+    if (liveLoad_)
+        return;
     setStatusLine(QDir::toNativeSeparators(logPath));
     showingProgress_ = false;
 }
 
 void MainWindow::showProgress(const QString& logPath, qint64 position, qint64 size)
 {
-    if (size <= 0)
+    if (size <= 0 || liveLoad_)
         return;
     const auto percent = int(position * 100 / size);
     setStatusLine(windowtext::loadProgress(QDir::toNativeSeparators(logPath), percent));
@@ -279,17 +421,28 @@ void MainWindow::showFileDone()
     if (std::exchange(showingProgress_, false))
         setStatusLine(QDir::toNativeSeparators(session_.currentLogPath()));
     showPanelState();
+    showRecordCount();
+    // A reception that ended keeps the channel the user chose while it ran.
+    if (liveLoad_)
+        showGrownChart();
+    else
+        selectChannel(VoltageChannel);
+}
+
+void MainWindow::showRecordCount()
+{
     recordNavigator_->setEnabled(true);
     showPosition();
     // The navigator cannot go below its minimum of 1, so an empty load keeps it at 1 and shows "#1 / 0".
     recordNavigator_->setMaximum(std::max(session_.table().recordCount(), recordNavigator_->minimum()));
-    selectChannel(VoltageChannel);
 }
 
 // Failures of the load stay in the status line, and so does a cancel.
 void MainWindow::showLoadEnd(const LoadSummary& summary)
 {
     setLoading(false);
+    // A followed log that cannot be opened ends its reception at once.
+    setReception(Reception::None, {});
     QStringList texts = summary.failures;
     if (summary.cancelled)
         texts.append(windowtext::loadCancelled(QDir::toNativeSeparators(summary.stoppedAt), summary.records));

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -25,11 +26,13 @@ class ConverterLauncher;
 class FileChooser;
 class InfoWindow;
 class MessageBox;
+class ServerChooser;
 class StatusPanel;
 struct Settings;
 
 // The program's working window: the status panel, the chart of one channel, the record navigator
-// and the status line. It shows what its decoding session decodes; a load runs on the event loop.
+// and the status line. It shows what its decoding session decodes: logs opened, a KISS server
+// connected to or a log followed, one at a time; a load runs on the event loop.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -37,13 +40,14 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Seams for the file dialog, the message boxes and the PNG converter; tests answer them
-    // without blocking or starting a program.
+    // Seams for the file dialogs, the connect dialog, the message boxes and the PNG converter;
+    // tests answer them without blocking or starting a program.
     void setFileChooser(std::unique_ptr<FileChooser> chooser);
+    void setServerChooser(std::unique_ptr<ServerChooser> chooser);
     void setMessageBox(std::unique_ptr<MessageBox> messages);
     void setConverterLauncher(std::unique_ptr<ConverterLauncher> launcher);
 
-    // What conf.ini sets: the image folder and whether "S" is shown.
+    // What conf.ini sets: the image and session folders and whether "S" is shown.
     void applySettings(const Settings& settings);
     QString imageFolder() const { return imageFolder_; }
     // Starts loading the logs as one Open command with this selection would; refused while a load runs.
@@ -54,7 +58,8 @@ public:
     // The logs of the last Open, in the order they are decoded.
     const QStringList& selectedLogs() const { return selection_.paths(); }
     int selectedChannel() const { return selectedChannel_; }
-    bool isLoading() const { return session_.isRunning(); }
+    // Logs are being decoded (not a live reception, which runs until it is ended).
+    bool isLoading() const { return session_.isRunning() && !liveLoad_; }
 
     // The status line at the bottom of the window.
     void setStatusLine(const QString& text);
@@ -66,7 +71,12 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    enum class Reception { None, Server, FollowedLog };
+
     void openLogs();
+    void connectToServer();
+    void followLog();
+    void endReception();
     void cancelLoad();
     void exitProgram();
     void writeCsvFile();
@@ -83,6 +93,15 @@ private:
     void buildChartFrame(QWidget* client);
     void connectSession();
     void startLoad(const QStringList& paths);
+    void startReception(Reception kind, const QString& name, const QString& beginning,
+                        std::unique_ptr<ByteSource> source);
+    QString endRunningLoad();
+    void showNewLoad();
+    void showReceptionCount();
+    void setReception(Reception kind, const QString& name);
+    void showGrownChart();
+    void showRecordsAdded();
+    void showRecordCount();
     void showSourceStarted(const QString& logPath);
     void showProgress(const QString& logPath, qint64 position, qint64 size);
     void showFileDone();
@@ -97,8 +116,10 @@ private:
     DecodingSession session_;
     SortedPathList selection_;
     QString imageFolder_;
+    QString sessionFolder_;
     int selectedChannel_ = 0;
     std::unique_ptr<FileChooser> chooser_;
+    std::unique_ptr<ServerChooser> serverChooser_;
     std::unique_ptr<MessageBox> messages_;
     std::unique_ptr<ConverterLauncher> converter_;
     QPointer<InfoWindow> info_;
@@ -113,6 +134,8 @@ private:
     QScrollBar* recordNavigator_ = nullptr;
     QAction* openAction_ = nullptr;
     QAction* cancelLoadAction_ = nullptr;
+    QAction* disconnectAction_ = nullptr;
+    QAction* stopFollowingAction_ = nullptr;
     QAction* writeCsvAction_ = nullptr;
     QAction* writeTlmAction_ = nullptr;
 
@@ -128,6 +151,15 @@ private:
     int voltageRowsEnd_ = 0;
     // The status line shows the load's progress instead of the file's path.
     bool showingProgress_ = false;
+
+    // The session's load is a live one: its sources wait for more bytes instead of ending.
+    bool liveLoad_ = false;
+    // What the user can end: the server (host:port) or the followed log named receptionName_.
+    Reception reception_ = Reception::None;
+    QString receptionName_;
+    // The record count the status line names, updated a few times a second.
+    QTimer receptionTimer_;
+    int shownReceptionCount_ = 0;
 };
 
 }  // namespace tuvrak

@@ -344,6 +344,34 @@ TEST(Pan, MovesTheViewAndStopsAtTheEnds)
     }
 }
 
+TEST(Follow, AViewAtTheNewestRowMovesAlongAsRowsArrive)
+{
+    const struct {
+        RowRange view;
+        int oldTotal;
+        int total;
+        RowRange followed;
+    } cases[] = {
+        // All rows, also from none, stay all rows.
+        {{0, 100}, 100, 130, {0, 130}},
+        {{0, 0}, 0, 5, {0, 5}},
+        // The right edge at the newest row keeps the row count and moves with the rows added.
+        {{80, 100}, 100, 130, {110, 130}},
+        {{90, 100}, 100, 100, {90, 100}},
+        // A view left of the newest row stays, even when it ends one row short of it.
+        {{10, 30}, 100, 130, {10, 30}},
+        {{80, 99}, 100, 130, {80, 99}},
+        // A shorter series (a log read again from its start) shows all its rows.
+        {{80, 100}, 100, 40, {0, 40}},
+        {{10, 30}, 100, 0, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const RowRange followed = followRange(c.view, c.oldTotal, c.total);
+        EXPECT_EQ(followed.first, c.followed.first) << c.view.first << " .. " << c.view.last << " -> " << c.total;
+        EXPECT_EQ(followed.last, c.followed.last) << c.view.first << " .. " << c.view.last << " -> " << c.total;
+    }
+}
+
 struct LabelCase {
     int first;
     int last;

@@ -166,6 +166,24 @@ TEST_F(ChartPointer, ANewSeriesShowsAllItsRows)
     EXPECT_EQ(chart.visibleRows(), (RowRange{20, 50}));
 }
 
+TEST_F(ChartPointer, AGrowingSeriesKeepsAViewAtItsNewestRowInView)
+{
+    chart.setGrownSeries(flatSeriesWithSpike(120, 10));
+    EXPECT_FALSE(chart.zoom());
+    EXPECT_EQ(chart.visibleRows(), (RowRange{0, 120}));
+
+    // Zoomed in at the right end, new rows move the view; panned away, it stays.
+    chart.setZoom(RowRange{100, 120});
+    chart.setGrownSeries(flatSeriesWithSpike(150, 10));
+    EXPECT_EQ(chart.visibleRows(), (RowRange{130, 150}));
+    chart.setZoom(RowRange{40, 60});
+    chart.setGrownSeries(flatSeriesWithSpike(200, 10));
+    EXPECT_EQ(chart.visibleRows(), (RowRange{40, 60}));
+    // All rows again: the tip near the right end names one of the rows added.
+    chart.setZoom(std::nullopt);
+    EXPECT_GT(recordAt(chart.width() - 60), 150);
+}
+
 // The value axis fits the rows in view: zoomed away from a tall spike, the small values fill the plot.
 TEST(ChartWidget, TheValueAxisFitsTheRowsInView)
 {

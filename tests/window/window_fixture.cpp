@@ -10,7 +10,7 @@ namespace tuvrak {
 
 using namespace logbuilder;
 
-FileChoice ScriptedFileChooser::chooseLogFiles(QWidget*)
+FileChoice ScriptedFileChooser::next()
 {
     ++calls;
     if (answers.empty())

@@ -4,6 +4,7 @@
 #include "window/file_chooser.h"
 #include "window/main_window.h"
 #include "window/message_box.h"
+#include "window/server_chooser.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -29,13 +30,32 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-// Answers the Open dialog from a queue; an empty queue answers cancel.
+// Answers the Open and Follow dialogs from one queue; an empty queue answers cancel.
 class ScriptedFileChooser : public FileChooser {
 public:
-    FileChoice chooseLogFiles(QWidget*) override;
+    FileChoice chooseLogFiles(QWidget*) override { return next(); }
+    FileChoice chooseLogToFollow(QWidget*) override { return next(); }
 
     std::deque<FileChoice> answers;
     int calls = 0;
+
+private:
+    FileChoice next();
+};
+
+// Answers the connect dialog from a queue; an empty queue answers cancel.
+class ScriptedServerChooser : public ServerChooser {
+public:
+    std::optional<KissServer> chooseServer(QWidget*) override
+    {
+        if (answers.empty())
+            return std::nullopt;
+        const KissServer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::deque<KissServer> answers;
 };
 
 struct ShownMessage {

@@ -1,0 +1,50 @@
+#include "window/dialog_server_chooser.h"
+
+#include "window/connect_dialog.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace tuvrak {
+
+namespace {
+const QString hostKey = QStringLiteral("kissServer/host");
+const QString portKey = QStringLiteral("kissServer/port");
+constexpr quint16 defaultPort = 8001;
+
+std::unique_ptr<QSettings> userSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tuvrak"),
+                                       QStringLiteral("tuvrak-decoder"));
+}
+}  // namespace
+
+KissServer rememberedServer(const QSettings& settings)
+{
+    const QString host = settings.value(hostKey).toString().trimmed();
+    bool valid = false;
+    const uint port = settings.value(portKey).toUInt(&valid);
+    return {host.isEmpty() ? QStringLiteral("localhost") : host,
+            valid && port >= 1 && port <= 65535 ? static_cast<quint16>(port) : defaultPort};
+}
+
+void rememberServer(QSettings& settings, const KissServer& server)
+{
+    settings.setValue(hostKey, server.host);
+    settings.setValue(portKey, server.port);
+}
+
+std::optional<KissServer> DialogServerChooser::chooseServer(QWidget* parent)
+{
+    const std::unique_ptr<QSettings> settings = userSettings();
+    ConnectDialog dialog(parent);
+    dialog.setServer(rememberedServer(*settings));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const KissServer server = dialog.server();
+    rememberServer(*settings, server);
+    return server;
+}
+
+}  // namespace tuvrak
