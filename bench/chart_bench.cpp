@@ -1,7 +1,8 @@
-// Chart rebuild and full repaint at the chart's size, offscreen.
-#include "telemetry/record_table.h"
+// Chart rebuild and full repaint of the main window's chart, offscreen.
 #include "chart/chart_series.h"
+#include "telemetry/record_table.h"
 #include "window/chart_widget.h"
+#include "window/main_window.h"
 
 #include <QImage>
 
@@ -12,9 +13,6 @@
 using namespace tuvrak;
 
 namespace {
-constexpr int ChartWidth = 681;
-constexpr int ChartHeight = 289;
-
 // One stamp per record, 10 s apart, so a row label changes every sixth record; voltages wander
 // with a spike now and then.
 RecordTable makeTable(int records)
@@ -34,19 +32,38 @@ RecordTable makeTable(int records)
     return table;
 }
 
+// The chart as the window lays it out (its size, the corner left free for "B"), painted into an image.
+class WindowChart {
+public:
+    explicit WindowChart(bool bars)
+        : chart_(*window_.findChild<ChartWidget*>(QStringLiteral("chart")))
+        , image_(chart_.size(), QImage::Format_ARGB32_Premultiplied)
+    {
+        chart_.setBarMode(bars);
+    }
+
+    ChartWidget& chart() { return chart_; }
+    void paint()
+    {
+        chart_.render(&image_);
+        benchmark::DoNotOptimize(image_.constBits());
+    }
+
+private:
+    MainWindow window_;
+    ChartWidget& chart_;
+    QImage image_;
+};
+
 void ChartRebuildAndPaint(benchmark::State& state)
 {
     const int records = static_cast<int>(state.range(0));
     const bool bars = state.range(1) != 0;
     const RecordTable table = makeTable(records);
-    ChartWidget chart;
-    chart.resize(ChartWidth, ChartHeight);
-    chart.setBarMode(bars);
-    QImage image(ChartWidth, ChartHeight, QImage::Format_ARGB32_Premultiplied);
+    WindowChart chart(bars);
     for (auto _ : state) {
-        chart.setSeries(buildChannelSeries(table, VoltageChannel));
-        chart.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
+        chart.chart().setSeries(buildChannelSeries(table, VoltageChannel));
+        chart.paint();
     }
     state.SetLabel(bars ? "bars" : "line");
 }
@@ -59,15 +76,10 @@ BENCHMARK(ChartRebuildAndPaint)
 void ChartRepaint(benchmark::State& state)
 {
     const RecordTable table = makeTable(static_cast<int>(state.range(0)));
-    ChartWidget chart;
-    chart.resize(ChartWidth, ChartHeight);
-    chart.setBarMode(state.range(1) != 0);
-    chart.setSeries(buildChannelSeries(table, VoltageChannel));
-    QImage image(ChartWidth, ChartHeight, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        chart.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    WindowChart chart(state.range(1) != 0);
+    chart.chart().setSeries(buildChannelSeries(table, VoltageChannel));
+    for (auto _ : state)
+        chart.paint();
 }
 BENCHMARK(ChartRepaint)
     ->ArgsProduct({{1000, 100000}, {1, 0}})
@@ -82,18 +94,14 @@ void ChartZoomedPaint(benchmark::State& state)
     const int visible = static_cast<int>(state.range(0));
     const bool bars = state.range(1) != 0;
     const RecordTable table = makeTable(records);
-    ChartWidget chart;
-    chart.resize(ChartWidth, ChartHeight);
-    chart.setBarMode(bars);
-    chart.setSeries(buildChannelSeries(table, VoltageChannel));
-    QImage image(ChartWidth, ChartHeight, QImage::Format_ARGB32_Premultiplied);
-    const int first = (chart.rowCount() - visible) / 2;
+    WindowChart chart(bars);
+    chart.chart().setSeries(buildChannelSeries(table, VoltageChannel));
+    const int first = (chart.chart().rowCount() - visible) / 2;
     int step = 0;
     for (auto _ : state) {
         const int shift = step++ % 2;
-        chart.setZoom(RowRange{first + shift, first + shift + visible});
-        chart.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
+        chart.chart().setZoom(RowRange{first + shift, first + shift + visible});
+        chart.paint();
     }
     state.SetLabel(bars ? "bars" : "line");
 }

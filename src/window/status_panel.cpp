@@ -46,6 +46,14 @@ QLineEdit* valueBox(QWidget* parent, const QString& name, const QRect& geometry,
     windowstyle::setBaseColor(box, windowstyle::background);
     return box;
 }
+
+// A text wider than its box shows its beginning; QLineEdit::setText leaves the cursor, and so
+// the view, at the end.
+void showFromStart(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
+}
 }  // namespace
 
 StatusPanel::StatusPanel(QWidget* parent)
@@ -113,7 +121,7 @@ void StatusPanel::markSelectedChannel(int channel)
 
 void StatusPanel::setValueText(int channel, const QString& text)
 {
-    valueBoxes_[channel]->setText(text);
+    showFromStart(valueBoxes_[channel], text);
 }
 
 QString StatusPanel::valueText(int channel) const
@@ -123,7 +131,7 @@ QString StatusPanel::valueText(int channel) const
 
 void StatusPanel::setMessageText(const QString& text)
 {
-    messageBox_->setText(text);
+    showFromStart(messageBox_, text);
 }
 
 void StatusPanel::setStampText(const QString& stamp)

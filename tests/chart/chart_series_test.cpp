@@ -1,7 +1,6 @@
 #include "chart/chart_series.h"
 
-#include "decoding/frame_layouts.h"
-#include "decoding/kiss_assembler.h"
+#include "decoding/frame_decoder.h"
 #include "decoding/status_panel_state.h"
 #include "log_builder.h"
 #include "telemetry/record_table.h"
@@ -18,17 +17,10 @@ class DecodedSeries : public ::testing::Test {
 protected:
     DecodedSeries()
         : panel(ValueText(QLocale::c()))
-        , layouts(table, panel)
     {
     }
 
-    void decode(const QByteArray& bytes)
-    {
-        assembler.feed(bytes, [&](const KissFrame& f) {
-            layouts.handleFrame(f);
-            return true;
-        });
-    }
+    void decode(const QByteArray& bytes) { decodeBytes(bytes, table, panel); }
 
     static QByteArray voltageOnlyFrame(quint16 raw)
     {
@@ -49,8 +41,6 @@ protected:
 
     RecordTable table;
     StatusPanelState panel;
-    FrameLayouts layouts;
-    KissAssembler assembler;
 };
 
 TEST_F(DecodedSeries, VoltageOnlyRecordsAppearInTheVoltageChartAlone)

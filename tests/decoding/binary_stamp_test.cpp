@@ -1,5 +1,4 @@
-#include "decoding/frame_layouts.h"
-#include "decoding/kiss_assembler.h"
+#include "decoding/frame_decoder.h"
 #include "decoding/status_panel_state.h"
 #include "log_builder.h"
 #include "telemetry/record_table.h"
@@ -31,12 +30,7 @@ QByteArray binaryStampFrame(const QByteArray& afterCommand)
 QString stampOfNextRecord(const QByteArray& stampFrame, StatusPanelState& panel)
 {
     RecordTable table;
-    FrameLayouts layouts(table, panel);
-    KissAssembler assembler;
-    assembler.feed(stampFrame + kissFrame(telemetryContent(27)), [&](const KissFrame& f) {
-        layouts.handleFrame(f);
-        return true;
-    });
+    decodeBytes(stampFrame + kissFrame(telemetryContent(27)), table, panel);
     EXPECT_EQ(table.recordCount(), 1);
     return table.recordCount() == 1 ? table.stampText(1) : QString();
 }

@@ -12,6 +12,7 @@ using namespace tuvrak;
 
 namespace {
 const QRgb background = qRgb(240, 240, 240);
+const QRgb bars = qRgb(70, 130, 200);
 
 class Nconvert : public ::testing::Test {
 protected:
@@ -25,14 +26,17 @@ protected:
         return runTool(QStringLiteral(NCONVERT_PATH), arguments << input);
     }
 
-    // The window background with a few colours, or a gradient of many more than 256.
+    // The window background and an area of bars, below them one more colour or a gradient of many
+    // more than 256 in fewer pixels, as the smoothed edges of text are.
     QString saveBmp(const char* name, bool manyColours) const
     {
         QImage image(64, 64, QImage::Format_RGB32);
         image.fill(background);
         for (int y = 8; y < 64; ++y) {
-            for (int x = 0; x < 64; ++x)
-                image.setPixel(x, y, manyColours ? qRgb(x * 4, y * 4, (x + y) % 256) : qRgb(0, 0, 255));
+            for (int x = 0; x < 64; ++x) {
+                const QRgb lower = manyColours ? qRgb(x * 4, y * 4, (x + y) % 256) : qRgb(0, 0, 255);
+                image.setPixel(x, y, y < 48 ? bars : lower);
+            }
         }
         image.setPixel(1, 1, qRgb(240, 240, 241));  // close to the transparent colour, must stay opaque
         const QString bmp = path(name);
@@ -59,8 +63,9 @@ TEST_F(Nconvert, WritesATransparentPalettePngAndThenDeletesTheBmp)
         EXPECT_EQ(qAlpha(png.pixel(0, 0)), 0);
         EXPECT_EQ(qRgb(qRed(png.pixel(0, 0)), qGreen(png.pixel(0, 0)), qBlue(png.pixel(0, 0))), background);
         EXPECT_EQ(qAlpha(png.pixel(1, 1)), 255);
+        EXPECT_EQ(png.pixel(5, 20), bars) << "a large area keeps its exact colour";
         if (!manyColours) {
-            EXPECT_EQ(png.pixel(5, 20), qRgb(0, 0, 255));
+            EXPECT_EQ(png.pixel(5, 50), qRgb(0, 0, 255));
         }
     }
 }

@@ -84,6 +84,21 @@ TEST_F(Window, LoadShowsLatestValuesSelectsVoltageAndChartsIt)
     EXPECT_EQ(chart()->series().labels.front(), QStringLiteral("09:01"));
 }
 
+TEST_F(Window, ABoxTooNarrowForItsTextShowsTheTextsBeginning)
+{
+    QByteArray c = logbuilder::telemetryContent(64);
+    logbuilder::putText(c, 25, "TUVRAK-1 DE GROUND1");
+    open({writeLog("pass.kss", logbuilder::kissFrame(c))});
+
+    QLineEdit* box = messageBox();
+    ASSERT_EQ(box->text(), QStringLiteral("TUVRAK-1 DE GROUND1"));
+    ASSERT_GT(box->fontMetrics().horizontalAdvance(box->text()), box->width()) << "the text does not fit";
+    // The view follows the cursor.
+    EXPECT_EQ(box->cursorPosition(), 0);
+    for (int i = 0; i < ChannelCount; ++i)
+        EXPECT_EQ(valueBox(i)->cursorPosition(), 0) << "value box " << i;
+}
+
 TEST_F(Window, TheChartTipNamesTheStampAndTheBarSwitchKeepsTheZoom)
 {
     open({writeLog("pass.kss", telemetryLog(10))});

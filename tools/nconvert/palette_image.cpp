@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 
 namespace tuvrak {
 
@@ -18,44 +17,30 @@ int squaredDistance(QRgb a, QRgb b)
     return red * red + green * green + blue * blue;
 }
 
-// The distinct colours other than the transparent one, or nothing once there are more than limit.
-std::optional<QList<QRgb>> exactColours(const QImage& rgb, qsizetype limit, std::optional<QRgb> transparent)
+// The most used colours other than the transparent one, at most limit: all of them while there are
+// no more, so the picture stays exact. Beyond that a window picture's large areas (background,
+// frames, bars) keep their exact colours and its rare shades, the smoothed edges of text, take the
+// nearest of them; a general quantizer would shift the large areas instead.
+QList<QRgb> mostUsedColours(const QImage& rgb, qsizetype limit, std::optional<QRgb> transparent)
 {
-    QHash<QRgb, bool> seen;
-    QList<QRgb> colours;
+    QHash<QRgb, qint64> uses;
     for (int y = 0; y < rgb.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x) {
-            if (line[x] == transparent || seen.contains(line[x]))
-                continue;
-            if (colours.size() == limit)
-                return std::nullopt;
-            seen.insert(line[x], true);
-            colours.append(line[x]);
+            if (line[x] != transparent)
+                ++uses[line[x]];
         }
     }
-    return colours;
-}
-
-// Qt's quantized palette, without the transparent colour, cut to the limit most used entries.
-QList<QRgb> quantizedColours(const QImage& rgb, qsizetype limit, std::optional<QRgb> transparent)
-{
-    const QImage indexed = rgb.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-    const QList<QRgb> table = indexed.colorTable();
-    QList<qint64> uses(table.size(), 0);
-    for (int y = 0; y < indexed.height(); ++y) {
-        const uchar* line = indexed.constScanLine(y);
-        for (int x = 0; x < indexed.width(); ++x)
-            ++uses[line[x]];
-    }
-    QList<qsizetype> order(table.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return uses[a] > uses[b]; });
-    QList<QRgb> colours;
-    for (const qsizetype i : order) {
-        if (colours.size() < limit && qRgb(qRed(table[i]), qGreen(table[i]), qBlue(table[i])) != transparent)
-            colours.append(table[i] | 0xff000000u);
-    }
+    QList<QRgb> colours = uses.keys();
+    // Ties in the order of the colour values, so the same picture always gives the same palette.
+    const auto moreUsed = [&](QRgb a, QRgb b) {
+        const qint64 usesA = uses.value(a);
+        const qint64 usesB = uses.value(b);
+        return usesA != usesB ? usesA > usesB : a < b;
+    };
+    const qsizetype kept = std::min(limit, colours.size());
+    std::partial_sort(colours.begin(), colours.begin() + kept, colours.end(), moreUsed);
+    colours.resize(kept);
     return colours;
 }
 
@@ -90,8 +75,7 @@ QImage toPaletteImage(const QImage& image, int maxColors, std::optional<QRgb> tr
     if (transparent && !containsColour(rgb, *transparent))
         transparent.reset();
     const qsizetype opaqueLimit = maxColors - (transparent ? 1 : 0);
-    const auto exact = exactColours(rgb, opaqueLimit, transparent);
-    QList<QRgb> colours = exact ? *exact : quantizedColours(rgb, opaqueLimit, transparent);
+    QList<QRgb> colours = mostUsedColours(rgb, opaqueLimit, transparent);
     const auto transparentIndex = static_cast<uchar>(colours.size());
 
     QImage indexed(rgb.size(), QImage::Format_Indexed8);
