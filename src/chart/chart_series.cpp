@@ -4,6 +4,9 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
+#include <span>
+
 namespace tuvrak {
 
 namespace {
@@ -60,24 +63,31 @@ void extendChannelSeries(ChartSeries& series, const RecordTable& table, int chan
         previousStamp = table.record(last).stamp;
         previousBytes = labelBytes(table.stampBytes(last));
     }
-    for (int n = fromRecord; n <= count; ++n) {
-        const TelemetryRecord& record = table.record(n);
-        const double value = record.channelValue[static_cast<size_t>(channel)];
-        if (value == 0)
-            continue;
-        series.values.push_back(value);
-        series.records.push_back(n);
-        if (!series.labels.isEmpty() && record.stamp == previousStamp) {
-            series.labels.appendRepeat();
-            continue;
+    const auto channelIndex = static_cast<size_t>(channel);
+    int n = fromRecord;
+    while (n <= count) {
+        // Chunk by chunk: the pass is bound by reading the records, so nothing else per record.
+        const std::span<const TelemetryRecord> chunk = table.recordsFrom(n);
+        const size_t end = std::min(chunk.size(), static_cast<size_t>(count - n + 1));
+        for (size_t i = 0; i < end; ++i, ++n) {
+            const TelemetryRecord& record = chunk[i];
+            const double value = record.channelValue[channelIndex];
+            if (value == 0)
+                continue;
+            series.values.push_back(value);
+            series.records.push_back(n);
+            if (record.stamp == previousStamp && !series.labels.isEmpty()) {
+                series.labels.appendRepeat();
+                continue;
+            }
+            const QByteArrayView bytes = labelBytes(table.stampBytesOf(record.stamp));
+            if (!series.labels.isEmpty() && sameBytes(bytes, previousBytes))
+                series.labels.appendRepeat();
+            else
+                series.labels.appendNew(bytes);
+            previousStamp = record.stamp;
+            previousBytes = bytes;
         }
-        const QByteArrayView bytes = labelBytes(table.stampBytes(n));
-        if (!series.labels.isEmpty() && sameBytes(bytes, previousBytes))
-            series.labels.appendRepeat();
-        else
-            series.labels.appendNew(bytes);
-        previousStamp = record.stamp;
-        previousBytes = bytes;
     }
 }
 

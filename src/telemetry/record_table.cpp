@@ -20,9 +20,8 @@ StampId RecordTable::addStamp(QByteArrayView bytes)
     return static_cast<StampId>(stampEnds_.size());
 }
 
-QByteArrayView RecordTable::stampBytes(int n) const
+QByteArrayView RecordTable::stampBytesOf(StampId id) const
 {
-    const StampId id = record(n).stamp;
     if (id == 0)
         return {};
     const qsizetype end = stampEnds_[id - 1];

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <span>
 #include <vector>
 
 namespace tuvrak {
@@ -38,8 +39,16 @@ public:
         const auto index = static_cast<size_t>(n - 1);
         return chunks_[index / ChunkSize][index % ChunkSize];
     }
+    // Records n to the end of n's chunk, for passes over many records: no chunk lookup per record.
+    std::span<const TelemetryRecord> recordsFrom(int n) const
+    {
+        const auto index = static_cast<size_t>(n - 1);
+        const auto& chunk = chunks_[index / ChunkSize];
+        return std::span(chunk).subspan(index % ChunkSize);
+    }
     double value(int n, int channel) const { return record(n).channelValue[static_cast<size_t>(channel)]; }
-    QByteArrayView stampBytes(int n) const;
+    QByteArrayView stampBytes(int n) const { return stampBytesOf(record(n).stamp); }
+    QByteArrayView stampBytesOf(StampId id) const;
     QString stampText(int n) const;
     QString messageText(int n) const;
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace tuvrak;
 
 using namespace logbuilder;
@@ -144,5 +147,33 @@ TEST(ChartSeries, ExtendedInPiecesEqualsBuiltAtOnce)
     EXPECT_EQ(pieces.records, whole.records);
     EXPECT_EQ(pieces.labels.toList(), whole.labels.toList());
     EXPECT_EQ(pieces.labels.runCount(), whole.labels.runCount());
+}
+
+TEST(ChartSeries, FollowsATableGrownPastItsStorageChunks)
+{
+    // The table keeps records in chunks of a few thousand; the second piece starts inside one
+    // and runs over the next boundary.
+    constexpr int Records = 10000;
+    RecordTable table;
+    const StampId stamp = table.addStamp("\t2015-08-19 10:40:00 UTC");
+    ChartSeries series;
+    std::vector<double> expectedValues;
+    std::vector<int> expectedRecords;
+    for (const auto& [from, to] : {std::pair{1, 4000}, std::pair{4001, Records}}) {
+        for (int n = from; n <= to; ++n) {
+            const double value = n % 3 == 0 ? 0.0 : n;
+            table.append(stamp).channelValue[VoltageChannel] = value;
+            if (value != 0) {
+                expectedValues.push_back(value);
+                expectedRecords.push_back(n);
+            }
+        }
+        extendChannelSeries(series, table, VoltageChannel, from);
+    }
+
+    EXPECT_EQ(series.values, expectedValues);
+    EXPECT_EQ(series.records, expectedRecords);
+    EXPECT_EQ(series.labels.size(), series.rowCount());
+    EXPECT_EQ(series.labels.runCount(), 1);
 }
 }  // namespace
