@@ -20,15 +20,6 @@ StampId RecordTable::addStamp(QByteArrayView bytes)
     return static_cast<StampId>(stampEnds_.size());
 }
 
-QByteArrayView RecordTable::stampBytesOf(StampId id) const
-{
-    if (id == 0)
-        return {};
-    const qsizetype end = stampEnds_[id - 1];
-    const qsizetype begin = id > 1 ? stampEnds_[id - 2] : 0;
-    return QByteArrayView(stampBytes_).sliced(begin, end - begin);
-}
-
 QString RecordTable::stampText(int n) const
 {
     return textFromBytes(stampBytes(n));

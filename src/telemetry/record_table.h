@@ -48,7 +48,13 @@ public:
     }
     double value(int n, int channel) const { return record(n).channelValue[static_cast<size_t>(channel)]; }
     QByteArrayView stampBytes(int n) const { return stampBytesOf(record(n).stamp); }
-    QByteArrayView stampBytesOf(StampId id) const;
+    QByteArrayView stampBytesOf(StampId id) const
+    {
+        if (id == 0)
+            return {};
+        const qsizetype begin = id > 1 ? stampEnds_[id - 2] : 0;
+        return QByteArrayView(stampBytes_.constData() + begin, stampEnds_[id - 1] - begin);
+    }
     QString stampText(int n) const;
     QString messageText(int n) const;
 
