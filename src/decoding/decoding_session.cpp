@@ -216,11 +216,12 @@ void DecodingSession::connectSource(ByteSource* source)
         fail(source, reason);
         wake();
     });
-    connect(source, &ByteSource::interrupted, this, [this, source](const QString& reason) {
+    connect(source, &ByteSource::interrupted, this, [this, source] {
         if (source != current())
             return;
+        // The source names the break itself, with its address and the retry wait; its bare
+        // reason would hide that text.
         decoder_.breakOff();
-        emit notice(reason);
     });
     connect(source, &ByteSource::rewound, this, [this, source](const QString& reason) {
         if (source != current())

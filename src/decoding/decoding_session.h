@@ -58,7 +58,7 @@ signals:
     // At most every 30 ms, and once more when a source ends; after a rewind with the emptied count.
     void recordsAdded(int recordCount);
     void sourceFinished(const QString& logPath);
-    // From the sources, and the reasons of interruptions and rewinds.
+    // From the sources, and the reasons of rewinds.
     void notice(const QString& text);
     void finished(const tuvrak::LoadSummary& summary);
 

@@ -331,7 +331,7 @@ TEST_F(Session, ALiveSourceIsWaitedForAndItsInterruptionsAndRewindsAreFollowed)
 
     EXPECT_FALSE(summary.cancelled);
     EXPECT_EQ(rawVoltages(), (std::vector<int>{4}));
-    EXPECT_EQ(notices, QStringList({"connection lost", "log replaced", "reconnected"}));
+    EXPECT_EQ(notices, QStringList({"log replaced", "reconnected"}));
 }
 
 TEST_F(Session, StopAndRunToEndEndALiveLoadKeepingCompleteFrames)
