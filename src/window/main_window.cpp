@@ -351,8 +351,8 @@ void MainWindow::showNewLoad()
     statusPanel_->setChannelCaptions();
     shownFailures_ = 0;
     showPanelState(true);
-    voltageRows_ = {};
-    voltageRowsEnd_ = 0;
+    chartRows_ = {};
+    chartRowsEnd_ = 0;
 }
 
 void MainWindow::showReceptionCount()
@@ -383,7 +383,7 @@ void MainWindow::setReception(Reception kind, const QString& name)
 void MainWindow::showRecordsAdded()
 {
     showPanelState();
-    followVoltageRows();
+    followChartRows();
     if (!liveLoad_)
         return;
     showRecordCount();
@@ -393,8 +393,8 @@ void MainWindow::showRecordsAdded()
 // The chart takes the rows added and keeps the user's view, as streaming plotters do.
 void MainWindow::showGrownChart()
 {
-    chart_->setGrownSeries(selectedChannel_ == VoltageChannel ? voltageRows_
-                                                               : buildChannelSeries(session_.table(), selectedChannel_));
+    followChartRows();
+    chart_->setGrownSeries(chartRows_);
 }
 
 void MainWindow::showSourceStarted(const QString& logPath)
@@ -576,11 +576,12 @@ void MainWindow::switchBarMode()
 void MainWindow::showChannelChart(int index)
 {
     chart_->setBarMode(barModeCheck_->isChecked());
-    const RecordTable& table = session_.table();
-    if (index == VoltageChannel && voltageRowsEnd_ == table.recordCount())
-        chart_->setSeries(voltageRows_);
-    else
-        chart_->setSeries(buildChannelSeries(table, index));
+    if (index != followedChannel()) {
+        chart_->setSeries(buildChannelSeries(session_.table(), index));
+        return;
+    }
+    followChartRows();
+    chart_->setSeries(chartRows_);
 }
 
 void MainWindow::showRecord(int value)
@@ -625,18 +626,26 @@ void MainWindow::showPanelState(bool everything)
     update(shownStamp_, panel.stampText(), [&](const QString& text) { statusPanel_->setStampText(text); });
 }
 
-// The voltage rows follow the table as it grows, so a file done charts a long log without one pass
-// over all its records in a single event-loop turn.
-void MainWindow::followVoltageRows()
+// A reception charts the chosen channel as it grows; a load ends with the voltage chart.
+int MainWindow::followedChannel() const
+{
+    return liveLoad_ ? selectedChannel_ : VoltageChannel;
+}
+
+// The followed channel's rows grow with the table, so neither a file done nor a reception's
+// updates pass over all records in one event-loop turn.
+void MainWindow::followChartRows()
 {
     const RecordTable& table = session_.table();
-    if (table.recordCount() < voltageRowsEnd_) {
-        // A source rewound and emptied the table.
-        voltageRows_ = {};
-        voltageRowsEnd_ = 0;
+    const int channel = followedChannel();
+    // Another channel chosen, or a source rewound and emptied the table: the rows start again.
+    if (channel != chartRowsChannel_ || table.recordCount() < chartRowsEnd_) {
+        chartRows_ = {};
+        chartRowsChannel_ = channel;
+        chartRowsEnd_ = 0;
     }
-    extendChannelSeries(voltageRows_, table, VoltageChannel, voltageRowsEnd_ + 1);
-    voltageRowsEnd_ = table.recordCount();
+    extendChannelSeries(chartRows_, table, channel, chartRowsEnd_ + 1);
+    chartRowsEnd_ = table.recordCount();
 }
 
 // A log that could not be read is named in the status line as soon as the session gives up on it.

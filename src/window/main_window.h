@@ -108,7 +108,8 @@ private:
     void showLoadEnd(const LoadSummary& summary);
     void showNewFailures();
     void showPanelState(bool everything = false);
-    void followVoltageRows();
+    int followedChannel() const;
+    void followChartRows();
     void setLoading(bool loading);
     void showPosition();
     QImage grabClientArea();
@@ -146,9 +147,10 @@ private:
     QString shownMessage_;
     QString shownStamp_;
     qsizetype shownFailures_ = 0;
-    // The voltage chart's rows of the records decoded so far.
-    ChartSeries voltageRows_;
-    int voltageRowsEnd_ = 0;
+    // The chart rows of followedChannel() for the records decoded so far.
+    ChartSeries chartRows_;
+    int chartRowsChannel_ = VoltageChannel;
+    int chartRowsEnd_ = 0;
     // The status line shows the load's progress instead of the file's path.
     bool showingProgress_ = false;
 
