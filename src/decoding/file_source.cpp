@@ -1,6 +1,6 @@
 #include "decoding/file_source.h"
 
-#include <QFileInfo>
+#include "decoding/log_file.h"
 
 namespace tuvrak {
 
@@ -12,14 +12,8 @@ FileSource::FileSource(const QString& path, QObject* parent)
 
 bool FileSource::open()
 {
-    // QFile opens a folder without complaint on some systems; its read would then fail vaguely.
-    if (QFileInfo(file_.fileName()).isDir()) {
-        error_ = QStringLiteral("is a folder");
-        atEnd_ = true;
-        return false;
-    }
-    if (!file_.open(QIODevice::ReadOnly)) {
-        error_ = file_.errorString();
+    error_ = openLogFile(file_);
+    if (!error_.isEmpty()) {
         atEnd_ = true;
         return false;
     }

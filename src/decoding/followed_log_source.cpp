@@ -1,6 +1,7 @@
 #include "decoding/followed_log_source.h"
 
 #include "decoding/live_texts.h"
+#include "decoding/log_file.h"
 
 #include <sys/stat.h>
 
@@ -45,10 +46,9 @@ bool FollowedLogSource::openFile()
     file_.close();
     file_.setFileName(path_);
     // Unbuffered: a read at the end must look at the file again, not at a buffer's end.
-    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        error_ = file_.errorString();
+    error_ = openLogFile(file_, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (!error_.isEmpty())
         return false;
-    }
     opened_ = stateOf(path_);
     size_ = opened_.size;
     position_ = 0;

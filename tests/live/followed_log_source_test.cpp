@@ -127,11 +127,15 @@ TEST_F(FollowedLogTest, AShrunkOrReplacedLogIsReadAgainAndADeletedOneIsWaitedFor
     EXPECT_EQ(collector.frames[0], contentOf(numberedFrame(9)));
 }
 
-TEST(FollowedLog, AMissingLogCannotBeOpened)
+TEST(FollowedLog, AMissingLogOrAFolderCannotBeOpened)
 {
     QTemporaryDir dir;
-    FollowedLogSource source(dir.filePath(QStringLiteral("none.kss")));
-    EXPECT_FALSE(source.open());
-    EXPECT_FALSE(source.errorString().isEmpty());
+    FollowedLogSource missing(dir.filePath(QStringLiteral("none.kss")));
+    EXPECT_FALSE(missing.open());
+    EXPECT_FALSE(missing.errorString().isEmpty());
+    // A folder would open and then never deliver a byte: the follower would wait without a word.
+    FollowedLogSource folder(dir.path());
+    EXPECT_FALSE(folder.open());
+    EXPECT_EQ(folder.errorString(), QStringLiteral("is a folder"));
 }
 }  // namespace

@@ -24,7 +24,7 @@ using namespace tuvrak;
 namespace {
 enum ExitCode { Written = 0, Failed = 1, BadArguments = 2 };
 
-// A few status lines a second at most, as the window's status line.
+// One status line a second at most: enough to see reception going on.
 constexpr int ReceivingIntervalMs = 1000;
 
 void printLine(std::FILE* stream, const QString& text)
