@@ -5,46 +5,39 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <future>
+#include <thread>
+#include <vector>
 
 namespace tuvrak {
 
 namespace {
-// Lines are gathered and handed to the device in blocks of about this size.
-constexpr qsizetype BlockBytes = 4 * 1024 * 1024;
-constexpr qsizetype BlockRoom = BlockBytes + CsvLineMaxBytes;
+// Records per block of lines. The blocks are formatted on other threads, several at a time, while
+// this thread writes the finished ones in order: formatting is most of the work, and the cores share it.
+constexpr int BlockRecords = 32768;
+// Room a block starts with, enough for the usual lines; a block of longer ones grows.
+constexpr size_t TypicalLineBytes = 40;
 
-// Writes finished blocks on a second thread while the next one is formatted, so the time of writing
-// hides behind the formatting. One write runs at a time, in order: one thread uses the device at a time.
-class BlockWriter {
-public:
-    explicit BlockWriter(QIODevice& out)
-        : out_(out)
-    {
+int blocksFormattedAtOnce()
+{
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 8);
+}
+
+// Writes the lines of records first to last (counting from 1) into text and returns their length.
+// text keeps its room from block to block.
+qsizetype formatBlock(std::vector<char>& text, const RecordTable& table, int first, int last, const ValueText& texts)
+{
+    if (text.empty())
+        text.resize(BlockRecords * TypicalLineBytes);
+    qsizetype length = 0;
+    for (int n = first; n <= last; ++n) {
+        if (static_cast<qsizetype>(text.size()) - length < CsvLineMaxBytes)
+            text.resize(2 * text.size());
+        length = writeCsvLine(text.data() + length, table.record(n), texts) - text.data();
     }
-    BlockWriter(const BlockWriter&) = delete;
-    BlockWriter& operator=(const BlockWriter&) = delete;
-    ~BlockWriter() { finish(); }
-
-    // Starts writing bytes once the write before has ended; false, and nothing started, when that
-    // one failed. bytes must stay untouched until the next write or finish.
-    bool write(QByteArrayView bytes)
-    {
-        if (!finish())
-            return false;
-        // Where no thread can be started, the write runs at the next finish instead.
-        pending_ = std::async(std::launch::async | std::launch::deferred,
-                              [&out = out_, bytes] { return writeAll(out, bytes); });
-        return true;
-    }
-
-    // Waits for the write in progress; false when it failed.
-    bool finish() { return !pending_.valid() || pending_.get(); }
-
-private:
-    QIODevice& out_;
-    std::future<bool> pending_;
-};
+    return length;
+}
 }  // namespace
 
 QByteArray csvHeader()
@@ -68,22 +61,32 @@ bool writeCsv(QIODevice& out, const RecordTable& table, const ValueText& texts)
     if (!writeAll(out, csvHeader()))
         return false;
 
-    // Two blocks: one is formatted while the other is written.
-    QByteArray blocks(2 * BlockRoom, Qt::Uninitialized);
-    BlockWriter writer(out);  // declared after the blocks, so it has finished before they go
-    char* start = blocks.data();
-    char* end = start;
-    for (int n = 1; n <= table.recordCount(); ++n) {
-        end = writeCsvLine(end, table.record(n), texts);
-        if (end - start >= BlockBytes) {
-            if (!writer.write(QByteArrayView(start, end - start)))
-                return false;
-            start = start == blocks.data() ? start + BlockRoom : blocks.data();
-            end = start;
-        }
+    const int blocks = (table.recordCount() + BlockRecords - 1) / BlockRecords;
+    const int atOnce = blocksFormattedAtOnce();
+    // Block b is formatted into text b % places; one place more than the blocks being formatted
+    // holds the block being written.
+    const int places = atOnce + 1;
+    std::vector<std::vector<char>> text(static_cast<size_t>(places));
+    std::vector<std::future<qsizetype>> formatted(static_cast<size_t>(places));  // after text: a failed write waits for these first
+    const auto startFormatting = [&](int block) {
+        const int first = block * BlockRecords + 1;
+        const int last = std::min(table.recordCount(), first + BlockRecords - 1);
+        std::vector<char>& into = text[block % places];
+        // Where no thread can be started, the block is formatted when it is asked for.
+        formatted[block % places] = std::async(std::launch::async | std::launch::deferred, [&into, &table, &texts, first, last] {
+            return formatBlock(into, table, first, last, texts);
+        });
+    };
+    for (int block = 0; block < std::min(blocks, atOnce); ++block)
+        startFormatting(block);
+    for (int block = 0; block < blocks; ++block) {
+        const qsizetype length = formatted[block % places].get();
+        if (block + atOnce < blocks)
+            startFormatting(block + atOnce);
+        if (!writeAll(out, QByteArrayView(text[block % places].data(), length)))
+            return false;
     }
-    // Nothing is left to overlap the last block with.
-    return writer.finish() && (end == start || writeAll(out, QByteArrayView(start, end - start)));
+    return true;
 }
 
 }  // namespace tuvrak

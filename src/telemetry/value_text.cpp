@@ -3,6 +3,7 @@
 #include "telemetry/channels.h"
 #include "telemetry/unix_date.h"
 
+#include <QtEndian>
 
 #include <algorithm>
 #include <bit>
@@ -162,7 +163,7 @@ int digitCount(quint64 value)
 // Digits of a whole number, written straight into place once their count is known (writing them
 // elsewhere and copying them over stalls on reading back what was just stored). Most values fit
 // 32 bits, whose divisions are cheaper.
-char* writeWhole(char* out, quint64 whole)
+[[gnu::always_inline]] inline char* writeWhole(char* out, quint64 whole)
 {
     char* const end = out + digitCount(whole);
     if (whole <= std::numeric_limits<quint32>::max())
@@ -172,16 +173,37 @@ char* writeWhole(char* out, quint64 whole)
     return end;
 }
 
+// The two digit characters of value (below 100) in the low bytes of the result, the first lowest.
+quint32 digitPairBits(quint32 value)
+{
+    return qFromLittleEndian<quint16>(twoDigits(value));
+}
+
+// Whole numbers below 10,000, as most values are: all four digits made, the leading zeros shifted
+// out. No branch on the count of digits, which varies from value to value within a column.
+char* writeSmallWhole(char* out, quint32 whole)
+{
+    // 1 for each power of ten above whole, from the borrow of a subtraction (a comparison here
+    // would be compiled to branches).
+    const auto below = [whole](quint32 power) { return static_cast<int>((quint64(whole) - power) >> 63); };
+    const int leadingZeros = below(1000) + below(100) + below(10);
+    const quint32 digits = (digitPairBits(whole / 100) | digitPairBits(whole % 100) << 16) >> (8 * leadingZeros);
+    qToLittleEndian(digits, out);
+    return out + 4 - leadingZeros;
+}
+
 // writeFixed2 of a value below the fast limit, given as its bits.
 inline char* writeFastFixed2(char* out, quint64 bits, int biasedExponent, char decimalPoint)
 {
     // A CSV of millions of values spends most of its time here, so only fixed-size copies are
-    // made (out has room for Fixed2MaxBytes), each followed by a step of the actual length.
+    // made (out has room for Fixed2MaxBytes), each followed by a step of the actual length. The
+    // sign costs no branch either: values of both signs come in any order.
     // fixed2 keeps the sign of a negative value that rounds to 0.00, but not of -0.0.
-    if (bits > SignBit)
-        *out++ = '-';
+    *out = '-';
+    out += bits > SignBit ? 1 : 0;
     const quint64 hundredths = roundedHundredths(biasedExponent, bits & FractionMask);
-    out = writeWhole(out, hundredths / 100);
+    const quint64 whole = hundredths / 100;
+    out = whole < 10000 ? writeSmallWhole(out, static_cast<quint32>(whole)) : writeWhole(out, whole);
     *out++ = decimalPoint;
     std::memcpy(out, twoDigits(hundredths % 100), 2);
     return out + 2;
@@ -225,7 +247,7 @@ char* ValueText::writeFixed2(char* out, double value) const
     return writeFastFixed2(out, bits, biasedExponent, decimalPoint_);
 }
 
-char* ValueText::writeFixed2Fields(char* out, std::span<const double> values, char separator) const
+char* ValueText::writeFixed2Fields(char* out, std::span<const double, ChannelCount> values, char separator) const
 {
     for (const double value : values) {
         const auto bits = std::bit_cast<quint64>(value);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "telemetry/channels.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -27,9 +29,10 @@ public:
     // Writes the text of fixed2 as UTF-8 at out, which has room for Fixed2MaxBytes, and returns
     // its end. Fast enough for a CSV file of millions of values.
     char* writeFixed2(char* out, double value) const;
-    // writeFixed2 for each value, each followed by separator; out has room for Fixed2MaxBytes + 1
-    // per value. A whole CSV line in one call, so that the formatting is inlined into the loop.
-    char* writeFixed2Fields(char* out, std::span<const double> values, char separator) const;
+    // writeFixed2 for each channel's value, each followed by separator; out has room for
+    // Fixed2MaxBytes + 1 per value. A whole CSV line in one call, so that the formatting is inlined
+    // into a loop of known length.
+    char* writeFixed2Fields(char* out, std::span<const double, ChannelCount> values, char separator) const;
     // Whole numbers without separators.
     QString whole(double value) const;
     // The general date-and-time text: the locale's short date and time with seconds, without a time

@@ -153,3 +153,24 @@ TEST_F(LongCsv, ARefusedWriteAnywhereIsReported)
     }
 }
 }  // namespace
+
+namespace {
+// Lines far longer than usual, from the middle of a block on: the block's text grows and keeps
+// the lines it already holds.
+TEST(Writers, LongLinesInTheMiddleOfABlock)
+{
+    const QByteArray hugeText = QLocale::c().toString(1e30, 'f', 2).toLatin1();
+    RecordTable table;
+    QByteArray expected = header;
+    for (int n = 1; n <= 100'000; ++n) {
+        const bool huge = n % 50'000 > 20'000;
+        table.append(0).channelValue = {huge ? 1e30 : 1.0, huge ? -1e30 : -1.0, double(n), 0.0};
+        const QByteArray text = huge ? hugeText : "1.00";
+        expected += text + ";-" + text + ";" + QByteArray::number(n) + ".00;0.00;\r\n";
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(writeCsv(buffer, table, ValueText(QLocale::c())));
+    EXPECT_EQ(buffer.data(), expected);
+}
+}  // namespace
