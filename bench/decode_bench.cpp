@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -83,24 +84,38 @@ double threadSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-double secondsOf(auto&& work)
+double wallSeconds()
 {
-    const double start = threadSeconds();
-    work();
-    return threadSeconds() - start;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double bestDeframeSeconds(QByteArrayView bytes)
+// The best thread CPU time and the best real time of a piece of work run several times.
+struct BestTimes {
+    double thread = 1e9;
+    double wall = 1e9;
+
+    void run(auto&& work)
+    {
+        const double threadStart = threadSeconds();
+        const double wallStart = wallSeconds();
+        work();
+        wall = std::min(wall, wallSeconds() - wallStart);
+        thread = std::min(thread, threadSeconds() - threadStart);
+    }
+};
+
+BestTimes bestDeframeTimes(QByteArrayView bytes)
 {
     const auto frame = frameBuffer(bytes);
-    double best = 1e9;
+    BestTimes best;
     for (int run = 0; run < 5; ++run)
-        best = std::min(best, secondsOf([&] { benchmark::DoNotOptimize(bareDeframe(bytes, frame.get())); }));
+        best.run([&] { benchmark::DoNotOptimize(bareDeframe(bytes, frame.get())); });
     return best;
 }
 
 // Decodes the log per iteration and reports throughput, memory per record and the time against the
-// bare deframer's. With reload 0 every iteration decodes into a fresh table, as the first load of a
+// bare deframer's: this thread's CPU time (x_deframer) and the real time (x_deframer_wall), which
+// differ when the table's next chunks are made ready on another thread. With reload 0 every iteration decodes into a fresh table, as the first load of a
 // program run does (the system hands out and clears its memory anew); with reload 1 the table of an
 // earlier load is reset and its storage reused, as when a log is opened again. fresh(reload)
 // prepares an iteration outside the clock; decode() returns the table it filled.
@@ -112,18 +127,20 @@ void runDecode(benchmark::State& state, const Log& log, Fresh&& fresh, Decode&& 
         fresh(false);
         decode();
     }
-    double best = 1e9;
+    BestTimes best;
     const RecordTable* filled = nullptr;
     for (auto _ : state) {
         fresh(reload);
-        best = std::min(best, secondsOf([&] { filled = &decode(); }));
+        best.run([&] { filled = &decode(); });
     }
     const RecordTable& table = *filled;
     state.SetBytesProcessed(qint64(state.iterations()) * log.bytes.size());
     state.counters["frames/s"] = benchmark::Counter(double(log.frames), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["records"] = table.recordCount();
     state.counters["bytes/record"] = double(table.memoryUsage()) / table.recordCount();
-    state.counters["x_deframer"] = best / bestDeframeSeconds(log.bytes);
+    const BestTimes deframer = bestDeframeTimes(log.bytes);
+    state.counters["x_deframer"] = best.thread / deframer.thread;
+    state.counters["x_deframer_wall"] = best.wall / deframer.wall;
 }
 
 // Assembler, layouts, record table and status panel over the log in memory.

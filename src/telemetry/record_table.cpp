@@ -2,12 +2,39 @@
 
 #include "telemetry/byte_text.h"
 
+#include <algorithm>
+
 namespace tuvrak {
+
+namespace {
+// A load that has filled this many chunks is taken to be large: from then on chunks are made ready
+// ahead, this many at a time. Small tables never start a thread.
+constexpr size_t ChunksBeforeMakingReady = 2;
+constexpr size_t ChunksMadeReadyAtOnce = 4;
+
+// New chunks, their memory already written once (the records are value-initialized).
+std::vector<RecordTable::Chunk> newChunks(size_t count)
+{
+    std::vector<RecordTable::Chunk> chunks(count);
+    for (RecordTable::Chunk& chunk : chunks)
+        chunk = std::make_unique<TelemetryRecord[]>(RecordTable::ChunkSize);
+    return chunks;
+}
+}  // namespace
+
+void RecordTable::addChunk()
+{
+    if (ready_.empty())
+        ready_ = preparing_.valid() ? preparing_.get() : newChunks(1);
+    chunks_.push_back(std::move(ready_.back()));
+    ready_.pop_back();
+    // Where no thread can be started, the chunks are made when they are needed.
+    if (chunks_.size() >= ChunksBeforeMakingReady && !preparing_.valid())
+        preparing_ = std::async(std::launch::async | std::launch::deferred, newChunks, ChunksMadeReadyAtOnce);
+}
 
 void RecordTable::reset()
 {
-    for (auto& chunk : chunks_)
-        chunk.clear();
     count_ = 0;
     stampBytes_.clear();
     stampEnds_.clear();
@@ -33,9 +60,9 @@ QString RecordTable::messageText(int n) const
 
 qsizetype RecordTable::memoryUsage() const
 {
-    size_t bytes = chunks_.capacity() * sizeof(chunks_.front()) + stampEnds_.capacity() * sizeof(qsizetype);
-    for (const auto& chunk : chunks_)
-        bytes += chunk.capacity() * sizeof(TelemetryRecord);
+    const size_t chunks = chunks_.size() + ready_.size() + (preparing_.valid() ? ChunksMadeReadyAtOnce : 0);
+    const size_t bytes = (chunks_.capacity() + ready_.capacity()) * sizeof(Chunk) + chunks * ChunkSize * sizeof(TelemetryRecord)
+        + stampEnds_.capacity() * sizeof(qsizetype);
     return static_cast<qsizetype>(bytes) + stampBytes_.capacity();
 }
 

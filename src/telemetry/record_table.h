@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <future>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -28,9 +30,11 @@ public:
     TelemetryRecord& append(StampId stamp)
     {
         const auto index = static_cast<size_t>(count_++);
-        if (index % ChunkSize == 0 && index / ChunkSize == chunks_.size())
-            chunks_.emplace_back().reserve(ChunkSize);
-        return chunks_[index / ChunkSize].emplace_back(TelemetryRecord{{}, stamp});
+        if (index / ChunkSize == chunks_.size())
+            addChunk();
+        TelemetryRecord& added = chunks_[index / ChunkSize][index % ChunkSize];
+        added = TelemetryRecord{{}, stamp};
+        return added;
     }
 
     // n counts from 1.
@@ -43,8 +47,8 @@ public:
     std::span<const TelemetryRecord> recordsFrom(int n) const
     {
         const auto index = static_cast<size_t>(n - 1);
-        const auto& chunk = chunks_[index / ChunkSize];
-        return std::span(chunk).subspan(index % ChunkSize);
+        const size_t chunkEnd = std::min(static_cast<size_t>(count_), (index / ChunkSize + 1) * ChunkSize);
+        return std::span(&chunks_[index / ChunkSize][index % ChunkSize], chunkEnd - index);
     }
     double value(int n, int channel) const { return record(n).channelValue[static_cast<size_t>(channel)]; }
     QByteArrayView stampBytes(int n) const { return stampBytesOf(record(n).stamp); }
@@ -61,11 +65,20 @@ public:
     // Bytes held by the table, for the memory benchmark.
     qsizetype memoryUsage() const;
 
-private:
     // Records live in fixed-size chunks: a growing load never copies what it has decoded, and the
-    // table holds at most one part-filled chunk more than it needs (or than an earlier load needed).
+    // table holds at most one part-filled chunk more than it needs (or than an earlier load needed),
+    // besides the chunks made ready ahead.
     static constexpr size_t ChunkSize = 4096;
-    std::vector<std::vector<TelemetryRecord>> chunks_;
+    using Chunk = std::unique_ptr<TelemetryRecord[]>;
+
+private:
+    void addChunk();
+
+    std::vector<Chunk> chunks_;
+    // A large load's next chunks are made ready on another thread while the current ones fill: the
+    // system hands out and clears fresh memory page by page, which costs about as much as decoding.
+    std::vector<Chunk> ready_;
+    std::future<std::vector<Chunk>> preparing_;
     int count_ = 0;
     QByteArray stampBytes_;
     std::vector<qsizetype> stampEnds_;  // stamp id k ends at stampEnds_[k-1]

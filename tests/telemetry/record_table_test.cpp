@@ -5,8 +5,9 @@
 using namespace tuvrak;
 
 namespace {
-// Enough records to fill several of the table's storage chunks and part of one more.
-constexpr int ManyRecords = 10000;
+// Enough records to fill several of the table's storage chunks and part of one more, past the first
+// chunks made ready on another thread.
+constexpr int ManyRecords = 40000;
 
 void fill(RecordTable& table, int count, double offset)
 {
@@ -46,5 +47,12 @@ TEST(RecordTable, ResetStartsANewLoadWithEmptyRecords)
     EXPECT_EQ(record.channelValue, (std::array<double, ChannelCount>{}));
     EXPECT_EQ(table.messageText(1), QString());
     EXPECT_EQ(table.stampText(1), QString());
+
+    // A larger load than the last fills the kept chunks, then new ones.
+    table.reset();
+    fill(table, 2 * ManyRecords, 0.25);
+    for (int n = 1; n <= 2 * ManyRecords; ++n)
+        ASSERT_EQ(table.value(n, VoltageChannel), n + 0.25) << "record " << n;
+    EXPECT_EQ(table.messageText(2 * ManyRecords - 1), QString());
 }
 }  // namespace
