@@ -9,6 +9,9 @@ namespace tuvrak {
 void RowLabels::appendNew(QByteArrayView bytes)
 {
     bytes_.append(bytes.data(), static_cast<size_t>(bytes.size()));
+    longestLabelBytes_ = std::max(longestLabelBytes_, bytes.size());
+    for (const char b : bytes)
+        bytesInUse_[static_cast<quint8>(b)] = true;
     runEnds_.push_back(bytes_.size());
     runFirstRow_.push_back(rows_);
     ++rows_;

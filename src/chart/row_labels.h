@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     QStringList toList() const;
 
     int runCount() const { return static_cast<int>(runEnds_.size()); }
+    // The longest label's byte count and the bytes any label uses: enough to bound every label's
+    // width without measuring each one.
+    qsizetype longestLabelBytes() const { return longestLabelBytes_; }
+    const std::bitset<256>& bytesInUse() const { return bytesInUse_; }
     int runOf(int row) const;
     QByteArrayView runBytes(int run) const;
     QString runText(int run) const;
@@ -35,6 +40,8 @@ private:
     std::vector<size_t> runEnds_;  // run k's bytes end at runEnds_[k]
     std::vector<int> runFirstRow_;
     int rows_ = 0;
+    qsizetype longestLabelBytes_ = 0;
+    std::bitset<256> bytesInUse_;
 };
 
 }  // namespace tuvrak

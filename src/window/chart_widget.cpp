@@ -13,7 +13,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <array>
+#include <bitset>
 #include <cmath>
 
 namespace tuvrak {
@@ -108,21 +108,13 @@ void ChartWidget::measureLabels()
     // Measuring every distinct label would cost more than the rest of a rebuild at 100,000 rows.
     // The longest label times the widest character in use bounds every label's width.
     const QFontMetrics metrics = fontMetrics();
-    std::array<bool, 256> seen{};
-    qsizetype longest = 0;
+    const std::bitset<256>& inUse = series_.labels.bytesInUse();
     int widestChar = 0;
-    for (int run = 0; run < series_.labels.runCount(); ++run) {
-        const QByteArrayView bytes = series_.labels.runBytes(run);
-        longest = std::max(longest, bytes.size());
-        for (const char b : bytes) {
-            const quint8 byte = static_cast<quint8>(b);
-            if (!seen[byte]) {
-                seen[byte] = true;
-                widestChar = std::max(widestChar, metrics.horizontalAdvance(charFromByte(byte)));
-            }
-        }
+    for (int byte = 0; byte < 256; ++byte) {
+        if (inUse[static_cast<size_t>(byte)])
+            widestChar = std::max(widestChar, metrics.horizontalAdvance(charFromByte(static_cast<quint8>(byte))));
     }
-    labelWidth_ = static_cast<int>(longest) * widestChar;
+    labelWidth_ = static_cast<int>(series_.labels.longestLabelBytes()) * widestChar;
 }
 
 void ChartWidget::changeEvent(QEvent* event)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
+
 #include <utility>
 #include <vector>
 
@@ -126,6 +128,20 @@ TEST(ChartSeries, EqualNeighbouringLabelsShareOneText)
     const ChartSeries series = buildChannelSeries(table, VoltageChannel);
     EXPECT_EQ(series.labels.toList(), (QStringList{"10:40", "10:40", "10:40", "10:41", "10:40"}));
     EXPECT_EQ(series.labels.runCount(), 3);
+}
+
+// What the chart needs to bound every label's width: the longest label and the bytes in use.
+TEST(ChartSeries, LabelsKnowTheirLongestAndTheirBytes)
+{
+    RowLabels labels;
+    for (const QByteArrayView label : {QByteArrayView("10:40"), QByteArrayView("9"), QByteArrayView("\x80\xE9:00")})
+        labels.appendNew(label);
+    labels.appendRepeat();
+    EXPECT_EQ(labels.longestLabelBytes(), 5);
+    std::bitset<256> expected;
+    for (const int byte : {int('1'), int('0'), int(':'), int('4'), int('9'), 0x80, 0xE9})
+        expected[static_cast<size_t>(byte)] = true;
+    EXPECT_EQ(labels.bytesInUse(), expected);
 }
 
 TEST(ChartSeries, ExtendedInPiecesEqualsBuiltAtOnce)
