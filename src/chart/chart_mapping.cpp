@@ -192,6 +192,16 @@ std::vector<ColumnExtent> columnExtents(std::span<const double> values, const Ro
     return extents;
 }
 
+ValueRange valueRange(std::span<const ColumnExtent> columns)
+{
+    ValueRange range{columns.front().min, columns.front().max};
+    for (const ColumnExtent& column : columns) {
+        range.min = std::min(range.min, column.min);
+        range.max = std::max(range.max, column.max);
+    }
+    return range;
+}
+
 int rowAtPointer(std::span<const double> values, const RowScale& scale, double x, double value)
 {
     const int bin = scale.binAt(x);

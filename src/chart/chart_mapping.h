@@ -97,6 +97,8 @@ ValueRange valueRange(std::span<const double> values);
 
 // One entry per bin of the scale; values holds all rows of the series, only the visible ones are read.
 std::vector<ColumnExtent> columnExtents(std::span<const double> values, const RowScale& scale);
+// The range of the rows that a non-empty list of columns holds, without reading the rows again.
+ValueRange valueRange(std::span<const ColumnExtent> columns);
 
 // The row a pointer at pixel x and the given value points at: the row under x, or where a pixel
 // column folds many rows, the one whose value lies nearest the pointer's height, so pointing at a

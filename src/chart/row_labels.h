@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <bitset>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -30,7 +30,7 @@ public:
     // The longest label's byte count and the bytes any label uses: enough to bound every label's
     // width without measuring each one.
     qsizetype longestLabelBytes() const { return longestLabelBytes_; }
-    const std::bitset<256>& bytesInUse() const { return bytesInUse_; }
+    const std::array<bool, 256>& bytesInUse() const { return bytesInUse_; }
     int runOf(int row) const;
     QByteArrayView runBytes(int run) const;
     QString runText(int run) const;
@@ -41,7 +41,7 @@ private:
     std::vector<int> runFirstRow_;
     int rows_ = 0;
     qsizetype longestLabelBytes_ = 0;
-    std::bitset<256> bytesInUse_;
+    std::array<bool, 256> bytesInUse_{};  // plain stores: no read-modify-write chain per byte
 };
 
 }  // namespace tuvrak

@@ -13,7 +13,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <bitset>
+#include <array>
 #include <cmath>
 
 namespace tuvrak {
@@ -108,7 +108,7 @@ void ChartWidget::measureLabels()
     // Measuring every distinct label would cost more than the rest of a rebuild at 100,000 rows.
     // The longest label times the widest character in use bounds every label's width.
     const QFontMetrics metrics = fontMetrics();
-    const std::bitset<256>& inUse = series_.labels.bytesInUse();
+    const std::array<bool, 256>& inUse = series_.labels.bytesInUse();
     int widestChar = 0;
     for (int byte = 0; byte < 256; ++byte) {
         if (inUse[static_cast<size_t>(byte)])
@@ -138,10 +138,13 @@ void ChartWidget::ensureLayout()
     const int top = textHeight / 2 + 1;
     const int bottom = height() - textHeight - TickLength - TextGap - 1;
     const int maxTicks = std::max(2, (bottom - top) / (2 * textHeight) + 1);
+    // The value range is read off the columns, so the visible rows are read once. The columns
+    // depend on the plot's width, which depends on the tick texts and so on the range: the plot as
+    // it stood is taken, and the columns are made again only where the plot has moved.
     const RowRange view = visibleRows();
-    const std::span<const double> visible = std::span<const double>(series_.values).subspan(
-        static_cast<size_t>(view.first), static_cast<size_t>(view.count()));
-    const ValueRange range = visible.empty() ? ValueRange{0, 1} : valueRange(visible);
+    rows_ = RowScale(view.first, view.last, plot_.left(), plot_.width());
+    columns_ = columnExtents(series_.values, rows_);
+    const ValueRange range = columns_.empty() ? ValueRange{0, 1} : valueRange(columns_);
     axis_ = niceValueAxis(range.min, range.max, maxTicks);
 
     tickTexts_.clear();
@@ -155,8 +158,11 @@ void ChartWidget::ensureLayout()
     const int right = width() - std::max(rightReserve_ + halfLabel, TextGap);
     plot_ = QRect(QPoint(left, top), QPoint(std::max(left, right), std::max(top, bottom)));
 
-    rows_ = RowScale(view.first, view.last, plot_.left(), plot_.width());
-    columns_ = columnExtents(series_.values, rows_);
+    const RowScale rows(view.first, view.last, plot_.left(), plot_.width());
+    if (rows.left() != rows_.left() || rows.width() != rows_.width()) {
+        rows_ = rows;
+        columns_ = columnExtents(series_.values, rows_);
+    }
     labels_ = planLabels(rows_, labelWidth_, LabelGap);
 }
 

@@ -229,6 +229,21 @@ TEST(ValueRange, FindsTheEndsWhereverTheyStand)
     }
 }
 
+TEST(ValueRange, OfTheColumnsIsThatOfTheirRows)
+{
+    std::vector<double> values;
+    for (int r = 0; r < 5000; ++r)
+        values.push_back(std::sin(r * 0.37) * (r % 11) - (r == 4321 ? 50 : 0));
+    for (const RowScale& scale : {RowScale(0, 5000, 0, 681), RowScale(0, 5000, 0, 1), RowScale(100, 4400, 7, 3),
+                                  RowScale(4000, 4500, 0, 681), RowScale(10, 11, 0, 681)}) {
+        const ValueRange ofColumns = valueRange(columnExtents(values, scale));
+        const ValueRange ofRows = valueRange(std::span<const double>(values).subspan(
+            static_cast<size_t>(scale.first()), static_cast<size_t>(scale.rowCount())));
+        EXPECT_EQ(ofColumns.min, ofRows.min) << scale.first() << "-" << scale.last() << " over " << scale.width();
+        EXPECT_EQ(ofColumns.max, ofRows.max) << scale.first() << "-" << scale.last() << " over " << scale.width();
+    }
+}
+
 TEST(RowAtPointer, NamesTheRowUnderThePointerOrTheNearestValueOfAFoldedColumn)
 {
     // 8 rows over 4 pixels: two rows a column.

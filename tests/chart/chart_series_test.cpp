@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <bitset>
+#include <array>
 
 #include <utility>
 #include <vector>
@@ -138,7 +138,7 @@ TEST(ChartSeries, LabelsKnowTheirLongestAndTheirBytes)
         labels.appendNew(label);
     labels.appendRepeat();
     EXPECT_EQ(labels.longestLabelBytes(), 5);
-    std::bitset<256> expected;
+    std::array<bool, 256> expected{};
     for (const int byte : {int('1'), int('0'), int(':'), int('4'), int('9'), 0x80, 0xE9})
         expected[static_cast<size_t>(byte)] = true;
     EXPECT_EQ(labels.bytesInUse(), expected);

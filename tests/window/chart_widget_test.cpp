@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace tuvrak;
 
 namespace {
@@ -66,6 +68,26 @@ TEST(ChartWidget, ASingleSpikeAmongManyRowsIsDrawnInBothModes)
         // Its column sits where row 54321 falls across the plot.
         EXPECT_NEAR(columns.front() / double(image.width()), 0.54, 0.05);
     }
+}
+
+// The plot's left edge follows the widest tick text, so a chart that showed narrow ticks before
+// must lay its columns out anew for wide ones.
+TEST(ChartWidget, ASeriesLooksTheSameWhateverWasShownBefore)
+{
+    ChartSeries wide = flatSeriesWithSpike(100000, 54321);
+    for (double& value : wide.values)
+        value *= 1e9;
+    const auto shown = [&](std::optional<ChartSeries> before) {
+        ChartWidget chart;
+        chart.resize(681, 289);
+        if (before) {
+            chart.setSeries(*before);
+            paint(chart);
+        }
+        chart.setSeries(wide);
+        return paint(chart);
+    };
+    EXPECT_EQ(shown(flatSeriesWithSpike(100000, 100)), shown(std::nullopt));
 }
 
 // 100 rows of 681 pixels: about 6 pixels a row, so the tip names the row under x at any height.
