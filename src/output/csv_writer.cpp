@@ -67,15 +67,16 @@ bool writeCsv(QIODevice& out, const RecordTable& table, const ValueText& texts)
     // holds the block being written.
     const int places = atOnce + 1;
     std::vector<std::vector<char>> text(static_cast<size_t>(places));
-    std::vector<std::future<qsizetype>> formatted(static_cast<size_t>(places));  // after text: a failed write waits for these first
+    // After text: a failed write waits for these before the texts go.
+    std::vector<std::future<qsizetype>> formatted(static_cast<size_t>(places));
     const auto startFormatting = [&](int block) {
         const int first = block * BlockRecords + 1;
         const int last = std::min(table.recordCount(), first + BlockRecords - 1);
         std::vector<char>& into = text[block % places];
         // Where no thread can be started, the block is formatted when it is asked for.
-        formatted[block % places] = std::async(std::launch::async | std::launch::deferred, [&into, &table, &texts, first, last] {
-            return formatBlock(into, table, first, last, texts);
-        });
+        formatted[block % places] =
+            std::async(std::launch::async | std::launch::deferred,
+                       [&into, &table, &texts, first, last] { return formatBlock(into, table, first, last, texts); });
     };
     for (int block = 0; block < std::min(blocks, atOnce); ++block)
         startFormatting(block);

@@ -61,8 +61,8 @@ QString RecordTable::messageText(int n) const
 qsizetype RecordTable::memoryUsage() const
 {
     const size_t chunks = chunks_.size() + ready_.size() + (preparing_.valid() ? ChunksMadeReadyAtOnce : 0);
-    const size_t bytes = (chunks_.capacity() + ready_.capacity()) * sizeof(Chunk) + chunks * ChunkSize * sizeof(TelemetryRecord)
-        + stampEnds_.capacity() * sizeof(qsizetype);
+    const size_t bytes = (chunks_.capacity() + ready_.capacity()) * sizeof(Chunk)
+        + chunks * ChunkSize * sizeof(TelemetryRecord) + stampEnds_.capacity() * sizeof(qsizetype);
     return static_cast<qsizetype>(bytes) + stampBytes_.capacity();
 }
 

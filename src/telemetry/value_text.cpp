@@ -163,7 +163,7 @@ int digitCount(quint64 value)
 // Digits of a whole number, written straight into place once their count is known (writing them
 // elsewhere and copying them over stalls on reading back what was just stored). Most values fit
 // 32 bits, whose divisions are cheaper.
-[[gnu::always_inline]] inline char* writeWhole(char* out, quint64 whole)
+char* writeWhole(char* out, quint64 whole)
 {
     char* const end = out + digitCount(whole);
     if (whole <= std::numeric_limits<quint32>::max())
