@@ -1,8 +1,8 @@
 // Decoding throughput against a bare KISS deframer over the same bytes, and the record table's
 // memory per record.
-#include "decoding/decoding_session.h"
-#include "decoding/frame_decoder.h"
-#include "decoding/status_panel_state.h"
+#include "session/decoding_session.h"
+#include "frames/frame_decoder.h"
+#include "frames/status_panel_state.h"
 #include "log_builder.h"
 #include "telemetry/record_table.h"
 

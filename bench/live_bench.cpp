@@ -1,9 +1,9 @@
 // Live reception: a frame written to a loopback KISS server until its record is in the session's
 // table and the panel state shows it; the session's throughput over loopback against the file
 // decode of the same bytes; a followed log's append-to-record latency.
-#include "decoding/decoding_session.h"
-#include "decoding/followed_log_source.h"
-#include "decoding/tcp_kiss_source.h"
+#include "session/decoding_session.h"
+#include "session/followed_log_source.h"
+#include "session/tcp_kiss_source.h"
 #include "log_builder.h"
 #include "telemetry/channels.h"
 

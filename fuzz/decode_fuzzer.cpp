@@ -2,8 +2,8 @@
 // The first input byte sets the size of the pieces the bytes arrive in: decoding in pieces must give
 // exactly what decoding in one go gives, as a session reading blocks relies on.
 
-#include "decoding/frame_decoder.h"
-#include "decoding/status_panel_state.h"
+#include "frames/frame_decoder.h"
+#include "frames/status_panel_state.h"
 #include "telemetry/record_table.h"
 #include "telemetry/value_text.h"
 

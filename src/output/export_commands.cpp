@@ -1,6 +1,6 @@
 #include "output/export_commands.h"
 
-#include "decoding/status_panel_state.h"
+#include "frames/status_panel_state.h"
 #include "output/atomic_file.h"
 #include "output/csv_writer.h"
 #include "output/export_path.h"

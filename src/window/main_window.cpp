@@ -1,9 +1,9 @@
 #include "window/main_window.h"
 
 #include "chart/chart_series.h"
-#include "decoding/followed_log_source.h"
-#include "decoding/live_texts.h"
-#include "decoding/tcp_kiss_source.h"
+#include "session/followed_log_source.h"
+#include "session/live_texts.h"
+#include "session/tcp_kiss_source.h"
 #include "output/export_commands.h"
 #include "output/output_texts.h"
 #include "output/process_converter_launcher.h"

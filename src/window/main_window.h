@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/chart_series.h"
-#include "decoding/decoding_session.h"
+#include "session/decoding_session.h"
 #include "window/sorted_path_list.h"
 
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "window/sorted_path_list.h"
 
-#include "decoding/log_selection.h"
+#include "session/log_selection.h"
 
 namespace tuvrak {
 

@@ -1,7 +1,7 @@
 #include "chart/chart_series.h"
 
-#include "decoding/frame_decoder.h"
-#include "decoding/status_panel_state.h"
+#include "frames/frame_decoder.h"
+#include "frames/status_panel_state.h"
 #include "log_builder.h"
 #include "telemetry/record_table.h"
 

@@ -1,7 +1,7 @@
 #include "failing_device.h"
 #include "qt_printers.h"
 
-#include "decoding/status_panel_state.h"
+#include "frames/status_panel_state.h"
 #include "output/csv_writer.h"
 #include "output/tlm_writer.h"
 #include "telemetry/record_table.h"

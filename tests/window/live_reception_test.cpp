@@ -1,6 +1,6 @@
 #include "window_fixture.h"
 
-#include "decoding/live_texts.h"
+#include "session/live_texts.h"
 #include "live_wait.h"
 #include "settings/settings.h"
 #include "window/window_texts.h"

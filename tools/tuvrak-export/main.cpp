@@ -1,10 +1,10 @@
 // tuvrak-export: decodes logs, a KISS TCP server or a growing log as one load and writes the CSV
 // and/or TLM file beside the log, exactly as the window's menu commands would.
-#include "decoding/decoding_session.h"
-#include "decoding/file_source.h"
-#include "decoding/followed_log_source.h"
-#include "decoding/live_texts.h"
-#include "decoding/tcp_kiss_source.h"
+#include "session/decoding_session.h"
+#include "session/file_source.h"
+#include "session/followed_log_source.h"
+#include "session/live_texts.h"
+#include "session/tcp_kiss_source.h"
 #include "export_options.h"
 #include "output/export_commands.h"
 #include "record_stream.h"

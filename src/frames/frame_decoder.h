@@ -1,0 +1,57 @@
+#pragma once
+
+#include "frames/frame_layouts.h"
+#include "frames/kiss_assembler.h"
+
+#include <QByteArrayView>
+
+namespace tuvrak {
+
+class RecordTable;
+class StatusDisplay;
+
+// Bytes to records: KISS frames assembled across pieces and given meaning by the frame layouts,
+// appended to the table, the latest values shown on the display.
+class FrameDecoder {
+public:
+    FrameDecoder(RecordTable& table, StatusDisplay& display)
+        : layouts_(table, display)
+    {
+    }
+
+    // Decodes bytes; stops after the frame for which stopAfter() returns true. Returns the number
+    // of bytes consumed.
+    template <typename StopAfter>
+    qsizetype feed(QByteArrayView bytes, StopAfter&& stopAfter)
+    {
+        return assembler_.feed(bytes, [&](const KissFrame& frame) {
+            layouts_.handleFrame(frame);
+            return !stopAfter();
+        });
+    }
+    qsizetype feed(QByteArrayView bytes)
+    {
+        return feed(bytes, [] { return false; });
+    }
+
+    // The stream broke off: a frame in progress is discarded and the escape state cleared.
+    void breakOff() { assembler_.reset(); }
+    // A new log begins: fresh escape state and no stamp yet.
+    void startStream()
+    {
+        assembler_.reset();
+        layouts_.forgetStamp();
+    }
+
+private:
+    KissAssembler assembler_;
+    FrameLayouts layouts_;
+};
+
+// Decodes a whole buffer as one log.
+inline void decodeBytes(QByteArrayView bytes, RecordTable& table, StatusDisplay& display)
+{
+    FrameDecoder(table, display).feed(bytes);
+}
+
+}  // namespace tuvrak

@@ -1,0 +1,144 @@
+#include "frames/frame_layouts.h"
+
+#include "frames/binary_stamp.h"
+#include "frames/field_readers.h"
+#include "frames/status_display.h"
+#include "telemetry/byte_text.h"
+#include "telemetry/record_table.h"
+
+#include <QByteArrayView>
+
+#include <algorithm>
+#include <cstring>
+
+namespace tuvrak {
+
+namespace {
+constexpr quint8 StampCommand = 9;
+constexpr quint8 TelemetryCommand = 0;
+constexpr int MarkerPosition = 18;  // first byte of the information field, 0xC0 in telemetry
+constexpr int StampLead = 25;       // characters shown before "UTC"
+constexpr qint64 LongLayoutAbove = 51;
+}  // namespace
+
+// Field positions of one layout; 0 means the layout has no such field.
+struct FrameLayout {
+    qint64 length;  // frameLength that selects it; 0 for the long layout
+    int time;
+    int voltage;
+    int temperature;
+    int counter;
+    int message;
+    int messageLength;
+};
+
+constexpr std::array<FrameLayout, 5> layouts = {{
+    {53, 39, 44, 47, 50, 25, 13},
+    {27, 0, 24, 0, 0, 0, 0},
+    {36, 22, 27, 30, 33, 0, 0},
+    {51, 37, 42, 45, 48, 25, 11},
+    {0, 45, 50, 53, 56, 25, 19},
+}};
+
+FrameLayouts::FrameLayouts(RecordTable& table, StatusDisplay& display)
+    : table_(table)
+    , display_(display)
+{
+}
+
+QString FrameLayouts::lastStampText() const
+{
+    return textFromBytes(QByteArrayView(lastStamp_.data(), lastStampLength_));
+}
+
+void FrameLayouts::forgetStamp()
+{
+    lastStampLength_ = 0;
+    lastStampId_ = 0;
+}
+
+void FrameLayouts::handleFrame(const KissFrame& frame)
+{
+    const qint64 length = frame.frameLength;
+    if (length < 2)
+        return;
+    if (frame.at(1) == StampCommand) {
+        handleStamp(frame);
+        return;
+    }
+    if (frame.at(1) != TelemetryCommand || length <= MarkerPosition || frame.at(MarkerPosition) != FEND)
+        return;
+    for (const FrameLayout& layout : layouts) {
+        if (layout.length == length || (layout.length == 0 && length > LongLayoutAbove)) {
+            decode(frame, layout);
+            return;
+        }
+    }
+}
+
+void FrameLayouts::handleStamp(const KissFrame& frame)
+{
+    std::array<char, BinaryStampTextLength + 1> binary;
+    if (const int length = binaryStampText(frame, binary)) {
+        setLastStamp(QByteArrayView(binary.data(), length));
+        return;
+    }
+    // The text leaves out the last content byte (the ground station's line end).
+    const int textLength = static_cast<int>(std::clamp<qint64>(frame.frameLength - 2, 0, FrameBufferSize));
+    setLastStamp(frame.bytes(1, textLength));
+}
+
+void FrameLayouts::setLastStamp(QByteArrayView text)
+{
+    const qsizetype utc = text.indexOf(QByteArrayView("UTC"));
+    if (utc < 0) {
+        forgetStamp();
+        return;
+    }
+    std::copy_n(text.data(), text.size(), lastStamp_.data());
+    lastStampLength_ = static_cast<int>(text.size());
+    lastStampId_ = 0;
+    if (utc >= StampLead)
+        display_.showStamp(text.sliced(utc - StampLead));
+}
+
+StampId FrameLayouts::currentStamp()
+{
+    if (lastStampLength_ > 0 && lastStampId_ == 0)
+        lastStampId_ = table_.addStamp(QByteArrayView(lastStamp_.data(), lastStampLength_));
+    return lastStampId_;
+}
+
+void FrameLayouts::decode(const KissFrame& frame, const FrameLayout& layout)
+{
+    TelemetryRecord& record = table_.append(currentStamp());
+    // A field counts only when it lies wholly inside the frame's content; the long layout can
+    // reach past the closing FEND of a short frame.
+    const auto inside = [&](int first, int size) { return first > 0 && first + size - 1 < frame.frameLength; };
+    auto& value = record.channelValue;
+
+    if (inside(layout.time, 4)) {
+        value[TimeChannel] = readUInt32BE(frame, layout.time);
+        display_.showValue(TimeChannel, value[TimeChannel]);
+    }
+    if (inside(layout.voltage, 2)) {
+        value[VoltageChannel] = VoltageCalibration(readUInt16BE(frame, layout.voltage));
+        display_.showValue(VoltageChannel, value[VoltageChannel]);
+    }
+    if (inside(layout.temperature, 2)) {
+        value[TemperatureChannel] = TemperatureCalibration(readInt16BE(frame, layout.temperature));
+        display_.showValue(TemperatureChannel, value[TemperatureChannel]);
+    }
+    if (inside(layout.counter, 1)) {
+        value[CounterChannel] = frame.at(layout.counter);
+        display_.showValue(CounterChannel, value[CounterChannel]);
+    }
+    if (inside(layout.message, layout.messageLength)) {
+        // One fixed-size copy: every layout with a message has its longest message's room inside the frame.
+        std::memcpy(record.message.data(), frame.positions + layout.message - 1, MaxMessageLength);
+        record.messageLength = static_cast<quint8>(layout.messageLength);
+        display_.showMessage(QByteArrayView(record.message.data(), layout.messageLength));
+    }
+}
+
+}  // namespace tuvrak

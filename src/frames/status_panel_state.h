@@ -1,0 +1,56 @@
+#pragma once
+
+#include "frames/status_display.h"
+#include "frames/kiss_frame.h"
+#include "telemetry/channels.h"
+#include "telemetry/telemetry_record.h"
+#include "telemetry/value_text.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace tuvrak {
+
+// A status display that keeps the latest frame's values and makes their texts on demand: the
+// window copies them into its boxes when it repaints, the command-line exporter writes them to the
+// TLM file. A box that no frame has filled since clear() has the empty text.
+class StatusPanelState : public StatusDisplay {
+public:
+    explicit StatusPanelState(const ValueText& texts = ValueText());
+
+    void showValue(int channel, double value) override;
+    void showMessage(QByteArrayView bytes) override;
+    void showStamp(QByteArrayView bytes) override;
+    void showLoadFailure(const QString& path, const QString& reason) override;
+
+    // Empties the value boxes, as the Open command does.
+    void clearValues();
+    // Empties everything: values, message, stamp and failures; a new load starts from here.
+    void clear();
+
+    QString valueText(int channel) const;
+    QString messageText() const;
+    QString stampText() const;
+    // Failures reported since the last takeFailures() or clear(), one text each.
+    QStringList failures() const { return failures_; }
+    QStringList takeFailures();
+
+    // True when something changed since the last call; lets a display skip idle repaints.
+    bool takeChanged();
+
+private:
+    ValueText texts_;
+    std::array<std::optional<double>, ChannelCount> values_;
+    // Raw bytes, turned into text only when shown: a long load touches these once per frame.
+    std::array<quint8, MaxMessageLength> message_{};
+    int messageLength_ = 0;
+    std::array<quint8, FrameBufferSize> stamp_{};
+    int stampLength_ = 0;
+    QStringList failures_;
+    bool changed_ = false;
+};
+
+}  // namespace tuvrak

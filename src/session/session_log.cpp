@@ -1,0 +1,64 @@
+#include "session/session_log.h"
+
+#include <QDir>
+
+namespace tuvrak {
+
+namespace {
+// Beyond this many files of one second something else is wrong; the last error is reported.
+constexpr int MaxSameSecondFiles = 1000;
+}  // namespace
+
+QString sessionLogFileName(const QDateTime& time, int n)
+{
+    const QString stamp = time.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString suffix = n > 1 ? QStringLiteral("-%1").arg(n) : QString();
+    return QStringLiteral("tuvrak-%1%2.kss").arg(stamp, suffix);
+}
+
+bool SessionLog::openNew(const QString& folder, const QDateTime& time)
+{
+    file_.close();
+    path_ = QDir::cleanPath(folder);
+    if (!QDir().mkpath(path_))
+        return fail(QStringLiteral("the folder could not be created"));
+    const QDir dir(path_);
+    for (int n = 1; n <= MaxSameSecondFiles; ++n) {
+        path_ = dir.filePath(sessionLogFileName(time, n));
+        file_.setFileName(path_);
+        // NewOnly: a log of another program instance started in the same second is never joined.
+        if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return true;
+        if (!QFile::exists(path_))
+            break;
+    }
+    return fail(file_.errorString());
+}
+
+bool SessionLog::openAppending(const QString& path)
+{
+    file_.close();
+    path_ = path;
+    file_.setFileName(path_);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return fail(file_.errorString());
+    return true;
+}
+
+bool SessionLog::append(QByteArrayView bytes)
+{
+    if (!file_.isOpen())
+        return false;
+    if (file_.write(bytes.data(), bytes.size()) != bytes.size())
+        return fail(file_.errorString());
+    return true;
+}
+
+bool SessionLog::fail(const QString& error)
+{
+    error_ = error;
+    file_.close();
+    return false;
+}
+
+}  // namespace tuvrak

@@ -1,0 +1,360 @@
+#include "session/decoding_session.h"
+#include "frames/frame_decoder.h"
+#include "log_builder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace tuvrak;
+
+using namespace logbuilder;
+
+namespace {
+// Layout 27 carries only the voltage: raw = n makes each record recognisable.
+QByteArray voltageFrame(int raw)
+{
+    QByteArray c = telemetryContent(27);
+    putUInt16(c, 24, quint16(raw));
+    return kissFrame(c);
+}
+
+QByteArray stampFrame(const char* text)
+{
+    return kissFrame(stampContent(text));
+}
+
+QByteArray voltageFrames(int first, int last)
+{
+    QByteArray bytes;
+    for (int raw = first; raw <= last; ++raw)
+        bytes += voltageFrame(raw);
+    return bytes;
+}
+
+// Hands over its pieces one read each; a live one waits for more until close().
+class PieceSource : public ByteSource {
+public:
+    PieceSource(QString name, std::vector<QByteArray> pieces, bool live = false)
+        : name_(std::move(name))
+        , pieces_(pieces.begin(), pieces.end())
+        , ended_(!live)
+    {
+    }
+
+    void deliver(const QByteArray& piece)
+    {
+        pieces_.push_back(piece);
+        emit readyRead();
+    }
+    void close()
+    {
+        ended_ = true;
+        emit readyRead();
+    }
+
+    QString name() const override { return name_; }
+    bool open() override { return true; }
+    qint64 read(char* data, qint64 maxSize) override
+    {
+        if (pieces_.empty())
+            return 0;
+        QByteArray& piece = pieces_.front();
+        const qint64 got = std::min<qint64>(maxSize, piece.size());
+        std::copy_n(piece.constData(), got, data);
+        piece.remove(0, got);
+        if (piece.isEmpty())
+            pieces_.pop_front();
+        position_ += got;
+        if (++reads_ == callAtRead)
+            call();
+        return got;
+    }
+    bool atEnd() const override { return ended_ && pieces_.empty(); }
+    QString errorString() const override { return {}; }
+    qint64 position() const override { return position_; }
+    QString logPath() const override { return name_ + QStringLiteral(".kss"); }
+
+    int callAtRead = 0;
+    std::function<void()> call;
+
+private:
+    QString name_;
+    std::deque<QByteArray> pieces_;
+    bool ended_;
+    qint64 position_ = 0;
+    int reads_ = 0;
+};
+
+using Sources = std::vector<std::unique_ptr<ByteSource>>;
+
+class Session : public ::testing::Test {
+protected:
+    QString writeLog(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    // Runs the load on the event loop to its finished() signal.
+    LoadSummary finish()
+    {
+        QSignalSpy finished(&session, &DecodingSession::finished);
+        EXPECT_TRUE(finished.wait(5000));
+        return finished.isEmpty() ? LoadSummary() : finished.first().first().value<LoadSummary>();
+    }
+
+    PieceSource* add(Sources& sources, PieceSource* source)
+    {
+        sources.emplace_back(source);
+        return source;
+    }
+
+    std::vector<int> rawVoltages() const
+    {
+        std::vector<int> raws;
+        for (int n = 1; n <= table().recordCount(); ++n)
+            raws.push_back(int(std::lround((table().value(n, VoltageChannel) - 0.023) / 0.0029)));
+        return raws;
+    }
+    const RecordTable& table() const { return session.table(); }
+
+    QTemporaryDir dir;
+    DecodingSession session;
+};
+
+TEST_F(Session, DecodesLogsInPathOrderWithStampsPerFileAndStartsTheNextLoadClean)
+{
+    // The first file ends with a stamp and an unclosed frame with an armed escape; neither reaches
+    // into the second file.
+    const QString first = writeLog("a.kss", voltageFrame(1) + stampFrame("2015-08-19 09:20:00.123 UTC")
+                                                + voltageFrame(2) + stampFrame("2015-08-19 09:21:00.000 UTC")
+                                                + QByteArray("\xC0\x00\xDB", 3));
+    const QString second = writeLog("B.kss", voltageFrame(3) + stampFrame("2015-08-19 10:00:00.000 UTC")
+                                                 + voltageFrame(4));
+    QStringList events;
+    QObject::connect(&session, &DecodingSession::sourceStarted, [&](const QString& p) { events << "start " + p; });
+    QObject::connect(&session, &DecodingSession::sourceFinished, [&](const QString& p) { events << "done " + p; });
+    session.startLogs({second, first});
+    EXPECT_TRUE(session.isRunning());
+    const LoadSummary summary = finish();
+
+    EXPECT_FALSE(session.isRunning());
+    EXPECT_EQ(summary.records, 4);
+    EXPECT_FALSE(summary.cancelled);
+    EXPECT_TRUE(summary.failures.isEmpty());
+    EXPECT_EQ(events, QStringList({"start " + first, "done " + first, "start " + second, "done " + second}));
+    EXPECT_EQ(session.currentLogPath(), second);
+    EXPECT_EQ(rawVoltages(), (std::vector<int>{1, 2, 3, 4}));
+    const QStringList stamps = {QString(), QStringLiteral("\t2015-08-19 09:20:00.123 UTC"), QString(),
+                                QStringLiteral("\t2015-08-19 10:00:00.000 UTC")};
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(table().stampText(n), stamps[n - 1]) << "record " << n;
+    EXPECT_EQ(session.panel().stampText(), stamps[3]);
+    EXPECT_FALSE(session.panel().valueText(VoltageChannel).isEmpty());
+
+    // A load of a log without stamps after a failure: nothing of the load before shows.
+    session.startLogs({dir.filePath("missing.kss")});
+    EXPECT_EQ(table().recordCount(), 0);
+    EXPECT_EQ(finish().failures.size(), 1);
+    session.startLogs({writeLog("c.kss", QByteArray())});
+    EXPECT_TRUE(finish().failures.isEmpty());
+    EXPECT_TRUE(session.panel().stampText().isEmpty());
+    EXPECT_TRUE(session.panel().valueText(VoltageChannel).isEmpty());
+    EXPECT_TRUE(session.failures().isEmpty());
+}
+
+struct BadInput {
+    const char* name;
+    std::optional<QByteArray> bytes;  // written to a file; none: the path below is loaded as it is
+    const char* path;                 // relative to the test folder unless absolute
+    const char* reason;               // the exact reason, or null when the file must not fail
+    int records;                      // -1: any number
+};
+
+class SessionBadInput : public Session, public ::testing::WithParamInterface<BadInput> {};
+
+QByteArray randomBytes(int size)
+{
+    std::mt19937 random(20150819);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& b : bytes)
+        b = char(random());
+    return bytes;
+}
+
+TEST_P(SessionBadInput, AddsNoRecordReportsWhatCannotBeReadAndLoadsTheNextFile)
+{
+    const BadInput& c = GetParam();
+    const QString good = writeLog("zz.kss", voltageFrame(7));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.kss")));
+    const QString name = QString::fromLatin1(c.path);
+    const QString path = c.bytes ? writeLog(name, *c.bytes) : QDir(dir.path()).filePath(name);
+
+    session.startLogs({good, path});
+    const LoadSummary summary = finish();
+
+    if (c.reason) {
+        ASSERT_EQ(summary.failures.size(), 1);
+        EXPECT_TRUE(summary.failures[0].startsWith(path + QStringLiteral(" could not be read: ")))
+            << summary.failures[0].toStdString();
+        if (*c.reason) {
+            EXPECT_EQ(summary.failures[0], path + QStringLiteral(" could not be read: ") + QLatin1String(c.reason));
+        }
+    } else {
+        EXPECT_TRUE(summary.failures.isEmpty());
+    }
+    EXPECT_EQ(session.failures(), summary.failures);
+    if (c.records >= 0) {
+        EXPECT_EQ(summary.records, 1 + c.records);
+    }
+    EXPECT_EQ(rawVoltages().back(), 7) << "the next file still loads";
+    EXPECT_EQ(session.currentLogPath(), good);
+}
+
+const QByteArray megabyte(1 << 20, '\x01');
+
+// Every bad path sorts before zz.kss, so the good file comes after it.
+INSTANTIATE_TEST_SUITE_P(
+    Files, SessionBadInput,
+    ::testing::Values(BadInput{"Missing", std::nullopt, "missing.kss", "", 0},
+                      BadInput{"Folder", std::nullopt, "folder.kss", "is a folder", 0},
+                      BadInput{"PathThroughAFile", std::nullopt, "/proc/self/status/inner.kss", "", 0},
+                      BadInput{"ReadFails", std::nullopt, "/proc/self/mem", "", 0},
+                      BadInput{"Empty", QByteArray(), "empty.kss", nullptr, 0},
+                      BadInput{"NoFend", QByteArray(4096, '\x00'), "nofend.kss", nullptr, 0},
+                      BadInput{"RandomBytes", randomBytes(256 * 1024), "random.kss", nullptr, -1},
+                      BadInput{"MegabyteFrameNeverClosed", QByteArray("\xC0", 1) + megabyte, "open.kss", nullptr, 0},
+                      BadInput{"MegabyteFrameThenAFrame", QByteArray("\xC0", 1) + megabyte + voltageFrame(2),
+                               "long.kss", nullptr, 1}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Session, CancelStopsAfterTheCurrentFrameOrBeforeTheNextSource)
+{
+    struct Case {
+        const char* name;
+        int cancelAtRead;  // 0: cancel when the first source is done
+        int records;
+        const char* stoppedAt;
+    };
+    for (const Case& c : {Case{"inside a piece", 2, 3, "first"}, Case{"between sources", 0, 6, "second"}}) {
+        SCOPED_TRACE(c.name);
+        Sources sources;
+        PieceSource* first = add(sources, new PieceSource("first", {voltageFrames(1, 2), voltageFrames(3, 5),
+                                                                   voltageFrames(6, 6)}));
+        add(sources, new PieceSource("second", {voltageFrames(7, 9)}));
+        first->callAtRead = c.cancelAtRead;
+        first->call = [&] { session.cancel(); };
+        const auto connection = QObject::connect(&session, &DecodingSession::sourceFinished, [&] {
+            if (c.cancelAtRead == 0)
+                session.cancel();
+        });
+        QSignalSpy started(&session, &DecodingSession::sourceStarted);
+        session.start(std::move(sources));
+        const LoadSummary summary = finish();
+        QObject::disconnect(connection);
+
+        EXPECT_TRUE(summary.cancelled);
+        EXPECT_EQ(summary.records, c.records);
+        EXPECT_EQ(summary.stoppedAt, QLatin1String(c.stoppedAt));
+        EXPECT_EQ(started.size(), 1) << "the second source never begins";
+        EXPECT_EQ(session.currentLogPath(), QStringLiteral("first.kss"));
+    }
+}
+
+TEST_F(Session, PiecesOfAnySizeGiveTheRecordsOfTheWholeLog)
+{
+    const QByteArray log = QByteArray("noise") + stampFrame("2015-08-19 09:20:00.123 UTC") + voltageFrames(1, 3)
+                           + QByteArray("\xC0\x00\xDB\xDC\xDB\xDD\xC0", 7) + stampFrame("2015-08-19 09:21:00.000 UTC")
+                           + voltageFrames(4, 5);
+    RecordTable whole;
+    StatusPanelState wholePanel;
+    decodeBytes(log, whole, wholePanel);
+    ASSERT_EQ(whole.recordCount(), 5);
+    for (const int size : {1, 2, 3, 7, 64}) {
+        SCOPED_TRACE(size);
+        std::vector<QByteArray> pieces;
+        for (qsizetype at = 0; at < log.size(); at += size)
+            pieces.push_back(log.mid(at, size));
+        Sources sources;
+        add(sources, new PieceSource("pieces", pieces));
+        session.start(std::move(sources));
+        session.runToEnd();
+        ASSERT_EQ(table().recordCount(), whole.recordCount());
+        for (int n = 1; n <= whole.recordCount(); ++n) {
+            EXPECT_EQ(table().record(n).channelValue, whole.record(n).channelValue);
+            EXPECT_EQ(table().stampText(n), whole.stampText(n));
+        }
+        EXPECT_EQ(session.panel().stampText(), wholePanel.stampText());
+    }
+}
+
+TEST_F(Session, ALiveSourceIsWaitedForAndItsInterruptionsAndRewindsAreFollowed)
+{
+    // 60 bytes of a long frame: decoded as the long layout if the interruption did not discard it.
+    const QByteArray cutOff = kissFrame(telemetryContent(64)).first(60);
+    Sources sources;
+    PieceSource* live = add(sources, new PieceSource("live", {voltageFrame(1) + cutOff}, true));
+    QStringList notices;
+    QObject::connect(&session, &DecodingSession::notice, [&](const QString& text) { notices << text; });
+    QSignalSpy added(&session, &DecodingSession::recordsAdded);
+    session.start(std::move(sources));
+
+    ASSERT_TRUE(added.wait(5000));
+    EXPECT_EQ(added.last().first().toInt(), 1);
+    EXPECT_TRUE(session.isRunning());
+    emit live->interrupted(QStringLiteral("connection lost"));
+    live->deliver(voltageFrames(2, 3));
+    ASSERT_TRUE(added.wait(5000));
+    EXPECT_EQ(rawVoltages(), (std::vector<int>{1, 2, 3}));
+
+    emit live->rewound(QStringLiteral("log replaced"));
+    EXPECT_EQ(table().recordCount(), 0);
+    EXPECT_EQ(added.last().first().toInt(), 0);
+    live->deliver(voltageFrame(4));
+    emit live->notice(QStringLiteral("reconnected"));
+    QTimer::singleShot(0, live, [live] { live->close(); });
+    const LoadSummary summary = finish();
+
+    EXPECT_FALSE(summary.cancelled);
+    EXPECT_EQ(rawVoltages(), (std::vector<int>{4}));
+    EXPECT_EQ(notices, QStringList({"log replaced", "reconnected"}));
+}
+
+TEST_F(Session, StopAndRunToEndEndALiveLoadKeepingCompleteFrames)
+{
+    for (const bool runToEnd : {false, true}) {
+        SCOPED_TRACE(runToEnd ? "runToEnd" : "stop");
+        Sources sources;
+        add(sources, new PieceSource("live", {voltageFrames(1, 2) + QByteArray("\xC0\x00", 2)}, true));
+        session.start(std::move(sources));
+        if (runToEnd) {
+            QSignalSpy finished(&session, &DecodingSession::finished);
+            session.runToEnd();
+            ASSERT_EQ(finished.size(), 1);
+        } else {
+            QSignalSpy added(&session, &DecodingSession::recordsAdded);
+            ASSERT_TRUE(added.wait(5000));
+            session.stop();
+            const LoadSummary summary = finish();
+            EXPECT_FALSE(summary.cancelled);
+            EXPECT_EQ(summary.stoppedAt, QStringLiteral("live"));
+        }
+        EXPECT_FALSE(session.isRunning());
+        EXPECT_EQ(table().recordCount(), 2);
+    }
+}
+}  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "session/byte_source.h"
+#include "frames/kiss_assembler.h"
+#include "log_builder.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace tuvrak {
+
+inline QByteArray numberedFrame(int n)
+{
+    QByteArray content = logbuilder::telemetryContent(27);
+    logbuilder::putUInt16(content, 24, quint16(n));
+    return logbuilder::kissFrame(content);
+}
+
+// Reads a source to its end as a session would and keeps the frames' contents.
+class FrameCollector : public QObject {
+public:
+    explicit FrameCollector(ByteSource& source)
+        : source_(source)
+    {
+        connect(&source, &ByteSource::readyRead, this, &FrameCollector::drain);
+        connect(&source, &ByteSource::interrupted, this, [this] {
+            assembler_ = KissAssembler();
+            ++interruptions;
+        });
+        connect(&source, &ByteSource::notice, this, [this](const QString& text) { notices.append(text); });
+    }
+
+    void drain()
+    {
+        char buffer[1000];
+        for (qint64 n; (n = source_.read(buffer, sizeof buffer)) > 0;) {
+            assembler_.feed(QByteArrayView(buffer, n), [this](const KissFrame& frame) {
+                frames.append(frame.bytes(1, frame.storedContentLength()).toByteArray());
+                return true;
+            });
+        }
+    }
+
+    QList<QByteArray> frames;
+    QStringList notices;
+    int interruptions = 0;
+
+private:
+    ByteSource& source_;
+    KissAssembler assembler_;
+};
+
+inline QByteArray contentOf(const QByteArray& kissBytes)
+{
+    QByteArray content;
+    KissAssembler assembler;
+    assembler.feed(kissBytes, [&](const KissFrame& frame) {
+        content = frame.bytes(1, frame.storedContentLength()).toByteArray();
+        return false;
+    });
+    return content;
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+}  // namespace tuvrak

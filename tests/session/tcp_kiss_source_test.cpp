@@ -1,0 +1,215 @@
+#include "session/decoding_session.h"
+#include "session/live_texts.h"
+#include "session/tcp_kiss_source.h"
+#include "frame_collector.h"
+#include "live_wait.h"
+#include "log_builder.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tuvrak;
+using namespace logbuilder;
+
+namespace {
+class TcpKissSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection())
+                clients.append(socket);
+        });
+    }
+
+    std::unique_ptr<TcpKissSource> makeSource(bool reconnecting = false)
+    {
+        auto source = std::make_unique<TcpKissSource>(QStringLiteral("127.0.0.1"), server.serverPort(),
+                                                      SessionLogPlace{folder(), {}});
+        source->setReconnecting(reconnecting);
+        return source;
+    }
+
+    QTcpSocket* client(int n)
+    {
+        EXPECT_TRUE(waitUntil([&] { return clients.size() > n; }));
+        return clients.size() > n ? clients[n] : nullptr;
+    }
+
+    // Sends bytes in pieces of pieceSize, each written out before the next.
+    void send(QTcpSocket* socket, const QByteArray& bytes, qsizetype pieceSize)
+    {
+        for (qsizetype at = 0; at < bytes.size(); at += pieceSize) {
+            socket->write(bytes.mid(at, pieceSize));
+            socket->flush();
+            QTest::qWait(2);
+        }
+    }
+
+    QString folder() const { return dir.filePath(QStringLiteral("sessions")); }
+    QStringList sessionLogs() const
+    {
+        QStringList paths;
+        for (const QString& name : QDir(folder()).entryList(QDir::Files, QDir::Name))
+            paths.append(QDir(folder()).filePath(name));
+        return paths;
+    }
+
+    QTemporaryDir dir;
+    QTcpServer server;
+    QList<QTcpSocket*> clients;
+};
+
+TEST_F(TcpKissSourceTest, FramesInPiecesArriveWholeAndEveryByteIsInTheSessionLog)
+{
+    auto source = makeSource();
+    FrameCollector collector(*source);
+    ASSERT_TRUE(source->open());
+    QTcpSocket* peer = client(0);
+    ASSERT_TRUE(peer);
+    QByteArray sent = "noise before the first FEND";
+    for (int n = 1; n <= 20; ++n)
+        sent += numberedFrame(n);
+    send(peer, sent, 7);
+    ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 20; }));
+    EXPECT_EQ(collector.frames.front(), contentOf(numberedFrame(1)));
+    EXPECT_EQ(collector.frames.back(), contentOf(numberedFrame(20)));
+    EXPECT_EQ(source->position(), sent.size());
+    ASSERT_EQ(sessionLogs(), QStringList{source->logPath()});
+    EXPECT_EQ(readFile(source->logPath()), sent);
+    EXPECT_TRUE(collector.notices.contains(livetexts::connected(source->name(), source->logPath())));
+    EXPECT_FALSE(source->atEnd());
+}
+
+TEST_F(TcpKissSourceTest, ADropMidFrameDiscardsThatFrameAfterTheCompleteOnesAndEnds)
+{
+    auto source = makeSource();
+    FrameCollector collector(*source);
+    QSignalSpy interrupted(source.get(), &ByteSource::interrupted);
+    ASSERT_TRUE(source->open());
+    QTcpSocket* peer = client(0);
+    ASSERT_TRUE(peer);
+    const QByteArray third = numberedFrame(3);
+    const QByteArray sent = numberedFrame(1) + numberedFrame(2) + third.left(third.size() / 2);
+    send(peer, sent, 1000);
+    peer->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return source->atEnd(); }));
+    EXPECT_EQ(collector.frames.size(), 2);
+    EXPECT_EQ(interrupted.size(), 1);
+    EXPECT_EQ(readFile(source->logPath()), sent);
+    EXPECT_EQ(collector.notices.last(),
+              livetexts::connectionEnded(source->name(), QStringLiteral("The remote host closed the connection")));
+}
+
+TEST_F(TcpKissSourceTest, ReconnectsAfterADropAndSavesTheNewConnectionToANewSessionLog)
+{
+    auto source = makeSource(true);
+    FrameCollector collector(*source);
+    ASSERT_TRUE(source->open());
+    QTcpSocket* first = client(0);
+    ASSERT_TRUE(first);
+    const QByteArray cut = numberedFrame(2).left(10);
+    send(first, numberedFrame(1) + cut, 1000);
+    first->disconnectFromHost();
+    // The first retry waits 1 s; the frame cut by the drop must not join the next connection's bytes.
+    QTcpSocket* second = client(1);
+    ASSERT_TRUE(second);
+    send(second, numberedFrame(3).mid(1), 1000);  // starts inside a frame, as a server may
+    send(second, numberedFrame(4), 1000);
+    ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 2; }));
+    QTest::qWait(50);
+    EXPECT_EQ(collector.frames, (QList<QByteArray>{contentOf(numberedFrame(1)), contentOf(numberedFrame(4))}));
+    EXPECT_EQ(collector.interruptions, 1);
+    EXPECT_TRUE(collector.notices.contains(
+        livetexts::retrying(source->name(), QStringLiteral("The remote host closed the connection"), 1)));
+    const QStringList logs = sessionLogs();
+    ASSERT_EQ(logs.size(), 2);
+    EXPECT_EQ(readFile(logs[0]), numberedFrame(1) + cut);
+    EXPECT_EQ(readFile(logs[1]), numberedFrame(3).mid(1) + numberedFrame(4));
+    EXPECT_EQ(source->logPath(), logs[1]);
+    EXPECT_FALSE(source->atEnd());
+}
+
+TEST_F(TcpKissSourceTest, TheSessionDecodesLiveAndItsSessionLogsReplayToTheSameRecords)
+{
+    DecodingSession live;
+    std::vector<std::unique_ptr<ByteSource>> sources;
+    sources.push_back(makeSource(true));
+    live.start(std::move(sources));
+    const QByteArray stamp = logbuilder::kissFrame(logbuilder::stampContent("2015-08-19 09:20:00.123 UTC"));
+    QTcpSocket* first = client(0);
+    ASSERT_TRUE(first);
+    send(first, stamp + numberedFrame(1) + numberedFrame(2) + numberedFrame(3).left(12), 9);
+    ASSERT_TRUE(waitUntil([&] { return live.table().recordCount() == 2; }));
+    first->disconnectFromHost();
+    // The second connection's first frame has no stamp: live as in the replayed log, it has none.
+    QTcpSocket* second = client(1);
+    ASSERT_TRUE(second);
+    send(second, numberedFrame(4) + stamp + numberedFrame(5), 9);
+    ASSERT_TRUE(waitUntil([&] { return live.table().recordCount() == 4; }));
+    QSignalSpy finished(&live, &DecodingSession::finished);
+    live.stop();
+    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_EQ(sessionLogs().size(), 2);
+    EXPECT_EQ(live.currentLogPath(), sessionLogs().last());
+
+    DecodingSession replay;
+    replay.startLogs(sessionLogs());
+    replay.runToEnd();
+    ASSERT_EQ(replay.table().recordCount(), 4);
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(replay.table().record(n).channelValue, live.table().record(n).channelValue) << n;
+        EXPECT_EQ(replay.table().stampText(n), live.table().stampText(n)) << n;
+    }
+    EXPECT_TRUE(live.table().stampText(3).isEmpty());
+    for (int channel = 0; channel < ChannelCount; ++channel)
+        EXPECT_EQ(replay.panel().valueText(channel), live.panel().valueText(channel));
+    EXPECT_EQ(replay.panel().stampText(), live.panel().stampText());
+}
+
+TEST_F(TcpKissSourceTest, ARefusedConnectionFailsOrIsRetriedWithGrowingWaits)
+{
+    const quint16 port = server.serverPort();
+    server.close();
+    TcpKissSource once(QStringLiteral("127.0.0.1"), port, SessionLogPlace{folder(), {}});
+    QSignalSpy failed(&once, &ByteSource::failed);
+    ASSERT_TRUE(once.open());
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(failed.first().first().toString(), QStringLiteral("Connection refused"));
+    EXPECT_TRUE(once.atEnd());
+
+    TcpKissSource retrying(QStringLiteral("127.0.0.1"), port, SessionLogPlace{folder(), {}});
+    retrying.setReconnecting(true);
+    QSignalSpy notices(&retrying, &ByteSource::notice);
+    ASSERT_TRUE(retrying.open());
+    ASSERT_TRUE(waitUntil([&] { return notices.size() >= 2; }, 4000));
+    EXPECT_EQ(notices[0].first().toString(), livetexts::retrying(retrying.name(), QStringLiteral("Connection refused"), 1));
+    EXPECT_EQ(notices[1].first().toString(), livetexts::retrying(retrying.name(), QStringLiteral("Connection refused"), 2));
+    EXPECT_FALSE(retrying.atEnd());
+    EXPECT_TRUE(sessionLogs().isEmpty());
+}
+
+TEST_F(TcpKissSourceTest, AnUnwritableSessionFolderIsNamedAndDecodingGoesOn)
+{
+    QFile inTheWay(folder());
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    auto source = makeSource();
+    FrameCollector collector(*source);
+    ASSERT_TRUE(source->open());
+    QTcpSocket* peer = client(0);
+    ASSERT_TRUE(peer);
+    send(peer, numberedFrame(1) + numberedFrame(2), 1000);
+    ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 2; }));
+    ASSERT_FALSE(collector.notices.isEmpty());
+    EXPECT_TRUE(collector.notices.first().startsWith(folder() + QStringLiteral(" could not be written: ")));
+    EXPECT_TRUE(source->logPath().isEmpty());
+}
+}  // namespace
