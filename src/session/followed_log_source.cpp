@@ -33,6 +33,7 @@ FollowedLogSource::FileState FollowedLogSource::stateOf(const QString& path)
 
 bool FollowedLogSource::open()
 {
+    emit streamStarted(path_, true);
     if (!openFile())
         return false;
     if (watcherEnabled_)
@@ -95,6 +96,7 @@ void FollowedLogSource::rewind(const QString& reason)
     }
     shownNotice_.clear();
     emit rewound(reason);
+    emit streamStarted(path_, true);
     emit readyRead();
 }
 

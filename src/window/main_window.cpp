@@ -3,6 +3,7 @@
 #include "chart/chart_series.h"
 #include "session/followed_log_source.h"
 #include "session/live_texts.h"
+#include "session/session_log_source.h"
 #include "session/tcp_kiss_source.h"
 #include "output/export_commands.h"
 #include "output/output_texts.h"
@@ -210,7 +211,7 @@ void MainWindow::setConverterLauncher(std::unique_ptr<ConverterLauncher> launche
 
 void MainWindow::connectSession()
 {
-    connect(&session_, &DecodingSession::sourceStarted, this, &MainWindow::showSourceStarted);
+    connect(&session_, &DecodingSession::streamStarted, this, &MainWindow::showStreamStarted);
     connect(&session_, &DecodingSession::progress, this, &MainWindow::showProgress);
     connect(&session_, &DecodingSession::recordsAdded, this, &MainWindow::showRecordsAdded);
     connect(&session_, &DecodingSession::sourceFinished, this, &MainWindow::showFileDone);
@@ -285,8 +286,9 @@ void MainWindow::connectToServer()
     const std::optional<KissServer> server = serverChooser_->chooseServer(this);
     if (!server)
         return;
-    auto source = std::make_unique<TcpKissSource>(server->host, server->port, SessionLogPlace{sessionFolder_, {}});
-    source->setReconnecting(true);
+    auto socket = std::make_unique<TcpKissSource>(server->host, server->port);
+    socket->setReconnecting(true);
+    auto source = std::make_unique<SessionLogSource>(std::move(socket), SessionLogPlace{sessionFolder_, {}});
     const QString name = livetexts::hostPort(server->host, server->port);
     startReception(Reception::Server, name, windowtext::connectingTo(name), std::move(source));
 }
@@ -397,11 +399,14 @@ void MainWindow::showGrownChart()
     chart_->setGrownSeries(chartRows_);
 }
 
-void MainWindow::showSourceStarted(const QString& logPath)
+void MainWindow::showStreamStarted(const QString& logPath, bool live)
 {
-    // A live source has a log only once bytes arrive; the status line counts them instead.
-    if (liveLoad_)
+    // A live source's status line counts the frames instead.
+    if (live) {
+        if (reception_ == Reception::Server)
+            setStatusLine(livetexts::connected(receptionName_, logPath));
         return;
+    }
     setStatusLine(QDir::toNativeSeparators(logPath));
     showingProgress_ = false;
 }

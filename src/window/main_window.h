@@ -102,7 +102,7 @@ private:
     void showGrownChart();
     void showRecordsAdded();
     void showRecordCount();
-    void showSourceStarted(const QString& logPath);
+    void showStreamStarted(const QString& logPath, bool live);
     void showProgress(const QString& logPath, qint64 position, qint64 size);
     void showFileDone();
     void showLoadEnd(const LoadSummary& summary);

@@ -4,6 +4,7 @@
 #include "session/file_source.h"
 #include "session/followed_log_source.h"
 #include "session/live_texts.h"
+#include "session/session_log_source.h"
 #include "session/tcp_kiss_source.h"
 #include "export_options.h"
 #include "output/export_commands.h"
@@ -50,10 +51,9 @@ std::vector<std::unique_ptr<ByteSource>> liveSources(const ExportOptions& option
     // The bytes saved before come first, read to their end before the connection adds to them.
     if (options.append && QFileInfo::exists(options.savePath))
         sources.push_back(std::make_unique<FileSource>(options.savePath));
-    auto socket = std::make_unique<TcpKissSource>(options.kissHost, options.kissPort,
-                                                  SessionLogPlace{{}, options.savePath});
+    auto socket = std::make_unique<TcpKissSource>(options.kissHost, options.kissPort);
     socket->setReconnecting(options.reconnect);
-    sources.push_back(std::move(socket));
+    sources.push_back(std::make_unique<SessionLogSource>(std::move(socket), SessionLogPlace{{}, options.savePath}));
     return sources;
 }
 }  // namespace
@@ -100,6 +100,10 @@ int main(int argc, char** argv)
             }
         });
         receivingTimer.start(ReceivingIntervalMs);
+        QObject::connect(&session, &DecodingSession::streamStarted, [server](const QString& logPath, bool live) {
+            if (live)
+                printLine(stderr, livetexts::connected(server, logPath));
+        });
     }
 
     if (options.isLive())
