@@ -1,7 +1,5 @@
 #include "window/main_window.h"
 
-#include "chart/chart_series.h"
-#include "session/live_texts.h"
 #include "output/export_commands.h"
 #include "output/output_texts.h"
 #include "output/process_converter_launcher.h"
@@ -298,8 +296,7 @@ void MainWindow::showNewLoad()
     statusPanel_->setChannelCaptions();
     shownFailures_ = 0;
     showPanelState(true);
-    chartRows_ = {};
-    chartRowsEnd_ = 0;
+    chartRows_.clear();
     if (!reception_.isLiveLoad())
         return;
     showRecordCount();
@@ -320,8 +317,7 @@ void MainWindow::showRecordsAdded()
 // The chart takes the rows added and keeps the user's view, as streaming plotters do.
 void MainWindow::showGrownChart()
 {
-    followChartRows();
-    chart_->setGrownSeries(chartRows_);
+    chart_->setGrownSeries(followChartRows());
 }
 
 void MainWindow::showStreamStarted(const QString& logPath, bool live)
@@ -501,8 +497,7 @@ void MainWindow::showChannelChart(int index)
         chart_->setSeries(buildChannelSeries(session_.table(), index));
         return;
     }
-    followChartRows();
-    chart_->setSeries(chartRows_);
+    chart_->setSeries(followChartRows());
 }
 
 void MainWindow::showRecord(int value)
@@ -529,22 +524,11 @@ void MainWindow::showPosition()
     positionBox_->setText(text);
 }
 
-// The one writer of the value boxes, the message box and the stamp label from the panel state;
-// everything rewrites what the user may have changed, as at the start of a load.
+// New failures to the status line, the panel state to the status panel.
 void MainWindow::showPanelState(bool everything)
 {
     showNewFailures();
-    const StatusPanelState& panel = session_.panel();
-    const auto update = [everything](QString& shown, const QString& text, auto show) {
-        if (text == shown && !everything)
-            return;
-        shown = text;
-        show(text);
-    };
-    for (int i = 0; i < ChannelCount; ++i)
-        update(shownValues_[i], panel.valueText(i), [&](const QString& text) { statusPanel_->setValueText(i, text); });
-    update(shownMessage_, panel.messageText(), [&](const QString& text) { statusPanel_->setMessageText(text); });
-    update(shownStamp_, panel.stampText(), [&](const QString& text) { statusPanel_->setStampText(text); });
+    statusPanel_->showState(session_.panel(), everything);
 }
 
 // A reception charts the chosen channel as it grows; a load ends with the voltage chart.
@@ -553,20 +537,9 @@ int MainWindow::followedChannel() const
     return reception_.isLiveLoad() ? selectedChannel_ : VoltageChannel;
 }
 
-// The followed channel's rows grow with the table, so neither a file done nor a reception's
-// updates pass over all records in one event-loop turn.
-void MainWindow::followChartRows()
+const ChartSeries& MainWindow::followChartRows()
 {
-    const RecordTable& table = session_.table();
-    const int channel = followedChannel();
-    // Another channel chosen, or a source rewound and emptied the table: the rows start again.
-    if (channel != chartRowsChannel_ || table.recordCount() < chartRowsEnd_) {
-        chartRows_ = {};
-        chartRowsChannel_ = channel;
-        chartRowsEnd_ = 0;
-    }
-    extendChannelSeries(chartRows_, table, channel, chartRowsEnd_ + 1);
-    chartRowsEnd_ = table.recordCount();
+    return chartRows_.update(session_.table(), followedChannel());
 }
 
 // A log that could not be read is named in the status line as soon as the session gives up on it.
