@@ -15,6 +15,10 @@ namespace tuvrak {
 // FEND are discarded, and a frame that the stream never closes is never handed out.
 // The bytes are scanned for FEND and FESC with memchr and moved in runs: a frame without escapes
 // that arrives in one piece is handed out where it lies, any other is unescaped into a buffer.
+// memcpy out of line: inlined where the run's bound (the buffer's 512 bytes) is known, it becomes a
+// `rep movs` whose start-up costs more than copying the short runs between escapes.
+void copyRun(quint8* to, const quint8* from, size_t count);
+
 class KissAssembler {
 public:
     // Feeds bytes and calls onFrame(const KissFrame&) for every completed frame. onFrame returns
@@ -46,7 +50,7 @@ private:
     void appendPlain(const quint8* from, qint64 count)
     {
         if (length_ < FrameBufferSize)
-            std::memcpy(buffer_.data() + length_, from, static_cast<size_t>(std::min(count, FrameBufferSize - length_)));
+            copyRun(buffer_.data() + length_, from, static_cast<size_t>(std::min(count, FrameBufferSize - length_)));
         length_ += count;
     }
     // Appends bytes that hold no FEND, unescaping; an escape may be left open for the next bytes.
