@@ -4,7 +4,7 @@
 #include "frames/field_readers.h"
 #include "frames/frame_sink.h"
 #include "frames/stamp_time.h"
-#include "frames/status_display.h"
+#include "frames/status_panel_state.h"
 #include "telemetry/byte_text.h"
 #include "telemetry/record_table.h"
 
@@ -73,9 +73,9 @@ LayoutFields layoutFields(qint64 frameLength)
     return fields;
 }
 
-FrameLayouts::FrameLayouts(RecordTable& table, StatusDisplay& display)
+FrameLayouts::FrameLayouts(RecordTable& table, StatusPanelState& panel)
     : table_(table)
-    , display_(display)
+    , panel_(panel)
 {
 }
 
@@ -130,7 +130,7 @@ void FrameLayouts::setLastStamp(QByteArrayView text)
     lastStampId_ = 0;
     lastStampMs_ = UnreadStampMs;
     if (utc >= StampLead)
-        display_.showStamp(text.sliced(utc - StampLead));
+        panel_.showStamp(text.sliced(utc - StampLead));
 }
 
 StampId FrameLayouts::currentStamp()
@@ -148,25 +148,25 @@ void FrameLayouts::decode(const KissFrame& frame, const FrameLayout& layout)
 
     if (inside(layout.time, 4)) {
         value[TimeChannel] = readUInt32BE(frame, layout.time);
-        display_.showValue(TimeChannel, value[TimeChannel]);
+        panel_.showValue(TimeChannel, value[TimeChannel]);
     }
     if (inside(layout.voltage, 2)) {
         value[VoltageChannel] = VoltageCalibration(readUInt16BE(frame, layout.voltage));
-        display_.showValue(VoltageChannel, value[VoltageChannel]);
+        panel_.showValue(VoltageChannel, value[VoltageChannel]);
     }
     if (inside(layout.temperature, 2)) {
         value[TemperatureChannel] = TemperatureCalibration(readInt16BE(frame, layout.temperature));
-        display_.showValue(TemperatureChannel, value[TemperatureChannel]);
+        panel_.showValue(TemperatureChannel, value[TemperatureChannel]);
     }
     if (inside(layout.counter, 1)) {
         value[CounterChannel] = frame.at(layout.counter);
-        display_.showValue(CounterChannel, value[CounterChannel]);
+        panel_.showValue(CounterChannel, value[CounterChannel]);
     }
     if (inside(layout.message, layout.messageLength)) {
         // One fixed-size copy: every layout with a message has its longest message's room inside the frame.
         std::memcpy(record.message.data(), frame.positions + layout.message - 1, MaxMessageLength);
         record.messageLength = static_cast<quint8>(layout.messageLength);
-        display_.showMessage(QByteArrayView(record.message.data(), layout.messageLength));
+        panel_.showMessage(QByteArrayView(record.message.data(), layout.messageLength));
     }
     if (sink_)
         report(frame);

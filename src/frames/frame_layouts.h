@@ -20,14 +20,14 @@ struct LayoutFields {
 LayoutFields layoutFields(qint64 frameLength);
 
 class RecordTable;
-class StatusDisplay;
+class StatusPanelState;
 struct FrameLayout;
 
 // Gives meaning to assembled frames: remembers the text of timestamp frames and decodes the five
 // telemetry layouts into the record table. One instance serves one file.
 class FrameLayouts {
 public:
-    FrameLayouts(RecordTable& table, StatusDisplay& display);
+    FrameLayouts(RecordTable& table, StatusPanelState& panel);
 
     void handleFrame(const KissFrame& frame);
 
@@ -45,7 +45,7 @@ private:
     void report(const KissFrame& frame);
 
     RecordTable& table_;
-    StatusDisplay& display_;
+    StatusPanelState& panel_;
     // lastStampText as raw bytes; stored in the table only once a record needs it.
     std::array<quint8, FrameBufferSize> lastStamp_{};
     int lastStampLength_ = 0;
