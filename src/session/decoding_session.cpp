@@ -25,6 +25,7 @@ DecodingSession::DecodingSession(QObject* parent)
 
 void DecodingSession::start(std::vector<std::unique_ptr<ByteSource>> sources)
 {
+    endStream();
     sources_ = std::move(sources);
     for (const auto& source : sources_)
         connectSource(source.get());
@@ -50,6 +51,12 @@ void DecodingSession::startLogs(const QStringList& paths)
     for (const QString& path : sortedLogPaths(paths))
         sources.push_back(std::make_unique<FileSource>(path));
     start(std::move(sources));
+}
+
+void DecodingSession::addSink(FrameSink* sink)
+{
+    sinks_.add(sink);
+    decoder_.setSink(&sinks_);
 }
 
 void DecodingSession::cancel()
@@ -156,6 +163,21 @@ void DecodingSession::openNext()
         fail(source, source->errorString());
 }
 
+void DecodingSession::beginStream(const QString& logPath, bool live)
+{
+    decoder_.startStream();
+    endStream();
+    sinks_.streamStarted(logPath, live);
+    streamOpen_ = true;
+}
+
+void DecodingSession::endStream()
+{
+    if (streamOpen_)
+        sinks_.streamEnded();
+    streamOpen_ = false;
+}
+
 void DecodingSession::fail(ByteSource* source, const QString& reason)
 {
     failures_.append(QStringLiteral("%1 could not be read: %2").arg(source->name(), reason));
@@ -165,6 +187,7 @@ void DecodingSession::fail(ByteSource* source, const QString& reason)
 void DecodingSession::endSource()
 {
     inSource_ = false;
+    endStream();
     reportRecords(true);
     emit sourceFinished(currentLogPath_);
 }
@@ -222,7 +245,7 @@ void DecodingSession::connectSource(ByteSource* source)
         // A live source saves each connection to a new session log: its bytes begin as a new log's
         // do (so replaying the logs gives the same records), and the exports follow the newest log.
         currentLogPath_ = logPath;
-        decoder_.startStream();
+        beginStream(logPath, live);
         emit streamStarted(logPath, live);
     });
     connect(source, &ByteSource::interrupted, this, [this, source] {
