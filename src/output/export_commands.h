@@ -13,15 +13,22 @@ class ValueText;
 struct ExportResult {
     bool ok = false;
     QString statusText;
+    QString failedPath;  // the file that could not be written, when writing it failed
 };
 
-// Write CSV File: every record of the load into the log's path with the extension ".csv".
-// "no input file" while currentLogPath is empty.
-ExportResult writeCsvFile(const QString& currentLogPath, const RecordTable& table, const ValueText& texts);
+// Where the export of a log goes: the log's path with the extension, or that name inside folder.
+QString exportPath(const QString& currentLogPath, const QString& extension, const QString& folder = {});
 
-// Write TLM File: the four value box texts into the log's path with the extension ".tlm".
-ExportResult writeTlmFile(const QString& currentLogPath, const QStringList& valueTexts);
+// Write CSV File: every record of the load into outputPath, by default the log's path with the
+// extension ".csv". "no input file" while currentLogPath is empty; the log itself is never replaced.
+ExportResult writeCsvFile(const QString& currentLogPath, const RecordTable& table, const ValueText& texts,
+                          const QString& outputPath = {});
+
+// Write TLM File: the four value box texts into outputPath, by default the log's path with ".tlm".
+ExportResult writeTlmFile(const QString& currentLogPath, const QStringList& valueTexts,
+                          const QString& outputPath = {});
 // The same with the texts the status panel shows.
-ExportResult writeTlmFile(const QString& currentLogPath, const StatusPanelState& panel);
+ExportResult writeTlmFile(const QString& currentLogPath, const StatusPanelState& panel,
+                          const QString& outputPath = {});
 
 }  // namespace tuvrak
