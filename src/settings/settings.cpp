@@ -86,7 +86,7 @@ void applyLine(Settings& settings, QStringView line, const QString& baseFolder)
 Settings defaultSettings(const QString& programFolder)
 {
     Settings settings;
-    // An installed program's folder (/usr/bin) takes no pictures of a user's.
+    // A user cannot write into an installed program's folder (/usr/bin).
     const QFileInfo folder(programFolder);
     settings.imageFolder = folder.exists() && !folder.isWritable()
                                ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
@@ -96,7 +96,7 @@ Settings defaultSettings(const QString& programFolder)
     return settings;
 }
 
-void applySettings(Settings& settings, QIODevice& file, const QString& baseFolder)
+void applySettingsFile(Settings& settings, QIODevice& file, const QString& baseFolder)
 {
     QByteArray line;
     for (bool firstLine = true; readLine(file, line); firstLine = false) {
@@ -109,7 +109,7 @@ void applySettings(Settings& settings, QIODevice& file, const QString& baseFolde
 Settings readSettings(QIODevice& file, const QString& programFolder)
 {
     Settings settings = defaultSettings(programFolder);
-    applySettings(settings, file, programFolder);
+    applySettingsFile(settings, file, programFolder);
     return settings;
 }
 
@@ -126,7 +126,7 @@ Settings readProgramSettings(const QString& programFolder)
     for (const QString& path : settingsFiles(programFolder)) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
-            applySettings(settings, file, QFileInfo(path).absolutePath());
+            applySettingsFile(settings, file, QFileInfo(path).absolutePath());
     }
     return settings;
 }

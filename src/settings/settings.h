@@ -7,7 +7,7 @@ class QIODevice;
 
 namespace tuvrak {
 
-// What conf.ini sets; the defaults hold for every key the files leave out.
+// What the conf.ini files set; the defaults hold for every key they leave out.
 struct Settings {
     QString imageFolder;  // the folder of the screenshot images, without a trailing separator
     bool screenshotButtonVisible = true;
@@ -27,7 +27,7 @@ Settings defaultSettings(const QString& programFolder);
 // skipped, keys and the SCREENSHOT value ignore letter case, the path values keep it, the last line
 // of a key wins. A relative IMAGE_PATH or SESSION_PATH is taken relative to baseFolder, the folder
 // of the file.
-void applySettings(Settings& settings, QIODevice& file, const QString& baseFolder);
+void applySettingsFile(Settings& settings, QIODevice& file, const QString& baseFolder);
 
 // The defaults with the lines of file applied, relative paths taken relative to programFolder.
 Settings readSettings(QIODevice& file, const QString& programFolder);

@@ -119,7 +119,7 @@ TEST_P(SettingsPrecedence, UserFileWinsKeyByKey)
         QBuffer file;
         file.setData(content);
         file.open(QIODevice::ReadOnly);
-        applySettings(settings, file, base);
+        applySettingsFile(settings, file, base);
     }
     EXPECT_EQ(settings.imageFolder, QString::fromUtf8(row.imageFolder));
     EXPECT_EQ(settings.screenshotButtonVisible, row.buttonVisible);
