@@ -83,6 +83,25 @@ void applyLine(Settings& settings, QStringView line, const QString& baseFolder)
 }
 }  // namespace
 
+namespace {
+constexpr auto UserFolderName = "tuvrak-decoder";
+
+QString userFolder(QStandardPaths::StandardLocation generic)
+{
+    return QDir(QStandardPaths::writableLocation(generic)).filePath(QString::fromLatin1(UserFolderName));
+}
+}  // namespace
+
+QString userConfigFolder()
+{
+    return userFolder(QStandardPaths::GenericConfigLocation);
+}
+
+QString userDataFolder()
+{
+    return userFolder(QStandardPaths::GenericDataLocation);
+}
+
 Settings defaultSettings(const QString& programFolder)
 {
     Settings settings;
@@ -91,8 +110,7 @@ Settings defaultSettings(const QString& programFolder)
     settings.imageFolder = folder.exists() && !folder.isWritable()
                                ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
                                : QDir::cleanPath(programFolder);
-    settings.sessionFolder = QDir::cleanPath(
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sessions"));
+    settings.sessionFolder = QDir(userDataFolder()).filePath(QStringLiteral("sessions"));
     return settings;
 }
 
@@ -116,8 +134,7 @@ Settings readSettings(QIODevice& file, const QString& programFolder)
 QStringList settingsFiles(const QString& programFolder)
 {
     const QString name = QString::fromLatin1(SettingsFileName);
-    return {QDir(programFolder).filePath(name),
-            QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(name)};
+    return {QDir(programFolder).filePath(name), QDir(userConfigFolder()).filePath(name)};
 }
 
 Settings readProgramSettings(const QString& programFolder)

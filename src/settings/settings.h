@@ -18,9 +18,15 @@ struct Settings {
 
 inline constexpr auto SettingsFileName = "conf.ini";
 
+// The user's own folders, named after the window program whichever program asks, so that
+// tuvrak-export reads the same settings and finds the same session logs: in QStandardPaths'
+// configuration and data folders, e.g. ~/.config/tuvrak-decoder and ~/.local/share/tuvrak-decoder.
+QString userConfigFolder();
+QString userDataFolder();
+
 // The defaults: IMAGE_PATH is programFolder, or the user's pictures folder (QStandardPaths) when
-// programFolder is not writable, as for an installed program; SESSION_PATH is "sessions" in the
-// program's data folder (QStandardPaths); the screenshot button is shown.
+// programFolder is not writable, as for an installed program; SESSION_PATH is "sessions" in
+// userDataFolder(); the screenshot button is shown.
 Settings defaultSettings(const QString& programFolder);
 
 // Applies the key=value lines of file on top of settings: "#" lines and lines without "=" are
@@ -33,8 +39,7 @@ void applySettingsFile(Settings& settings, QIODevice& file, const QString& baseF
 Settings readSettings(QIODevice& file, const QString& programFolder);
 
 // The settings files in the order they are read: conf.ini in programFolder, the system-wide
-// default, then the user's own conf.ini in the user's configuration folder (QStandardPaths'
-// AppConfigLocation, e.g. ~/.config/tuvrak-decoder/conf.ini), whose keys win key by key.
+// default, then the user's own conf.ini in userConfigFolder(), whose keys win key by key.
 QStringList settingsFiles(const QString& programFolder);
 
 // The defaults with every file of settingsFiles() applied in order; a missing or unreadable file

@@ -76,7 +76,7 @@ TEST(SettingsFile, SessionFolderRelativeToTheProgramFolderOrTheDataFolder)
 {
     EXPECT_EQ(read("SESSION_PATH=/srv/Passes/\n").sessionFolder, QStringLiteral("/srv/Passes"));
     EXPECT_EQ(read("session_path = passes\n").sessionFolder, QStringLiteral("/opt/tuvrak/passes"));
-    EXPECT_TRUE(read("").sessionFolder.endsWith(QStringLiteral("/sessions")));
+    EXPECT_EQ(read("").sessionFolder, userDataFolder() + QStringLiteral("/sessions"));
     EXPECT_EQ(read("SESSION_PATH=/x\n").imageFolder, programFolder);
 }
 
@@ -143,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SettingsFile, UsersConfIniIsReadAfterTheProgramsFromTheUsersConfigurationFolder)
 {
     QStandardPaths::setTestModeEnabled(true);
-    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString userFolder = userConfigFolder();
+    // Named after the window program, whichever program reads it (here the test program).
+    EXPECT_EQ(userFolder, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                              QStringLiteral("/tuvrak-decoder"));
     ASSERT_TRUE(QDir().mkpath(userFolder));
     QTemporaryDir installFolder;
     const auto put = [](const QString& path, const QByteArray& content) {
