@@ -120,9 +120,7 @@ int main(int argc, char** argv)
     }
     const QString logPath = session.currentLogPath();
     const auto outputPath = [&](const char* extension) {
-        return options.outputFolder.isEmpty()
-                   ? QString()
-                   : exportPath(logPath, QLatin1String(extension), options.outputFolder);
+        return exportPath(logPath, QLatin1String(extension), options.outputFolder);
     };
     std::vector<ExportResult> results;
     if (options.csv)
