@@ -42,7 +42,6 @@ private:
         void showValue(int, double) override {}
         void showMessage(QByteArrayView) override {}
         void showStamp(QByteArrayView) override {}
-        void showLoadFailure(const QString&, const QString&) override {}
     };
     RecordTable table_;
     NoDisplay display_;
