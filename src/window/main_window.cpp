@@ -12,6 +12,7 @@
 #include "window/dialog_file_chooser.h"
 #include "window/dialog_message_box.h"
 #include "window/dialog_server_chooser.h"
+#include "window/export_place.h"
 #include "window/info_window.h"
 #include "window/status_panel.h"
 #include "window/twips.h"
@@ -121,6 +122,7 @@ void MainWindow::buildMenus()
     QMenu* file = menuBar()->addMenu(windowtext::fileMenu());
     file->setObjectName(QStringLiteral("fileMenu"));
     openAction_ = command(file, windowtext::openItem(), "openAction", &MainWindow::openLogs);
+    openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     command(file, windowtext::connectItem(), "connectAction", &MainWindow::connectToServer);
     command(file, windowtext::followItem(), "followAction", &MainWindow::followLog);
     // Only there while connected, or while following a log.
@@ -130,7 +132,8 @@ void MainWindow::buildMenus()
     // Only there while a load runs.
     cancelLoadAction_ = command(file, windowtext::cancelLoadItem(), "cancelLoadAction", &MainWindow::cancelLoad);
     cancelLoadAction_->setShortcut(Qt::Key_Escape);
-    command(file, windowtext::exitItem(), "exitAction", &MainWindow::exitProgram);
+    command(file, windowtext::exitItem(), "exitAction", &MainWindow::exitProgram)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QMenu* tlm = menuBar()->addMenu(windowtext::tlmFileMenu());
     tlm->setObjectName(QStringLiteral("tlmFileMenu"));
     writeCsvAction_ = command(tlm, windowtext::writeCsvItem(), "writeCsvAction", &MainWindow::writeCsvFile);
@@ -153,6 +156,7 @@ void MainWindow::buildChartFrame(QWidget* client)
     barModeCheck_ = named(new QCheckBox(windowtext::barsCheck(), chartFrame_), "barModeCheck",
                           twipsRect(9840, 4440, 375, 255));
     barModeCheck_->setFont(windowstyle::sansFont(windowstyle::smallPixels));
+    barModeCheck_->setToolTip(windowtext::barsToolTip());
     barModeCheck_->setChecked(true);
     // The design's box is 25 pixels wide: room for the indicator and "B" only with a narrow gap.
     barModeCheck_->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
@@ -166,6 +170,7 @@ void MainWindow::buildBottomRow(QWidget* client)
 {
     screenshotButton_ = named(new QPushButton(windowtext::screenshotButton(), client), "screenshotButton",
                               twipsRect(120, 6480, 495, 315));
+    screenshotButton_->setToolTip(windowtext::screenshotToolTip());
     connect(screenshotButton_, &QPushButton::clicked, this, &MainWindow::takeScreenshot);
     statusLine_ = borderlessBox(client, "statusLine", statusLineRect);
     windowstyle::setTextColor(statusLine_, windowstyle::captionGrey);
@@ -425,12 +430,18 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::writeCsvFile()
 {
-    setStatusLine(tuvrak::writeCsvFile(session_.currentLogPath(), session_.table(), ValueText()).statusText);
+    const auto write = [this](const QString& path) {
+        return tuvrak::writeCsvFile(session_.currentLogPath(), session_.table(), ValueText(), path);
+    };
+    setStatusLine(exportOrAskWhere(write, *chooser_, this).statusText);
 }
 
 void MainWindow::writeTlmFile()
 {
-    setStatusLine(tuvrak::writeTlmFile(session_.currentLogPath(), session_.panel()).statusText);
+    const auto write = [&](const QString& path) {
+        return tuvrak::writeTlmFile(session_.currentLogPath(), session_.panel(), path);
+    };
+    setStatusLine(exportOrAskWhere(write, *chooser_, this).statusText);
 }
 
 void MainWindow::takeScreenshot()

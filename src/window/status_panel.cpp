@@ -81,8 +81,10 @@ StatusPanel::StatusPanel(QWidget* parent)
         unitLabels_[i] = control<QLabel>(this, QStringLiteral("unitLabel") + number,
                                          twipsRect(r.unitLeft, r.top, 375, 255), plain);
     }
+    valueBoxes_[TimeChannel]->setToolTip(windowtext::satelliteClockToolTip());
     stampLabel_ = control<QLabel>(this, QStringLiteral("stampLabel"), twipsRect(4800, 360, 3135, 255),
                                   sansFont(mediumPixels, true));
+    stampLabel_->setToolTip(windowtext::stampToolTip());
     auto* messageCaption =
         control<QLabel>(this, QStringLiteral("messageCaption"), twipsRect(5160, 960, 1095, 255), plain);
     messageCaption->setText(windowtext::textMessageLabel());

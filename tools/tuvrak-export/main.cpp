@@ -2,6 +2,7 @@
 // and/or TLM file beside the log, exactly as the window's menu commands would.
 #include "export_options.h"
 #include "output/export_commands.h"
+#include "output/output_texts.h"
 #include "record_stream.h"
 #include "session/decoding_session.h"
 #include "session/reception_controller.h"
@@ -14,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <vector>
 
 using namespace tuvrak;
 
@@ -88,10 +90,23 @@ int main(int argc, char** argv)
             printLine(stderr, failure);
         return Failed;
     }
-    bool ok = true;
+    const QString logPath = session.currentLogPath();
+    const auto outputPath = [&](const char* extension) {
+        return exportPath(logPath, QLatin1String(extension), options.outputFolder);
+    };
+    std::vector<ExportResult> results;
     if (options.csv)
-        ok = report(writeCsvFile(session.currentLogPath(), session.table(), texts), options.stream) && ok;
+        results.push_back(writeCsvFile(logPath, session.table(), texts, outputPath("csv")));
     if (options.tlm)
-        ok = report(writeTlmFile(session.currentLogPath(), session.panel()), options.stream) && ok;
+        results.push_back(writeTlmFile(logPath, session.panel(), outputPath("tlm")));
+    bool ok = true;
+    QString refusedFolder;
+    for (const ExportResult& result : results) {
+        ok = report(result, options.stream) && ok;
+        if (!result.failedPath.isEmpty() && options.outputFolder.isEmpty())
+            refusedFolder = QFileInfo(result.failedPath).absolutePath();
+    }
+    if (!refusedFolder.isEmpty())
+        printLine(stderr, QStringLiteral("tuvrak-export: ") + outputtexts::folderRefused(refusedFolder));
     return ok ? Written : Failed;
 }
