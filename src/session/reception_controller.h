@@ -28,8 +28,8 @@ public:
 
     explicit ReceptionController(DecodingSession& session, QObject* parent = nullptr);
 
-    // Where a connection's bytes are saved; by default nowhere until set. A file that already
-    // holds bytes is decoded first, then every connection is appended to it.
+    // Where a connection's bytes are saved; set it before connecting. A file that already holds
+    // bytes is decoded first, then every connection is appended to it.
     void setSessionLogPlace(const SessionLogPlace& place) { logPlace_ = place; }
     // Whether a lost or refused connection is tried again (after 1, 2, 4 ... 30 s) or ends it.
     void setReconnecting(bool on) { reconnecting_ = on; }
