@@ -17,6 +17,12 @@ constexpr qint64 WithoutClockLength = 27;
 constexpr qint64 SameFrameWithoutClockMs = 30000;
 
 const QString FrameColumns = QStringLiteral("ident, length, bytes, first_ms, v0, v1, v2, v3, message");
+const QStringList FrameTypes{"bigint", "bigint", "bytea", "bigint", "float8", "float8", "float8", "float8", "bytea"};
+const QStringList ReceptionTypes{"bigint", "bigint", "bigint", "bigint", "bigint"};
+const QStringList PassTypes{"bigint", "bigint", "bigint", "bigint", "bigint", "float8", "float8", "float8",
+                            "float8", "float8", "float8", "float8", "float8"};
+const QStringList LevelTypes{"bigint", "bigint", "bigint", "bigint", "bigint", "bigint", "float8",
+                             "float8", "float8", "float8", "float8", "float8", "float8", "float8"};
 const QString SpanColumns =
     QStringLiteral("frames, min0, max0, min1, max1, min2, max2, min3, max3");
 
@@ -87,6 +93,7 @@ ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs)
     : archive_(archive)
     , passGapMs_(passGapMs)
     , query_(archive.db())
+    , rows_(rowsPerStatement(archive.dialect()))
 {
 }
 
@@ -159,7 +166,7 @@ bool ArchiveStore::insertFrames(const std::vector<const ArchivedFrame*>& frames,
     // Frames with the clock are one row per bytes: a row that is there already is left alone.
     const QString tail = withClock ? QStringLiteral("ON CONFLICT DO NOTHING RETURNING id, ident, first_ms")
                                    : QStringLiteral("RETURNING id, ident, first_ms");
-    return forSlices(qsizetype(frames.size()), [&](qsizetype first, qsizetype count) {
+    return forSlices(qsizetype(frames.size()), rows_, [&](qsizetype first, qsizetype count) {
         QVariantList values;
         values.reserve(count * 9);
         for (qsizetype i = first; i < first + count; ++i) {
@@ -169,7 +176,8 @@ bool ArchiveStore::insertFrames(const std::vector<const ArchivedFrame*>& frames,
                 values << valueOrNull(v);
             values << (f.message.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(f.message));
         }
-        return execRows(query_, QStringLiteral("INSERT INTO frames (%1)").arg(FrameColumns), 9, tail, values, &error_);
+        return execRows(query_, archive_.dialect(), QStringLiteral("INSERT INTO frames (%1)").arg(FrameColumns),
+                        FrameTypes, tail, values, &error_);
     });
 }
 
@@ -191,7 +199,7 @@ bool ArchiveStore::resolveClockFrames()
         rows.push_back(&frame);
     QHash<qint64, qint64> ids;
     QSet<qint64> created;
-    const bool inserted = forSlices(qsizetype(rows.size()), [&](qsizetype first, qsizetype count) {
+    const bool inserted = forSlices(qsizetype(rows.size()), rows_, [&](qsizetype first, qsizetype count) {
         const std::vector<const ArchivedFrame*> slice(rows.begin() + first, rows.begin() + first + count);
         if (!insertFrames(slice, true))
             return false;
@@ -209,14 +217,14 @@ bool ArchiveStore::resolveClockFrames()
         if (!created.contains(frame->ident))
             existing.push_back(frame);
     }
-    const bool found = forSlices(qsizetype(existing.size()), [&](qsizetype first, qsizetype count) {
+    const bool found = forSlices(qsizetype(existing.size()), rows_, [&](qsizetype first, qsizetype count) {
         QVariantList idents;
         for (qsizetype i = first; i < first + count; ++i)
             idents << existing[size_t(i)]->ident;
-        if (!execBound(query_,
-                       QStringLiteral("SELECT id, ident, first_ms FROM frames WHERE length <> 27 AND ident IN %1")
-                           .arg(placeholders(int(count))),
-                       idents, &error_))
+        QVariantList bound;
+        const QString in = inWholeNumbers(archive_.dialect(), idents, bound);
+        if (!execBound(query_, QStringLiteral("SELECT id, ident, first_ms FROM frames WHERE length <> 27 AND ident%1").arg(in),
+                       bound, &error_))
             return false;
         while (query_.next()) {
             const qint64 id = query_.value(0).toLongLong();
@@ -273,16 +281,18 @@ bool ArchiveStore::resolveFramesWithoutClock()
     };
     QMultiHash<qint64, Candidate> candidates;
     const QList<qint64> identList(idents.begin(), idents.end());
-    const bool read = forSlices(identList.size(), [&](qsizetype first, qsizetype count) {
-        QVariantList values;
+    const bool read = forSlices(identList.size(), rows_, [&](qsizetype first, qsizetype count) {
+        QVariantList slice;
         for (qsizetype i = first; i < first + count; ++i)
-            values << identList[i];
+            slice << identList[i];
+        QVariantList values;
+        const QString in = inWholeNumbers(archive_.dialect(), slice, values);
         values << from << to << stationId_;
         if (!execBound(query_,
-                       QStringLiteral("SELECT f.id, f.ident, f.first_ms FROM frames f WHERE f.length = 27 AND f.ident IN %1 "
+                       QStringLiteral("SELECT f.id, f.ident, f.first_ms FROM frames f WHERE f.length = 27 AND f.ident%1 "
                                       "AND f.first_ms BETWEEN ? AND ? AND NOT EXISTS (SELECT 1 FROM receptions r "
                                       "WHERE r.frame_id = f.id AND r.station_id = ?)")
-                           .arg(placeholders(int(count))),
+                           .arg(in),
                        values, &error_))
             return false;
         while (query_.next())
@@ -317,7 +327,7 @@ bool ArchiveStore::resolveFramesWithoutClock()
         rows.push_back(fresh_[i]);
     // Rows come back in no promised order; equal bytes at an equal time are alike, so either id fits.
     QMultiHash<std::pair<qint64, qint64>, qint64> created;
-    const bool inserted = forSlices(qsizetype(rows.size()), [&](qsizetype first, qsizetype count) {
+    const bool inserted = forSlices(qsizetype(rows.size()), rows_, [&](qsizetype first, qsizetype count) {
         const std::vector<const ArchivedFrame*> slice(rows.begin() + first, rows.begin() + first + count);
         if (!insertFrames(slice, false))
             return false;
@@ -355,16 +365,16 @@ bool ArchiveStore::moveFirstTimes()
 
 bool ArchiveStore::insertReceptions(BatchResult& result)
 {
-    return forSlices(qsizetype(fresh_.size()), [&](qsizetype first, qsizetype count) {
+    return forSlices(qsizetype(fresh_.size()), rows_, [&](qsizetype first, qsizetype count) {
         QVariantList values;
         values.reserve(count * 5);
         for (qsizetype i = first; i < first + count; ++i) {
             const ArchivedFrame& f = *fresh_[size_t(i)];
             values << stationId_ << sourceId_ << f.offset << frameIds_[size_t(i)] << timeOrNull(f.timeMs);
         }
-        if (!execRows(query_,
-                      QStringLiteral("INSERT INTO receptions (station_id, source_id, byte_offset, frame_id, time_ms)"), 5,
-                      QStringLiteral("ON CONFLICT DO NOTHING"), values, &error_))
+        if (!execRows(query_, archive_.dialect(),
+                      QStringLiteral("INSERT INTO receptions (station_id, source_id, byte_offset, frame_id, time_ms)"),
+                      ReceptionTypes, QStringLiteral("ON CONFLICT DO NOTHING"), values, &error_))
             return false;
         const int added = query_.numRowsAffected();
         result.added += added;
@@ -420,8 +430,9 @@ bool ArchiveStore::mergePass(bool timed, const QVariantList& keys, FrameSpan spa
     if (merged.isEmpty()) {
         values.prepend(timed ? QVariant(QMetaType::fromType<qint64>()) : QVariant(sourceId_));
         values.prepend(stationId_);
-        return execRows(query_, QStringLiteral("INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1)").arg(SpanColumns),
-                        13, QString(), values, &error_);
+        return execRows(query_, archive_.dialect(),
+                        QStringLiteral("INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1)").arg(SpanColumns),
+                        PassTypes, QString(), values, &error_);
     }
     values << merged.takeFirst();
     if (!execBound(query_,
@@ -460,7 +471,7 @@ bool ArchiveStore::updateLevels()
     const QString tail = levelUpsertTail();
     for (int n = 0; n < LevelCount && !level.isEmpty(); ++n) {
         const QList<Key> keys = level.keys();
-        const bool written = forSlices(keys.size(), [&](qsizetype first, qsizetype count) {
+        const bool written = forSlices(keys.size(), rows_, [&](qsizetype first, qsizetype count) {
             QVariantList values;
             values.reserve(count * 14);
             for (qsizetype i = first; i < first + count; ++i) {
@@ -468,7 +479,7 @@ bool ArchiveStore::updateLevels()
                 values << keys[i].first << n << keys[i].second << span.firstMs << span.lastMs;
                 appendSpan(values, span);
             }
-            return execRows(query_, head, 14, tail, values, &error_);
+            return execRows(query_, archive_.dialect(), head, LevelTypes, tail, values, &error_);
         });
         if (!written)
             return false;
