@@ -222,23 +222,24 @@ ArchiveReader& tenMillionFrames()
     return *reader;
 }
 
-// 1000 columns of ranges from the whole archive down to one hour, anywhere in it.
+// 1000 columns of ranges from the whole archive down to one hour, anywhere in it. The log's text
+// stamps give the time of day of its frames' clock on one date, so by reception time the ten million
+// frames crowd into one day (115 a second), and by satellite clock they span three years.
 void ColumnsOfTenMillionFrames(benchmark::State& state)
 {
     ArchiveReader& reader = tenMillionFrames();
-    const auto extent = reader.timeExtent(TimeBase::Reception);
+    const TimeBase base = state.range(1) ? TimeBase::SatelliteClock : TimeBase::Reception;
+    const auto extent = reader.timeExtent(base);
     if (!extent) {
         state.SkipWithError("no archive");
         return;
     }
     const qint64 whole = extent->second - extent->first + 1;
     const qint64 span = state.range(0) == 0 ? whole : std::min<qint64>(whole, state.range(0) * 1000);
-    const TimeBase base = state.range(1) ? TimeBase::SatelliteClock : TimeBase::Reception;
-    const auto clockExtent = reader.timeExtent(base);
     std::mt19937_64 random(7);
     qint64 frames = 0;
     for (auto _ : state) {
-        const qint64 from = clockExtent->first + qint64(random() % quint64(whole - span + 1));
+        const qint64 from = extent->first + qint64(random() % quint64(whole - span + 1));
         const auto columns = reader.columns(VoltageChannel, base, from, from + span, 1000);
         for (const auto& column : columns)
             frames += column.frames;
@@ -247,7 +248,7 @@ void ColumnsOfTenMillionFrames(benchmark::State& state)
     state.counters["frames_archived"] = double(reader.frameCount());
 }
 BENCHMARK(ColumnsOfTenMillionFrames)
-    ->ArgsProduct({{0, 10000000, 1000000, 86400, 3600}, {0, 1}})
+    ->ArgsProduct({{0, 10000000, 1000000, 250000, 86400, 3600}, {0, 1}})
     ->ArgNames({"span_s", "clock"})
     ->Unit(benchmark::kMillisecond);
 }  // namespace
