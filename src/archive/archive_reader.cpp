@@ -2,6 +2,7 @@
 
 #include "archive/archive_database.h"
 #include "archive/archive_levels.h"
+#include "archive/span_columns.h"
 #include "telemetry/byte_text.h"
 
 #include <QSqlQuery>
@@ -14,10 +15,8 @@
 namespace tuvrak {
 
 namespace {
-std::optional<double> optionalValue(const QVariant& value)
-{
-    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
-}
+// Reading a frame costs about a microsecond: this many fit in a chart's refresh.
+constexpr qint64 FramesReadAtMost = 10000;
 
 // The time a query orders and filters by: reception in ms, or the satellite clock in seconds.
 QString timeColumn(TimeBase base)
@@ -123,14 +122,20 @@ std::vector<ArchiveColumn> ArchiveReader::columns(int channel, TimeBase base, qi
     int level = -1;
     while (level + 1 < LevelCount && double(levelWidthMs(level + 1)) <= columnWidth)
         ++level;
-    if (level < 0)
-        return columnsFromFrames(channel, base, fromMs, toMs, columnCount, id);
+    const qint64 series = levelSeries(id, base);
+    if (level < 0) {
+        // Columns narrower than the first level's buckets come from the frames, unless there are
+        // too many of them to read in time: then the first level's buckets are drawn.
+        if (framesInFirstLevel(series, fromMs, toMs) <= FramesReadAtMost)
+            return columnsFromFrames(channel, base, fromMs, toMs, columnCount, id);
+        level = 0;
+    }
     QSqlQuery query(archive_->db());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT first_ms, last_ms, frames, min%1, max%1 FROM levels "
                                  "WHERE series = ? AND level = ? AND bucket BETWEEN ? AND ?")
                       .arg(channel));
-    query.addBindValue(levelSeries(id, base));
+    query.addBindValue(series);
     query.addBindValue(level);
     query.addBindValue(floorDiv(fromMs, levelWidthMs(level)));
     query.addBindValue(floorDiv(toMs - 1, levelWidthMs(level)));
@@ -144,6 +149,16 @@ std::vector<ArchiveColumn> ArchiveReader::columns(int channel, TimeBase base, qi
         }
     }
     return fold.take();
+}
+
+qint64 ArchiveReader::framesInFirstLevel(qint64 series, qint64 fromMs, qint64 toMs)
+{
+    QSqlQuery query(archive_->db());
+    query.prepare(QStringLiteral("SELECT sum(frames) FROM levels WHERE series = ? AND level = 0 AND bucket BETWEEN ? AND ?"));
+    query.addBindValue(series);
+    query.addBindValue(floorDiv(fromMs, levelWidthMs(0)));
+    query.addBindValue(floorDiv(toMs - 1, levelWidthMs(0)));
+    return query.exec() && query.next() ? query.value(0).toLongLong() : 0;
 }
 
 std::vector<ArchiveColumn> ArchiveReader::columnsFromFrames(int channel, TimeBase base, qint64 fromMs, qint64 toMs,

@@ -66,6 +66,7 @@ private:
     explicit ArchiveReader(std::unique_ptr<ArchiveDatabase> archive);
     // The station's id; 0 for all stations (an empty name), -1 for a station the archive lacks.
     qint64 stationId(const QString& station);
+    qint64 framesInFirstLevel(qint64 series, qint64 fromMs, qint64 toMs);
     std::vector<ArchiveColumn> columnsFromFrames(int channel, TimeBase base, qint64 fromMs, qint64 toMs,
                                                  int columnCount, qint64 stationId);
 

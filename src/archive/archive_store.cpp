@@ -1,6 +1,7 @@
 #include "archive/archive_store.h"
 
 #include "archive/archive_levels.h"
+#include "archive/span_columns.h"
 #include "archive/sql_rows.h"
 
 #include <QSet>
@@ -17,22 +18,15 @@ constexpr qint64 WithoutClockLength = 27;
 constexpr qint64 SameFrameWithoutClockMs = 30000;
 
 const QString FrameColumns = QStringLiteral("ident, length, bytes, first_ms, v0, v1, v2, v3, message");
-const QString SpanColumns =
-    QStringLiteral("frames, min0, max0, min1, max1, min2, max2, min3, max3");
+const QStringList FrameTypes{"bigint", "bigint", "bytea", "bigint", "float8", "float8", "float8", "float8", "bytea"};
+const QStringList ReceptionTypes{"bigint", "bigint", "bigint", "bigint", "bigint"};
+const QStringList PassTypes{"bigint", "bigint", "bigint", "bigint", "bigint", "float8", "float8", "float8",
+                            "float8", "float8", "float8", "float8", "float8"};
+
 
 QVariant timeOrNull(qint64 ms)
 {
     return ms < 0 ? QVariant(QMetaType::fromType<qint64>()) : QVariant(ms);
-}
-
-QVariant valueOrNull(const std::optional<double>& value)
-{
-    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
-}
-
-std::optional<double> optionalValue(const QVariant& value)
-{
-    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
 }
 
 bool hasClock(const ArchivedFrame& frame)
@@ -45,48 +39,13 @@ qint64 earlier(qint64 a, qint64 b)
     return a < 0 ? b : b < 0 ? a : std::min(a, b);
 }
 
-void appendSpan(QVariantList& values, const FrameSpan& span)
-{
-    values << span.frames;
-    for (size_t c = 0; c < span.min.size(); ++c)
-        values << valueOrNull(span.min[c]) << valueOrNull(span.max[c]);
-}
-
-// Reads frames and min/max columns written by appendSpan, starting at column first.
-void mergeSpanColumns(const QSqlQuery& query, int first, FrameSpan& span)
-{
-    FrameSpan stored;
-    stored.frames = query.value(first).toLongLong();
-    for (int c = 0; c < ChannelCount; ++c) {
-        stored.min[size_t(c)] = optionalValue(query.value(first + 1 + 2 * c));
-        stored.max[size_t(c)] = optionalValue(query.value(first + 2 + 2 * c));
-    }
-    span.merge(stored);
-}
-
-QString levelUpsertTail()
-{
-    QString set = QStringLiteral(
-        "ON CONFLICT (series, level, bucket) DO UPDATE SET frames = levels.frames + excluded.frames, "
-        "first_ms = CASE WHEN excluded.first_ms < levels.first_ms THEN excluded.first_ms ELSE levels.first_ms END, "
-        "last_ms = CASE WHEN excluded.last_ms > levels.last_ms THEN excluded.last_ms ELSE levels.last_ms END");
-    for (int c = 0; c < ChannelCount; ++c) {
-        for (const char* side : {"min", "max"}) {
-            const QString column = QLatin1String(side) + QString::number(c);
-            const QChar beyond = side[1] == 'i' ? QLatin1Char('<') : QLatin1Char('>');
-            set += QStringLiteral(", %1 = CASE WHEN levels.%1 IS NULL OR excluded.%1 %2 levels.%1 "
-                                  "THEN excluded.%1 ELSE levels.%1 END")
-                       .arg(column, beyond);
-        }
-    }
-    return set;
-}
 }  // namespace
 
 ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs)
     : archive_(archive)
     , passGapMs_(passGapMs)
     , query_(archive.db())
+    , rows_(rowsPerStatement(archive.dialect()))
 {
 }
 
@@ -159,7 +118,7 @@ bool ArchiveStore::insertFrames(const std::vector<const ArchivedFrame*>& frames,
     // Frames with the clock are one row per bytes: a row that is there already is left alone.
     const QString tail = withClock ? QStringLiteral("ON CONFLICT DO NOTHING RETURNING id, ident, first_ms")
                                    : QStringLiteral("RETURNING id, ident, first_ms");
-    return forSlices(qsizetype(frames.size()), [&](qsizetype first, qsizetype count) {
+    return forSlices(qsizetype(frames.size()), rows_, [&](qsizetype first, qsizetype count) {
         QVariantList values;
         values.reserve(count * 9);
         for (qsizetype i = first; i < first + count; ++i) {
@@ -169,7 +128,8 @@ bool ArchiveStore::insertFrames(const std::vector<const ArchivedFrame*>& frames,
                 values << valueOrNull(v);
             values << (f.message.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(f.message));
         }
-        return execRows(query_, QStringLiteral("INSERT INTO frames (%1)").arg(FrameColumns), 9, tail, values, &error_);
+        return execRows(query_, archive_.dialect(), QStringLiteral("INSERT INTO frames (%1)").arg(FrameColumns),
+                        FrameTypes, tail, values, &error_);
     });
 }
 
@@ -191,7 +151,7 @@ bool ArchiveStore::resolveClockFrames()
         rows.push_back(&frame);
     QHash<qint64, qint64> ids;
     QSet<qint64> created;
-    const bool inserted = forSlices(qsizetype(rows.size()), [&](qsizetype first, qsizetype count) {
+    const bool inserted = forSlices(qsizetype(rows.size()), rows_, [&](qsizetype first, qsizetype count) {
         const std::vector<const ArchivedFrame*> slice(rows.begin() + first, rows.begin() + first + count);
         if (!insertFrames(slice, true))
             return false;
@@ -209,14 +169,14 @@ bool ArchiveStore::resolveClockFrames()
         if (!created.contains(frame->ident))
             existing.push_back(frame);
     }
-    const bool found = forSlices(qsizetype(existing.size()), [&](qsizetype first, qsizetype count) {
+    const bool found = forSlices(qsizetype(existing.size()), rows_, [&](qsizetype first, qsizetype count) {
         QVariantList idents;
         for (qsizetype i = first; i < first + count; ++i)
             idents << existing[size_t(i)]->ident;
-        if (!execBound(query_,
-                       QStringLiteral("SELECT id, ident, first_ms FROM frames WHERE length <> 27 AND ident IN %1")
-                           .arg(placeholders(int(count))),
-                       idents, &error_))
+        QVariantList bound;
+        const QString in = inWholeNumbers(archive_.dialect(), idents, bound);
+        if (!execBound(query_, QStringLiteral("SELECT id, ident, first_ms FROM frames WHERE length <> 27 AND ident%1").arg(in),
+                       bound, &error_))
             return false;
         while (query_.next()) {
             const qint64 id = query_.value(0).toLongLong();
@@ -273,16 +233,18 @@ bool ArchiveStore::resolveFramesWithoutClock()
     };
     QMultiHash<qint64, Candidate> candidates;
     const QList<qint64> identList(idents.begin(), idents.end());
-    const bool read = forSlices(identList.size(), [&](qsizetype first, qsizetype count) {
-        QVariantList values;
+    const bool read = forSlices(identList.size(), rows_, [&](qsizetype first, qsizetype count) {
+        QVariantList slice;
         for (qsizetype i = first; i < first + count; ++i)
-            values << identList[i];
+            slice << identList[i];
+        QVariantList values;
+        const QString in = inWholeNumbers(archive_.dialect(), slice, values);
         values << from << to << stationId_;
         if (!execBound(query_,
-                       QStringLiteral("SELECT f.id, f.ident, f.first_ms FROM frames f WHERE f.length = 27 AND f.ident IN %1 "
+                       QStringLiteral("SELECT f.id, f.ident, f.first_ms FROM frames f WHERE f.length = 27 AND f.ident%1 "
                                       "AND f.first_ms BETWEEN ? AND ? AND NOT EXISTS (SELECT 1 FROM receptions r "
                                       "WHERE r.frame_id = f.id AND r.station_id = ?)")
-                           .arg(placeholders(int(count))),
+                           .arg(in),
                        values, &error_))
             return false;
         while (query_.next())
@@ -317,7 +279,7 @@ bool ArchiveStore::resolveFramesWithoutClock()
         rows.push_back(fresh_[i]);
     // Rows come back in no promised order; equal bytes at an equal time are alike, so either id fits.
     QMultiHash<std::pair<qint64, qint64>, qint64> created;
-    const bool inserted = forSlices(qsizetype(rows.size()), [&](qsizetype first, qsizetype count) {
+    const bool inserted = forSlices(qsizetype(rows.size()), rows_, [&](qsizetype first, qsizetype count) {
         const std::vector<const ArchivedFrame*> slice(rows.begin() + first, rows.begin() + first + count);
         if (!insertFrames(slice, false))
             return false;
@@ -355,16 +317,16 @@ bool ArchiveStore::moveFirstTimes()
 
 bool ArchiveStore::insertReceptions(BatchResult& result)
 {
-    return forSlices(qsizetype(fresh_.size()), [&](qsizetype first, qsizetype count) {
+    return forSlices(qsizetype(fresh_.size()), rows_, [&](qsizetype first, qsizetype count) {
         QVariantList values;
         values.reserve(count * 5);
         for (qsizetype i = first; i < first + count; ++i) {
             const ArchivedFrame& f = *fresh_[size_t(i)];
             values << stationId_ << sourceId_ << f.offset << frameIds_[size_t(i)] << timeOrNull(f.timeMs);
         }
-        if (!execRows(query_,
-                      QStringLiteral("INSERT INTO receptions (station_id, source_id, byte_offset, frame_id, time_ms)"), 5,
-                      QStringLiteral("ON CONFLICT DO NOTHING"), values, &error_))
+        if (!execRows(query_, archive_.dialect(),
+                      QStringLiteral("INSERT INTO receptions (station_id, source_id, byte_offset, frame_id, time_ms)"),
+                      ReceptionTypes, QStringLiteral("ON CONFLICT DO NOTHING"), values, &error_))
             return false;
         const int added = query_.numRowsAffected();
         result.added += added;
@@ -420,8 +382,9 @@ bool ArchiveStore::mergePass(bool timed, const QVariantList& keys, FrameSpan spa
     if (merged.isEmpty()) {
         values.prepend(timed ? QVariant(QMetaType::fromType<qint64>()) : QVariant(sourceId_));
         values.prepend(stationId_);
-        return execRows(query_, QStringLiteral("INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1)").arg(SpanColumns),
-                        13, QString(), values, &error_);
+        return execRows(query_, archive_.dialect(),
+                        QStringLiteral("INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1)").arg(SpanColumns),
+                        PassTypes, QString(), values, &error_);
     }
     values << merged.takeFirst();
     if (!execBound(query_,
@@ -437,47 +400,21 @@ bool ArchiveStore::mergePass(bool timed, const QVariantList& keys, FrameSpan spa
 
 bool ArchiveStore::updateLevels()
 {
-    using Key = std::pair<qint64, qint64>;  // series, bucket
-    QHash<Key, FrameSpan> level;
-    const auto add = [&](qint64 series, qint64 timeMs, const ChannelValues& values) {
-        level[{series, floorDiv(timeMs, levelWidthMs(0))}].add(timeMs, values);
-    };
+    LevelBuckets level;
     for (size_t i = 0; i < fresh_.size(); ++i) {
         const ArchivedFrame& f = *fresh_[i];
         if (f.timeMs >= 0) {
-            add(levelSeries(stationId_, TimeBase::Reception), f.timeMs, f.values);
+            addToLevel(level, levelSeries(stationId_, TimeBase::Reception), f.timeMs, f.values);
             if (createdFrame_[i])
-                add(levelSeries(0, TimeBase::Reception), f.timeMs, f.values);
+                addToLevel(level, levelSeries(0, TimeBase::Reception), f.timeMs, f.values);
         }
-        if (const auto& clock = f.values[TimeChannel]) {
-            const auto clockMs = qint64(*clock * 1000);
-            add(levelSeries(stationId_, TimeBase::SatelliteClock), clockMs, f.values);
+        if (const auto clockMs = satelliteClockMs(f.values)) {
+            addToLevel(level, levelSeries(stationId_, TimeBase::SatelliteClock), *clockMs, f.values);
             if (createdFrame_[i])
-                add(levelSeries(0, TimeBase::SatelliteClock), clockMs, f.values);
+                addToLevel(level, levelSeries(0, TimeBase::SatelliteClock), *clockMs, f.values);
         }
     }
-    const QString head = QStringLiteral("INSERT INTO levels (series, level, bucket, first_ms, last_ms, %1)").arg(SpanColumns);
-    const QString tail = levelUpsertTail();
-    for (int n = 0; n < LevelCount && !level.isEmpty(); ++n) {
-        const QList<Key> keys = level.keys();
-        const bool written = forSlices(keys.size(), [&](qsizetype first, qsizetype count) {
-            QVariantList values;
-            values.reserve(count * 14);
-            for (qsizetype i = first; i < first + count; ++i) {
-                const FrameSpan& span = level[keys[i]];
-                values << keys[i].first << n << keys[i].second << span.firstMs << span.lastMs;
-                appendSpan(values, span);
-            }
-            return execRows(query_, head, 14, tail, values, &error_);
-        });
-        if (!written)
-            return false;
-        QHash<Key, FrameSpan> wider;
-        for (auto it = level.cbegin(); it != level.cend(); ++it)
-            wider[{it.key().first, floorDiv(it.key().second, 4)}].merge(it.value());
-        level = std::move(wider);
-    }
-    return true;
+    return writeLevels(archive_, query_, std::move(level), &error_);
 }
 
 }  // namespace tuvrak

@@ -48,6 +48,7 @@ private:
     ArchiveDatabase& archive_;
     qint64 passGapMs_;
     QSqlQuery query_;
+    const int rows_;  // per statement
     QString error_;
 
     // The batch being written.

@@ -63,6 +63,22 @@ const SettingKey settingKeys[] = {
      [](Settings& s, QStringView value, const QString&) {
          s.screenshotButtonVisible = value.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
      }},
+    {QLatin1StringView("ARCHIVE"),
+     [](Settings& s, QStringView value, const QString& base) {
+         if (!value.isEmpty())
+             s.archive = value.contains(QLatin1String("://")) ? value.toString() : folderIn(base, value);
+     }},
+    {QLatin1StringView("STATION"),
+     [](Settings& s, QStringView value, const QString&) {
+         if (!value.isEmpty())
+             s.station = value.toString();
+     }},
+    {QLatin1StringView("LOCATOR"), [](Settings& s, QStringView value, const QString&) { s.locator = value.toString(); }},
+    {QLatin1StringView("PASS_GAP"),
+     [](Settings& s, QStringView value, const QString&) {
+         if (const int minutes = value.toInt(); minutes > 0)
+             s.passGapMinutes = minutes;
+     }},
 };
 
 void applyLine(Settings& settings, QStringView line, const QString& baseFolder)
@@ -111,6 +127,7 @@ Settings defaultSettings(const QString& programFolder)
                                ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
                                : QDir::cleanPath(programFolder);
     settings.sessionFolder = QDir(userDataFolder()).filePath(QStringLiteral("sessions"));
+    settings.archive = QDir(userDataFolder()).filePath(QStringLiteral("archive.sqlite"));
     return settings;
 }
 

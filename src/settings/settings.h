@@ -14,6 +14,12 @@ struct Settings {
     // The folder of the session logs of live reception, without a trailing separator. Initialised
     // so that settings listing only the first members stay complete.
     QString sessionFolder = {};
+    // The archive: a SQLite file path (relative ones taken from the folder of their conf.ini) or a
+    // postgresql:// URL, kept as written.
+    QString archive = {};
+    QString station = QStringLiteral("local");  // the name this station's receptions are archived under
+    QString locator = {};                       // Maidenhead, optional
+    int passGapMinutes = 10;                    // more time than this between two frames starts a new pass
 };
 
 inline constexpr auto SettingsFileName = "conf.ini";
@@ -26,13 +32,14 @@ QString userDataFolder();
 
 // The defaults: IMAGE_PATH is programFolder, or the user's pictures folder (QStandardPaths) when
 // programFolder is not writable, as for an installed program; SESSION_PATH is "sessions" in
-// userDataFolder(); the screenshot button is shown.
+// userDataFolder(), ARCHIVE "archive.sqlite" beside it; the screenshot button is shown.
 Settings defaultSettings(const QString& programFolder);
 
 // Applies the key=value lines of file on top of settings: "#" lines and lines without "=" are
 // skipped, keys and the SCREENSHOT value ignore letter case, the path values keep it, the last line
-// of a key wins. A relative IMAGE_PATH or SESSION_PATH is taken relative to baseFolder, the folder
-// of the file.
+// of a key wins. A relative IMAGE_PATH, SESSION_PATH or ARCHIVE path is taken relative to baseFolder,
+// the folder of the file; an ARCHIVE with "://" is a server's URL, kept as written. A PASS_GAP that is
+// not a whole number of minutes above 0 leaves the one before.
 void applySettingsFile(Settings& settings, QIODevice& file, const QString& baseFolder);
 
 // The defaults with the lines of file applied, relative paths taken relative to programFolder.

@@ -21,6 +21,7 @@ struct ExportOptions {
     QString followPath;
     bool stream = false;
     QString outputFolder;  // where the exports go instead of beside the log, when given
+    QString archive;  // with --kiss or --follow: the archive that takes what is received
     QString error;  // set when the arguments do not make one run; then the help text follows it
     QString helpText;
 

@@ -1,5 +1,7 @@
 // tuvrak-export: decodes logs, a KISS TCP server or a growing log as one load and writes the CSV
 // and/or TLM file beside the log, exactly as the window's menu commands would.
+#include "archive/archive_writer.h"
+#include "archive_commands.h"
 #include "export_options.h"
 #include "output/export_commands.h"
 #include "output/output_texts.h"
@@ -44,6 +46,8 @@ int main(int argc, char** argv)
     if (printVersionIfAsked("tuvrak-export", argc, argv))
         return Written;
     QCoreApplication app(argc, argv);
+    if (const auto status = runArchiveCommand(app.arguments(), QCoreApplication::applicationDirPath()))
+        return *status;
     const ExportOptions options = readExportOptions(app);
     if (!options.error.isEmpty()) {
         printLine(stderr, QStringLiteral("tuvrak-export: ") + options.error);
@@ -57,11 +61,15 @@ int main(int argc, char** argv)
     }
 
     const ValueText texts;
+    const std::unique_ptr<ArchiveWriter> archiveWriter =
+        options.archive.isEmpty() ? nullptr : liveArchiveWriter(options.archive, QCoreApplication::applicationDirPath());
     DecodingSession session;
     ReceptionController reception(session);
     reception.setSessionLogPlace({{}, options.savePath});
     reception.setReconnecting(options.reconnect);
     reception.setCountIntervalMs(CountIntervalMs);
+    if (archiveWriter)
+        session.addSink(archiveWriter.get());
     RecordStream stream(stdout, session.table(), texts);
     if (options.stream) {
         // A reader that goes away must not end the program before the exports are written.
