@@ -224,6 +224,25 @@ TEST_F(LiveExport, AnExistingSaveFileIsRefusedUnlessAppendedToAndThenDecodedWhol
     EXPECT_EQ(contentOf("pass.csv"), csv);
 }
 
+TEST_F(LiveExport, ASaveFileThatCannotBeMadeOrAppendedToIsRefusedBeforeConnecting)
+{
+    // Nothing listens: an attempt to connect would be named as refused.
+    const struct {
+        QStringList save;
+        const char* reason;
+    } cases[] = {
+        {{QStringLiteral("--save"), path("none/pass.kss")}, "No such file or directory"},
+        {{QStringLiteral("--save"), path("none/pass.kss"), QStringLiteral("--append")}, "No such file or directory"},
+        {{QStringLiteral("--save"), folder.path(), QStringLiteral("--append")}, "is a folder"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runTool(QStringLiteral(TUVRAK_EXPORT_PATH), QStringList{QStringLiteral("--kiss"), server()} + c.save);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(c.save[1].toUtf8() + " could not be written: " + c.reason)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("Connection refused")) << run.err.toStdString();
+    }
+}
+
 TEST_F(LiveExport, AnUnreachableServerIsNamedWithExitStatusOne)
 {
     const ToolRun run = runTool(QStringLiteral(TUVRAK_EXPORT_PATH),

@@ -4,6 +4,7 @@
 #include "session/file_source.h"
 #include "session/followed_log_source.h"
 #include "session/live_texts.h"
+#include "session/session_log.h"
 #include "session/tcp_kiss_source.h"
 #include "export_options.h"
 #include "output/export_commands.h"
@@ -73,6 +74,14 @@ int main(int argc, char** argv)
         printLine(stderr, QStringLiteral("tuvrak-export: %1 exists and is not replaced; --append adds to it")
                               .arg(options.savePath));
         return Failed;
+    }
+    // A pass received into a file that cannot be kept would be lost whole: refused before connecting.
+    if (options.isKiss()) {
+        const QString problem = sessionLogFileProblem(options.savePath, options.append);
+        if (!problem.isEmpty()) {
+            printLine(stderr, QStringLiteral("tuvrak-export: %1 could not be written: %2").arg(options.savePath, problem));
+            return Failed;
+        }
     }
 
     const ValueText texts;
