@@ -11,8 +11,9 @@ namespace tuvrak {
 // A log that another program keeps appending to: read to its end, then whatever is appended, until
 // the session stops. A frame left open at the end of the file waits for the rest (the source never
 // ends by itself). Appends are noticed by a file system watcher and, since watchers miss them on
-// some file systems, by a check every second. A file that shrinks or is replaced is read again
-// from the start (rewound()); a deleted file is waited for: when it comes back it counts as replaced.
+// some file systems, by a check every second. A file that shrinks, is replaced or no longer begins
+// with the bytes read from it (rewritten in place) is read again from the start (rewound()); a
+// deleted file is waited for: when it comes back it counts as replaced.
 class FollowedLogSource : public ByteSource {
     Q_OBJECT
 
@@ -43,6 +44,8 @@ private:
     static FileState stateOf(const QString& path);
 
     bool openFile();
+    // True while the file still begins with the bytes read from its start.
+    bool startIsUnchanged() const;
     void check();
     void rewind(const QString& reason);
     void showOnce(const QString& text);
@@ -53,6 +56,7 @@ private:
     QTimer checkTimer_;
     bool watcherEnabled_ = true;
     FileState opened_;
+    QByteArray head_;  // the first bytes read, up to a few KiB
     QString shownNotice_;
     QString error_;
     qint64 position_ = 0;

@@ -41,6 +41,10 @@ inline QString followedLogReplaced(const QString& path)
 {
     return QStringLiteral("%1 was replaced; reading it again from the start").arg(path);
 }
+inline QString followedLogRewritten(const QString& path)
+{
+    return QStringLiteral("%1 was rewritten; reading it again from the start").arg(path);
+}
 inline QString followedLogDeleted(const QString& path)
 {
     return QStringLiteral("%1 was deleted; waiting for it to come back").arg(path);
