@@ -8,7 +8,12 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +271,32 @@ TEST_F(LiveExport, AFollowedLogIsDecodedWithItsAppendsUntilSigterm)
     EXPECT_EQ(contentOf("growing.csv"), csv);
     EXPECT_EQ(contentOf("growing.tlm"), tlm);
     EXPECT_EQ(streamed, csv);
+}
+
+TEST_F(LiveExport, ASignalEndsAFollowWhoseStreamReaderStoppedAndTheExportsAreWritten)
+{
+    // Far more CSV lines than a pipe holds, into a FIFO whose reader never reads.
+    const QByteArray log = frames(1, 3000);
+    put("big.kss", log);
+    const QString fifo = path("stream.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    exporter.setStandardOutputFile(fifo);
+    startExport({QStringLiteral("--follow"), path("big.kss"), QStringLiteral("--stream")});
+    QTest::qWait(1500);
+    QElapsedTimer clock;
+    clock.start();
+    const int exitCode = finish(true);
+    const qint64 endMs = clock.elapsed();
+    ::close(reader);
+    ASSERT_EQ(exitCode, 0) << errors.toStdString();
+    EXPECT_LT(endMs, 2000);
+    EXPECT_TRUE(errors.contains("CSV lines were not streamed: standard output was not read")) << errors.toStdString();
+    QByteArray csv, tlm;
+    exportPlainLog(log, csv, tlm);
+    EXPECT_EQ(contentOf("big.csv"), csv);
+    EXPECT_EQ(contentOf("big.tlm"), tlm);
 }
 
 TEST(StreamExport, APlainLogStreamsTheBytesOfItsCsvFile)

@@ -19,6 +19,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
+#include <unistd.h>
 
 using namespace tuvrak;
 
@@ -86,17 +88,30 @@ int main(int argc, char** argv)
 
     const ValueText texts;
     DecodingSession session;
-    RecordStream stream(stdout, session.table(), texts);
+    std::unique_ptr<RecordStream> stream;
+    bool signalled = false;
+    // The load ends when the session has finished and the stream's reader has taken every line, or
+    // at once on a signal: a reader that stopped reading never keeps the exports from being written.
+    const auto quitWhenDone = [&] {
+        if (!session.isRunning() && (signalled || !stream || stream->isDrained()))
+            app.quit();
+    };
     if (options.stream) {
         // A reader that goes away must not end the program before the exports are written.
         std::signal(SIGPIPE, SIG_IGN);
-        stream.writeHeader();
-        QObject::connect(&session, &DecodingSession::recordsAdded, [&] { stream.writeNewRecords(); });
+        stream = std::make_unique<RecordStream>(STDOUT_FILENO, session.table(), texts);
+        stream->writeHeader();
+        QObject::connect(&session, &DecodingSession::recordsAdded, stream.get(), &RecordStream::writeNewRecords);
+        QObject::connect(stream.get(), &RecordStream::drained, &app, quitWhenDone);
     }
     QObject::connect(&session, &DecodingSession::notice, [](const QString& text) { printLine(stderr, text); });
-    QObject::connect(&session, &DecodingSession::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&session, &DecodingSession::finished, &app, quitWhenDone, Qt::QueuedConnection);
     TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::received, &session, &DecodingSession::stop);
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [&] {
+        signalled = true;
+        session.stop();
+        quitWhenDone();
+    });
 
     QTimer receivingTimer;
     int shownRecords = -1;
@@ -116,8 +131,12 @@ int main(int argc, char** argv)
     else
         session.startLogs(options.logs);
     app.exec();
-    if (options.stream)
-        stream.writeNewRecords();
+    if (stream) {
+        stream->writeNewRecords();
+        if (const int dropped = signalled ? stream->abandon() : 0; dropped > 0)
+            printLine(stderr, QStringLiteral("tuvrak-export: %1 CSV lines were not streamed: standard output was not read")
+                                  .arg(dropped));
+    }
 
     const QStringList failures = session.failures();
     if (!failures.isEmpty()) {
