@@ -34,6 +34,7 @@ void DecodingSession::start(std::vector<std::unique_ptr<ByteSource>> sources)
     panel_.clear();
     decoder_.startStream();
     reportedRecords_ = 0;
+    withoutFrames_.clear();
     running_ = true;
     waiting_ = false;
     endRequested_ = false;
@@ -127,7 +128,7 @@ bool DecodingSession::step()
     if (got == 0) {
         // A source that failed inside read() has already been ended.
         if (inSource_ && source->atEnd())
-            endSource();
+            endSource(true);
         return inSource_;
     }
     // A live source saves each connection to a new session log: its bytes begin as a new log's
@@ -149,6 +150,7 @@ void DecodingSession::openNext()
 {
     ByteSource* source = sources_[next_++].get();
     inSource_ = true;
+    sourceStartRecords_ = table_.recordCount();
     currentLogPath_ = source->logPath();
     emit sourceStarted(currentLogPath_);
     decoder_.startStream();
@@ -162,11 +164,16 @@ void DecodingSession::fail(ByteSource* source, const QString& reason)
     endSource();
 }
 
-void DecodingSession::endSource()
+void DecodingSession::endSource(bool reachedEnd)
 {
     inSource_ = false;
     reportRecords(true);
-    emit sourceFinished(sources_[next_ - 1]->logPath());
+    ByteSource* source = sources_[next_ - 1].get();
+    emit sourceFinished(source->logPath());
+    if (reachedEnd && table_.recordCount() == sourceStartRecords_) {
+        withoutFrames_.append(noFramesFound(source->name()));
+        emit notice(withoutFrames_.last());
+    }
 }
 
 void DecodingSession::finish(bool cancelled, const QString& stoppedAt)
@@ -178,7 +185,7 @@ void DecodingSession::finish(bool cancelled, const QString& stoppedAt)
     sliceTimer_.stop();
     // Never called from inside a source's own code, so the sources can go now: a connection closes.
     sources_.clear();
-    emit finished(LoadSummary{table_.recordCount(), cancelled, stoppedAt, panel_.failures()});
+    emit finished(LoadSummary{table_.recordCount(), cancelled, stoppedAt, panel_.failures(), withoutFrames_});
 }
 
 void DecodingSession::reportRecords(bool now)
@@ -227,6 +234,7 @@ void DecodingSession::connectSource(ByteSource* source)
         if (source != current())
             return;
         table_.reset();
+        sourceStartRecords_ = 0;
         panel_.clear();
         decoder_.startStream();
         emit notice(reason);

@@ -21,7 +21,14 @@ struct LoadSummary {
     bool cancelled = false;
     QString stoppedAt;  // the source at which a cancel or stop ended the load
     QStringList failures;
+    QStringList withoutFrames;  // a noFramesFound() text for each log read to its end without a frame
 };
+
+// A log read to its end that held no frame of a known layout (a recording, a text file).
+inline QString noFramesFound(const QString& path)
+{
+    return QStringLiteral("%1: no Tuvrak-1 frames found").arg(path);
+}
 
 // One load: its ordered sources decoded into one record table and one status panel state. It
 // decodes in slices of a few milliseconds from the event loop, or at once with runToEnd().
@@ -58,7 +65,7 @@ signals:
     // At most every 30 ms, and once more when a source ends; after a rewind with the emptied count.
     void recordsAdded(int recordCount);
     void sourceFinished(const QString& logPath);
-    // From the sources, and the reasons of rewinds.
+    // From the sources, the reasons of rewinds and noFramesFound().
     void notice(const QString& text);
     void finished(const tuvrak::LoadSummary& summary);
 
@@ -70,7 +77,8 @@ private:
     bool step();
     void openNext();
     void fail(ByteSource* source, const QString& reason);
-    void endSource();
+    // reachedEnd: the source ended by itself, not by a failure or a stop.
+    void endSource(bool reachedEnd = false);
     void finish(bool cancelled, const QString& stoppedAt);
     void reportRecords(bool now);
     void connectSource(ByteSource* source);
@@ -90,6 +98,8 @@ private:
     QElapsedTimer progressClock_;
     QElapsedTimer recordsClock_;
     int reportedRecords_ = 0;
+    int sourceStartRecords_ = 0;  // the table's record count when the current source began
+    QStringList withoutFrames_;
     bool running_ = false;
     bool waiting_ = false;
     bool endRequested_ = false;

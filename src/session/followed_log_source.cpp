@@ -36,9 +36,12 @@ FollowedLogSource::FileState FollowedLogSource::stateOf(const QString& path)
 
 bool FollowedLogSource::open()
 {
-    if (!openFile())
+    // A log that does not exist yet (a modem about to start) is waited for as a deleted one is.
+    if (!stateOf(path_).exists)
+        showOnce(livetexts::followedLogAwaited(path_));
+    else if (!openFile())
         return false;
-    if (watcherEnabled_)
+    else if (watcherEnabled_)
         watcher_.addPath(path_);
     checkTimer_.start();
     return true;
@@ -77,13 +80,15 @@ void FollowedLogSource::check()
 {
     const FileState now = stateOf(path_);
     if (!now.exists) {
-        showOnce(livetexts::followedLogDeleted(path_));
+        showOnce(opened_.exists ? livetexts::followedLogDeleted(path_) : livetexts::followedLogAwaited(path_));
         return;
     }
     // A watch ends with the file it watched (deleted, or replaced by a rename).
     if (watcherEnabled_ && watcher_.files().isEmpty())
         watcher_.addPath(path_);
-    if (now.device != opened_.device || now.inode != opened_.inode || !file_.isOpen())
+    if (!opened_.exists)
+        appear();
+    else if (now.device != opened_.device || now.inode != opened_.inode || !file_.isOpen())
         rewind(livetexts::followedLogReplaced(path_));
     else if (now.size < position_)
         rewind(livetexts::followedLogShrunk(path_));
@@ -102,6 +107,16 @@ bool FollowedLogSource::startIsUnchanged() const
     // pread leaves the reading position where the session's reads left it.
     const ssize_t got = ::pread(file_.handle(), start.data(), static_cast<size_t>(start.size()), 0);
     return got == start.size() && start == head_;
+}
+
+void FollowedLogSource::appear()
+{
+    if (!openFile()) {
+        showOnce(livetexts::followedLogUnreadable(path_, error_));
+        return;
+    }
+    shownNotice_.clear();
+    emit readyRead();
 }
 
 void FollowedLogSource::rewind(const QString& reason)

@@ -13,7 +13,8 @@ namespace tuvrak {
 // ends by itself). Appends are noticed by a file system watcher and, since watchers miss them on
 // some file systems, by a check every second. A file that shrinks, is replaced or no longer begins
 // with the bytes read from it (rewritten in place) is read again from the start (rewound()); a
-// deleted file is waited for: when it comes back it counts as replaced.
+// deleted file is waited for: when it comes back it counts as replaced. A file that does not exist
+// yet is waited for too.
 class FollowedLogSource : public ByteSource {
     Q_OBJECT
 
@@ -47,6 +48,8 @@ private:
     // True while the file still begins with the bytes read from its start.
     bool startIsUnchanged() const;
     void check();
+    // The log that did not exist when following began has come: read from its start.
+    void appear();
     void rewind(const QString& reason);
     void showOnce(const QString& text);
 
@@ -55,7 +58,7 @@ private:
     QFileSystemWatcher watcher_;
     QTimer checkTimer_;
     bool watcherEnabled_ = true;
-    FileState opened_;
+    FileState opened_;  // exists is false until the file has been opened once
     QByteArray head_;  // the first bytes read, up to a few KiB
     QString shownNotice_;
     QString error_;

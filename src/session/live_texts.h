@@ -7,7 +7,11 @@ namespace tuvrak {
 // Every text of live reception (a KISS server, a followed log) that the user sees exactly as written here.
 namespace livetexts {
 
-inline QString hostPort(const QString& host, quint16 port) { return QStringLiteral("%1:%2").arg(host).arg(port); }
+// An IPv6 address in brackets, so that its port stands apart: "[::1]:8001".
+inline QString hostPort(const QString& host, quint16 port)
+{
+    return (host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]:%2") : QStringLiteral("%1:%2")).arg(host).arg(port);
+}
 
 inline QString receiving(const QString& hostPort, qint64 frames)
 {
@@ -44,6 +48,10 @@ inline QString followedLogReplaced(const QString& path)
 inline QString followedLogRewritten(const QString& path)
 {
     return QStringLiteral("%1 was rewritten; reading it again from the start").arg(path);
+}
+inline QString followedLogAwaited(const QString& path)
+{
+    return QStringLiteral("%1 does not exist yet; waiting for it").arg(path);
 }
 inline QString followedLogDeleted(const QString& path)
 {

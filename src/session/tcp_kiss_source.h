@@ -9,6 +9,9 @@
 
 namespace tuvrak {
 
+// A software modem's usual KISS port, used when none is given.
+inline constexpr quint16 DefaultKissPort = 8001;
+
 // Where a live source saves what it receives: a new session log per connection in folder, or,
 // when file is set, every connection appended to that one file.
 struct SessionLogPlace {

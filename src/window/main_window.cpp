@@ -443,7 +443,7 @@ void MainWindow::showLoadEnd(const LoadSummary& summary)
     setLoading(false);
     // A followed log that cannot be opened ends its reception at once.
     setReception(Reception::None, {});
-    QStringList texts = summary.failures;
+    QStringList texts = summary.failures + summary.withoutFrames;
     if (summary.cancelled)
         texts.append(windowtext::loadCancelled(QDir::toNativeSeparators(summary.stoppedAt), summary.records));
     if (!texts.isEmpty())

@@ -176,12 +176,25 @@ TEST_F(FollowedLogTest, AnInPlaceRewriteIsReadAgainFromTheStartWhateverTheTiming
     }
 }
 
-TEST(FollowedLog, AMissingLogOrAFolderCannotBeOpened)
+TEST_F(FollowedLogTest, ALogThatDoesNotExistYetIsWaitedForSayingSoOnce)
+{
+    FollowedLogSource source(path);
+    source.setCheckIntervalMs(50);
+    FrameCollector collector(source);
+    QSignalSpy rewound(&source, &ByteSource::rewound);
+    ASSERT_TRUE(source.open());
+    QTest::qWait(150);
+    EXPECT_EQ(collector.notices, QStringList{livetexts::followedLogAwaited(path)});
+    append(numberedFrame(1) + numberedFrame(2));
+    ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 2; }, 3000));
+    EXPECT_EQ(collector.frames[1], contentOf(numberedFrame(2)));
+    EXPECT_EQ(rewound.size(), 0);
+    EXPECT_EQ(collector.notices.size(), 1);
+}
+
+TEST(FollowedLog, AFolderCannotBeOpened)
 {
     QTemporaryDir dir;
-    FollowedLogSource missing(dir.filePath(QStringLiteral("none.kss")));
-    EXPECT_FALSE(missing.open());
-    EXPECT_FALSE(missing.errorString().isEmpty());
     // A folder would open and then never deliver a byte: the follower would wait without a word.
     FollowedLogSource folder(dir.path());
     EXPECT_FALSE(folder.open());

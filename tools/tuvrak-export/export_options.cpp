@@ -1,25 +1,42 @@
 #include "export_options.h"
 
+#include "session/tcp_kiss_source.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
 namespace tuvrak {
 
 namespace {
-// "host:port", "[v6 address]:port"; false for anything else.
+// "host:port", "[v6 address]:port", or the host alone ("host", "[v6 address]", a bare v6 address)
+// for the usual KISS port; false for anything else.
 bool splitHostPort(const QString& text, QString& host, quint16& port)
 {
-    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-    if (colon <= 0)
-        return false;
-    bool ok = false;
-    const uint number = text.mid(colon + 1).toUInt(&ok);
-    if (!ok || number == 0 || number > 65535)
-        return false;
-    host = text.left(colon);
-    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
-        host = host.mid(1, host.size() - 2);
-    port = static_cast<quint16>(number);
+    host = text;
+    QString portText;
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close < 0 || (close + 1 < text.size() && text[close + 1] != QLatin1Char(':')))
+            return false;
+        host = text.mid(1, close - 1);
+        portText = text.mid(close + 2);
+        if (close + 1 < text.size() && portText.isEmpty())
+            return false;
+    } else if (text.count(QLatin1Char(':')) == 1) {
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        host = text.left(colon);
+        portText = text.mid(colon + 1);
+        if (portText.isEmpty())
+            return false;
+    }
+    port = DefaultKissPort;
+    if (!portText.isEmpty()) {
+        bool ok = false;
+        const uint number = portText.toUInt(&ok);
+        if (!ok || number == 0 || number > 65535)
+            return false;
+        port = static_cast<quint16>(number);
+    }
     return !host.isEmpty();
 }
 
@@ -50,8 +67,9 @@ ExportOptions readExportOptions(const QCoreApplication& app)
     parser.addHelpOption();
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Write the CSV file of all records."));
     const QCommandLineOption tlm(QStringLiteral("tlm"), QStringLiteral("Write the TLM report of the last values."));
-    const QCommandLineOption kiss(QStringLiteral("kiss"), QStringLiteral("Receive from the KISS TCP server at HOST:PORT."),
-                                  QStringLiteral("HOST:PORT"));
+    const QCommandLineOption kiss(QStringLiteral("kiss"), QStringLiteral("Receive from the KISS TCP server at HOST:PORT (port 8001 when left out;\n"
+                                                 "an IPv6 address as [ADDRESS]:PORT)."),
+                                  QStringLiteral("HOST[:PORT]"));
     const QCommandLineOption save(QStringLiteral("save"),
                                   QStringLiteral("Append every received byte to FILE.kss (never replaced)."),
                                   QStringLiteral("FILE.kss"));
@@ -79,7 +97,7 @@ ExportOptions readExportOptions(const QCoreApplication& app)
     options.followPath = parser.value(follow);
     options.stream = parser.isSet(stream);
     if (parser.isSet(kiss) && !splitHostPort(parser.value(kiss), options.kissHost, options.kissPort)) {
-        options.error = QStringLiteral("--kiss takes HOST:PORT, not \"%1\"").arg(parser.value(kiss));
+        options.error = QStringLiteral("--kiss takes HOST[:PORT], not \"%1\"").arg(parser.value(kiss));
         return options;
     }
     options.error = sourceError(options);

@@ -149,5 +149,9 @@ int main(int argc, char** argv)
         ok = report(writeCsvFile(session.currentLogPath(), session.table(), texts), options.stream) && ok;
     if (options.tlm)
         ok = report(writeTlmFile(session.currentLogPath(), session.panel()), options.stream) && ok;
+    // Files without a frame (a recording, a text file) are named during the load; the exports
+    // stay as written, but a load that held no frame at all is not a success.
+    if (!options.isLive() && session.table().recordCount() == 0)
+        ok = false;
     return ok ? Written : Failed;
 }
