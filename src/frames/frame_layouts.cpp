@@ -14,8 +14,6 @@
 namespace tuvrak {
 
 namespace {
-constexpr quint8 StampCommand = 9;
-constexpr quint8 TelemetryCommand = 0;
 constexpr int MarkerPosition = 18;  // first byte of the information field, 0xC0 in telemetry
 constexpr int StampLead = 25;       // characters shown before "UTC"
 constexpr qint64 LongLayoutAbove = 51;
