@@ -3,6 +3,7 @@
 // decode of the same bytes; a followed log's append-to-record latency.
 #include "session/decoding_session.h"
 #include "session/followed_log_source.h"
+#include "session/session_log_source.h"
 #include "session/tcp_kiss_source.h"
 #include "log_builder.h"
 #include "telemetry/channels.h"
@@ -195,8 +196,8 @@ void BM_SocketLatency(benchmark::State& state)
         DecodingSession session;
         ArrivalClock clock(session, count);
         std::vector<std::unique_ptr<ByteSource>> sources;
-        sources.push_back(std::make_unique<TcpKissSource>(QStringLiteral("127.0.0.1"), server.port(),
-                                                          SessionLogPlace{dir.path(), {}}));
+        sources.push_back(std::make_unique<SessionLogSource>(
+            std::make_unique<TcpKissSource>(QStringLiteral("127.0.0.1"), server.port()), SessionLogPlace{dir.path(), {}}));
         session.start(std::move(sources));
         runUntilFinished(session);
         clock.check();
@@ -233,8 +234,8 @@ void BM_SocketThroughput(benchmark::State& state)
         server.serveAll(std::move(bytes));
         DecodingSession live;
         std::vector<std::unique_ptr<ByteSource>> sources;
-        sources.push_back(std::make_unique<TcpKissSource>(QStringLiteral("127.0.0.1"), server.port(),
-                                                          SessionLogPlace{dir.path(), {}}));
+        sources.push_back(std::make_unique<SessionLogSource>(
+            std::make_unique<TcpKissSource>(QStringLiteral("127.0.0.1"), server.port()), SessionLogPlace{dir.path(), {}}));
         live.start(std::move(sources));
         runUntilFinished(live);
         socketSeconds += double(timer.nsecsElapsed()) / 1e9;

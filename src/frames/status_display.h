@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QString>
 
 namespace tuvrak {
 
@@ -15,8 +14,6 @@ public:
     // Message box and stamp label; bytes become text by the byte-to-text rule.
     virtual void showMessage(QByteArrayView bytes) = 0;
     virtual void showStamp(QByteArrayView bytes) = 0;
-    // A log that could not be read, with the reason.
-    virtual void showLoadFailure(const QString& path, const QString& reason) = 0;
 };
 
 }  // namespace tuvrak

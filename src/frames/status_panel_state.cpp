@@ -24,31 +24,21 @@ StatusPanelState::StatusPanelState(const ValueText& texts)
 void StatusPanelState::showValue(int channel, double value)
 {
     values_[static_cast<size_t>(channel)] = value;
-    changed_ = true;
 }
 
 void StatusPanelState::showMessage(QByteArrayView bytes)
 {
     messageLength_ = copyBytes(bytes, message_);
-    changed_ = true;
 }
 
 void StatusPanelState::showStamp(QByteArrayView bytes)
 {
     stampLength_ = copyBytes(bytes, stamp_);
-    changed_ = true;
-}
-
-void StatusPanelState::showLoadFailure(const QString& path, const QString& reason)
-{
-    failures_.append(QStringLiteral("%1 could not be read: %2").arg(path, reason));
-    changed_ = true;
 }
 
 void StatusPanelState::clearValues()
 {
     values_.fill(std::nullopt);
-    changed_ = true;
 }
 
 void StatusPanelState::clear()
@@ -56,7 +46,6 @@ void StatusPanelState::clear()
     clearValues();
     messageLength_ = 0;
     stampLength_ = 0;
-    failures_.clear();
 }
 
 QString StatusPanelState::valueText(int channel) const
@@ -73,16 +62,6 @@ QString StatusPanelState::messageText() const
 QString StatusPanelState::stampText() const
 {
     return textFromBytes(QByteArrayView(stamp_.data(), stampLength_));
-}
-
-QStringList StatusPanelState::takeFailures()
-{
-    return std::exchange(failures_, {});
-}
-
-bool StatusPanelState::takeChanged()
-{
-    return std::exchange(changed_, false);
 }
 
 }  // namespace tuvrak

@@ -7,7 +7,6 @@
 #include "telemetry/value_text.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -24,22 +23,15 @@ public:
     void showValue(int channel, double value) override;
     void showMessage(QByteArrayView bytes) override;
     void showStamp(QByteArrayView bytes) override;
-    void showLoadFailure(const QString& path, const QString& reason) override;
 
     // Empties the value boxes, as the Open command does.
     void clearValues();
-    // Empties everything: values, message, stamp and failures; a new load starts from here.
+    // Empties everything: values, message and stamp; a new load starts from here.
     void clear();
 
     QString valueText(int channel) const;
     QString messageText() const;
     QString stampText() const;
-    // Failures reported since the last takeFailures() or clear(), one text each.
-    QStringList failures() const { return failures_; }
-    QStringList takeFailures();
-
-    // True when something changed since the last call; lets a display skip idle repaints.
-    bool takeChanged();
 
 private:
     ValueText texts_;
@@ -49,8 +41,6 @@ private:
     int messageLength_ = 0;
     std::array<quint8, FrameBufferSize> stamp_{};
     int stampLength_ = 0;
-    QStringList failures_;
-    bool changed_ = false;
 };
 
 }  // namespace tuvrak

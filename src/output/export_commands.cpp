@@ -31,18 +31,13 @@ ExportResult writeCsvFile(const QString& currentLogPath, const RecordTable& tabl
                            [&](QIODevice& out) { return writeCsv(out, table, texts); });
 }
 
-ExportResult writeTlmFile(const QString& currentLogPath, const QStringList& valueTexts)
-{
-    return exportBesideLog(currentLogPath, QStringLiteral("tlm"),
-                           [&](QIODevice& out) { return writeTlm(out, valueTexts); });
-}
-
 ExportResult writeTlmFile(const QString& currentLogPath, const StatusPanelState& panel)
 {
     QStringList valueTexts;
     for (int channel = 0; channel < ChannelCount; ++channel)
         valueTexts.append(panel.valueText(channel));
-    return writeTlmFile(currentLogPath, valueTexts);
+    return exportBesideLog(currentLogPath, QStringLiteral("tlm"),
+                           [&](QIODevice& out) { return writeTlm(out, valueTexts); });
 }
 
 }  // namespace tuvrak

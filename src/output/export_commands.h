@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace tuvrak {
 
@@ -19,9 +18,7 @@ struct ExportResult {
 // "no input file" while currentLogPath is empty.
 ExportResult writeCsvFile(const QString& currentLogPath, const RecordTable& table, const ValueText& texts);
 
-// Write TLM File: the four value box texts into the log's path with the extension ".tlm".
-ExportResult writeTlmFile(const QString& currentLogPath, const QStringList& valueTexts);
-// The same with the texts the status panel shows.
+// Write TLM File: the texts the four value boxes show into the log's path with the extension ".tlm".
 ExportResult writeTlmFile(const QString& currentLogPath, const StatusPanelState& panel);
 
 }  // namespace tuvrak

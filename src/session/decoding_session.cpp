@@ -32,6 +32,7 @@ void DecodingSession::start(std::vector<std::unique_ptr<ByteSource>> sources)
     inSource_ = false;
     table_.reset();
     panel_.clear();
+    failures_.clear();
     decoder_.startStream();
     reportedRecords_ = 0;
     withoutFrames_.clear();
@@ -120,7 +121,7 @@ bool DecodingSession::step()
         return false;
     }
     ByteSource* source = current();
-    const qint64 got = source->read(block_.data(), BlockSize);
+    const qint64 got = decodeBlock(source);
     if (got < 0) {
         fail(source, source->errorString());
         return false;
@@ -131,13 +132,6 @@ bool DecodingSession::step()
             endSource(true);
         return inSource_;
     }
-    // A live source saves each connection to a new session log: its bytes begin as a new log's
-    // do (so replaying the logs gives the same records), and the exports follow the newest log.
-    if (source->logPath() != currentLogPath_) {
-        currentLogPath_ = source->logPath();
-        decoder_.startStream();
-    }
-    decoder_.feed(QByteArrayView(block_.constData(), got), [this] { return endRequested_; });
     if (progressClock_.elapsed() >= ProgressIntervalMs) {
         progressClock_.restart();
         emit progress(currentLogPath_, source->position(), source->size());
@@ -146,21 +140,27 @@ bool DecodingSession::step()
     return false;
 }
 
+qint64 DecodingSession::decodeBlock(ByteSource* source)
+{
+    const qint64 got = source->read(block_.data(), BlockSize);
+    if (got > 0)
+        decoder_.feed(QByteArrayView(block_.constData(), got), [this] { return endRequested_; });
+    return got;
+}
+
 void DecodingSession::openNext()
 {
     ByteSource* source = sources_[next_++].get();
     inSource_ = true;
     sourceStartRecords_ = table_.recordCount();
-    currentLogPath_ = source->logPath();
-    emit sourceStarted(currentLogPath_);
-    decoder_.startStream();
+    // The source's first stream may begin inside open() (a log) or later (a connection).
     if (!source->open())
         fail(source, source->errorString());
 }
 
 void DecodingSession::fail(ByteSource* source, const QString& reason)
 {
-    panel_.showLoadFailure(source->name(), reason);
+    failures_.append(QStringLiteral("%1 could not be read: %2").arg(source->name(), reason));
     endSource();
 }
 
@@ -168,10 +168,9 @@ void DecodingSession::endSource(bool reachedEnd)
 {
     inSource_ = false;
     reportRecords(true);
-    ByteSource* source = sources_[next_ - 1].get();
-    emit sourceFinished(source->logPath());
+    emit sourceFinished(currentLogPath_);
     if (reachedEnd && table_.recordCount() == sourceStartRecords_) {
-        withoutFrames_.append(noFramesFound(source->name()));
+        withoutFrames_.append(noFramesFound(sources_[next_ - 1]->name()));
         emit notice(withoutFrames_.last());
     }
 }
@@ -185,7 +184,7 @@ void DecodingSession::finish(bool cancelled, const QString& stoppedAt)
     sliceTimer_.stop();
     // Never called from inside a source's own code, so the sources can go now: a connection closes.
     sources_.clear();
-    emit finished(LoadSummary{table_.recordCount(), cancelled, stoppedAt, panel_.failures(), withoutFrames_});
+    emit finished(LoadSummary{table_.recordCount(), cancelled, stoppedAt, failures_, withoutFrames_});
 }
 
 void DecodingSession::reportRecords(bool now)
@@ -223,12 +222,25 @@ void DecodingSession::connectSource(ByteSource* source)
         fail(source, reason);
         wake();
     });
+    connect(source, &ByteSource::streamStarted, this, [this, source](const QString& logPath, bool live) {
+        if (source != current())
+            return;
+        // A live source saves each connection to a new session log: its bytes begin as a new log's
+        // do (so replaying the logs gives the same records), and the exports follow the newest log.
+        currentLogPath_ = logPath;
+        decoder_.startStream();
+        emit streamStarted(logPath, live);
+    });
     connect(source, &ByteSource::interrupted, this, [this, source] {
         if (source != current())
             return;
+        // The bytes received before the break belong to the stream that broke off.
+        for (qint64 got = 1; got > 0 && !endRequested_;)
+            got = decodeBlock(source);
         // The source names the break itself, with its address and the retry wait; its bare
         // reason would hide that text.
         decoder_.breakOff();
+        reportRecords(true);
     });
     connect(source, &ByteSource::rewound, this, [this, source](const QString& reason) {
         if (source != current())

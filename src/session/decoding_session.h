@@ -54,16 +54,19 @@ public:
 
     const RecordTable& table() const { return table_; }
     const StatusPanelState& panel() const { return panel_; }
-    // logPath() of the source decoded last; a new load keeps the previous one until a source begins.
+    // The log of the stream decoded last; a new load keeps the previous one until a stream begins.
     QString currentLogPath() const { return currentLogPath_; }
-    QStringList failures() const { return panel_.failures(); }
+    // "<source> could not be read: <reason>" for each source of this load that failed.
+    QStringList failures() const { return failures_; }
 
 signals:
-    void sourceStarted(const QString& logPath);
+    // A source's new stream begins (see ByteSource::streamStarted); the decoder starts afresh.
+    void streamStarted(const QString& logPath, bool live);
     // A few times a second while a source is decoded.
     void progress(const QString& logPath, qint64 position, qint64 size);
     // At most every 30 ms, and once more when a source ends; after a rewind with the emptied count.
     void recordsAdded(int recordCount);
+    // The source whose last stream had logPath has ended (read to its end, failed or stopped).
     void sourceFinished(const QString& logPath);
     // From the sources, the reasons of rewinds and noFramesFound().
     void notice(const QString& text);
@@ -81,6 +84,8 @@ private:
     void endSource(bool reachedEnd = false);
     void finish(bool cancelled, const QString& stoppedAt);
     void reportRecords(bool now);
+    // Decodes what the source hands over now; the count of bytes read, < 0 on a read error.
+    qint64 decodeBlock(ByteSource* source);
     void connectSource(ByteSource* source);
     void requestEnd(bool cancelled);
     void wake();
@@ -93,6 +98,7 @@ private:
     size_t next_ = 0;        // index of the source to open next
     bool inSource_ = false;  // sources_[next_ - 1] is being decoded
     QString currentLogPath_;
+    QStringList failures_;
     QByteArray block_;
     QTimer sliceTimer_;
     QElapsedTimer progressClock_;

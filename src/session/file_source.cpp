@@ -12,6 +12,7 @@ FileSource::FileSource(const QString& path, QObject* parent)
 
 bool FileSource::open()
 {
+    emit streamStarted(file_.fileName(), false);
     error_ = openLogFile(file_);
     if (!error_.isEmpty()) {
         atEnd_ = true;

@@ -6,7 +6,8 @@
 
 namespace tuvrak {
 
-// A log file read once from its first byte to its end; it never waits.
+// A log file read once from its first byte to its end; it never waits. Its one stream begins
+// when it is opened, also when it then cannot be read: the load names that log.
 class FileSource : public ByteSource {
     Q_OBJECT
 
@@ -20,7 +21,6 @@ public:
     QString errorString() const override { return error_; }
     qint64 position() const override { return position_; }
     qint64 size() const override { return size_; }
-    QString logPath() const override { return file_.fileName(); }
 
 private:
     QFile file_;

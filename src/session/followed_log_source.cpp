@@ -36,6 +36,7 @@ FollowedLogSource::FileState FollowedLogSource::stateOf(const QString& path)
 
 bool FollowedLogSource::open()
 {
+    emit streamStarted(path_, true);
     // A log that does not exist yet (a modem about to start) is waited for as a deleted one is.
     if (!stateOf(path_).exists)
         showOnce(livetexts::followedLogAwaited(path_));
@@ -127,6 +128,7 @@ void FollowedLogSource::rewind(const QString& reason)
     }
     shownNotice_.clear();
     emit rewound(reason);
+    emit streamStarted(path_, true);
     emit readyRead();
 }
 

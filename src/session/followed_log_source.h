@@ -32,7 +32,6 @@ public:
     QString errorString() const override { return error_; }
     qint64 position() const override { return position_; }
     qint64 size() const override { return size_; }
-    QString logPath() const override { return path_; }
 
 private:
     // The file's identity and size as the file system has them now.

@@ -4,7 +4,8 @@
 
 namespace tuvrak {
 
-// Every text of live reception (a KISS server, a followed log) that the user sees exactly as written here.
+// Every text of live reception (a KISS server, a followed log) and of one load ending another that
+// the user sees exactly as written here.
 namespace livetexts {
 
 // An IPv6 address in brackets, so that its port stands apart: "[::1]:8001".
@@ -60,6 +61,21 @@ inline QString followedLogDeleted(const QString& path)
 inline QString followedLogUnreadable(const QString& path, const QString& reason)
 {
     return QStringLiteral("%1 could not be read: %2; waiting").arg(path, reason);
+}
+
+// What the status line says when one kind of load ends another (Open, Connect and Follow exclude
+// each other), and the frame count of a followed log.
+inline QString disconnectedFrom(const QString& hostPort) { return QStringLiteral("Disconnected from %1").arg(hostPort); }
+inline QString stoppedFollowing(const QString& path) { return QStringLiteral("Stopped following %1").arg(path); }
+inline QString loadStopped(const QString& path) { return QStringLiteral("Load of %1 stopped").arg(path); }
+inline QString openingLogs() { return QStringLiteral("opening logs"); }
+inline QString connectingTo(const QString& hostPort) { return QStringLiteral("connecting to %1").arg(hostPort); }
+inline QString startingToFollow(const QString& path) { return QStringLiteral("following %1").arg(path); }
+// What ended, then what begins: "Disconnected from localhost:8001; following /x/pass.kss".
+inline QString endedFor(const QString& ended, const QString& next) { return QStringLiteral("%1; %2").arg(ended, next); }
+inline QString following(const QString& path, int frames)
+{
+    return QStringLiteral("Following %1: %2 frames").arg(path).arg(frames);
 }
 
 }  // namespace livetexts

@@ -1,9 +1,7 @@
 #include "window/main_window.h"
 
 #include "chart/chart_series.h"
-#include "session/followed_log_source.h"
 #include "session/live_texts.h"
-#include "session/tcp_kiss_source.h"
 #include "output/export_commands.h"
 #include "output/output_texts.h"
 #include "output/process_converter_launcher.h"
@@ -43,8 +41,6 @@
 namespace tuvrak {
 
 namespace {
-// The status line's record count during a live reception changes a few times a second.
-constexpr int ReceptionCountIntervalMs = 250;
 constexpr QSize clientSize(twips(10650), twips(6930));
 constexpr QRect statusLineRect = twipsRect(720, 6480, 7215, 285);
 constexpr QRect positionBoxRect = twipsRect(8160, 6480, 975, 285);
@@ -103,9 +99,8 @@ MainWindow::MainWindow(QWidget* parent)
     buildChartFrame(client);
     buildBottomRow(client);
     buildMenus();
+    showMode(ReceptionController::Mode::Idle);
     connectSession();
-    receptionTimer_.setInterval(ReceptionCountIntervalMs);
-    connect(&receptionTimer_, &QTimer::timeout, this, &MainWindow::showReceptionCount);
     setAcceptDrops(true);
 
     // After the captions: conf.ini, whose defaults are the program's folder and a visible "S". The
@@ -134,11 +129,9 @@ void MainWindow::buildMenus()
     disconnectAction_ = command(file, windowtext::disconnectItem(), "disconnectAction", &MainWindow::endReception);
     stopFollowingAction_ =
         command(file, windowtext::stopFollowingItem(), "stopFollowingAction", &MainWindow::endReception);
-    setReception(Reception::None, {});
     // Only there while a load runs.
     cancelLoadAction_ = command(file, windowtext::cancelLoadItem(), "cancelLoadAction", &MainWindow::cancelLoad);
     cancelLoadAction_->setShortcut(Qt::Key_Escape);
-    cancelLoadAction_->setVisible(false);
     command(file, windowtext::exitItem(), "exitAction", &MainWindow::exitProgram);
     QMenu* tlm = menuBar()->addMenu(windowtext::tlmFileMenu());
     tlm->setObjectName(QStringLiteral("tlmFileMenu"));
@@ -210,18 +203,21 @@ void MainWindow::setConverterLauncher(std::unique_ptr<ConverterLauncher> launche
 
 void MainWindow::connectSession()
 {
-    connect(&session_, &DecodingSession::sourceStarted, this, &MainWindow::showSourceStarted);
+    connect(&session_, &DecodingSession::streamStarted, this, &MainWindow::showStreamStarted);
     connect(&session_, &DecodingSession::progress, this, &MainWindow::showProgress);
     connect(&session_, &DecodingSession::recordsAdded, this, &MainWindow::showRecordsAdded);
     connect(&session_, &DecodingSession::sourceFinished, this, &MainWindow::showFileDone);
     connect(&session_, &DecodingSession::notice, this, &MainWindow::setStatusLine);
     connect(&session_, &DecodingSession::finished, this, &MainWindow::showLoadEnd);
+    connect(&reception_, &ReceptionController::started, this, &MainWindow::showNewLoad);
+    connect(&reception_, &ReceptionController::modeChanged, this, &MainWindow::showMode);
+    connect(&reception_, &ReceptionController::statusText, this, &MainWindow::setStatusLine);
 }
 
 void MainWindow::applySettings(const Settings& settings)
 {
     imageFolder_ = settings.imageFolder;
-    sessionFolder_ = settings.sessionFolder;
+    reception_.setSessionLogPlace({settings.sessionFolder, {}});
     screenshotButton_->setVisible(settings.screenshotButtonVisible);
 }
 
@@ -242,20 +238,19 @@ void MainWindow::openLogs()
         return;
     const FileChoice choice = chooser_->chooseLogFiles(this);
     // A cancelled dialog re-decodes the previous selection, but does not end a reception for it.
-    if (choice.outcome == FileChoice::Cancelled && reception_ != Reception::None)
+    if (choice.outcome == FileChoice::Cancelled && reception_.mode() != ReceptionController::Mode::Idle)
         return;
     if (choice.outcome == FileChoice::TooMany) {
         messages_->show(this, outputtexts::programTitle(), windowtext::tooManyFiles(), MessageBox::NoIcon);
         // An empty load: the navigator and the chart follow the empty table rather than show the old load.
-        startLoad({});
-        session_.runToEnd();
+        reception_.openLogs({});
         showFileDone();
         return;
     }
     // A cancelled dialog decodes the files of the previous selection again.
     if (choice.outcome == FileChoice::Chosen)
         selection_.replace(choice.paths);
-    startLoad(selection_.paths());
+    reception_.openLogs(selection_.paths());
 }
 
 void MainWindow::loadLogs(const QStringList& paths)
@@ -265,87 +260,39 @@ void MainWindow::loadLogs(const QStringList& paths)
         return;
     }
     selection_.replace(paths);
-    startLoad(selection_.paths());
-}
-
-// Ends a reception first; the session empties the table and decodes on the event loop.
-void MainWindow::startLoad(const QStringList& paths)
-{
-    const QString ended = endRunningLoad();
-    liveLoad_ = false;
-    session_.startLogs(paths);
-    showNewLoad();
-    setLoading(true);
-    if (!ended.isEmpty())
-        setStatusLine(windowtext::endedFor(ended, windowtext::openingLogs()));
+    reception_.openLogs(selection_.paths());
 }
 
 void MainWindow::connectToServer()
 {
-    const std::optional<KissServer> server = serverChooser_->chooseServer(this);
-    if (!server)
-        return;
-    auto source = std::make_unique<TcpKissSource>(server->host, server->port, SessionLogPlace{sessionFolder_, {}});
-    source->setReconnecting(true);
-    const QString name = livetexts::hostPort(server->host, server->port);
-    startReception(Reception::Server, name, windowtext::connectingTo(name), std::move(source));
+    if (const std::optional<KissServer> server = serverChooser_->chooseServer(this))
+        reception_.connectToServer(server->host, server->port);
 }
 
 void MainWindow::followLog()
 {
     const FileChoice choice = chooser_->chooseLogToFollow(this);
-    if (choice.outcome != FileChoice::Chosen || choice.paths.isEmpty())
-        return;
-    const QString path = choice.paths.front();
-    startReception(Reception::FollowedLog, path, windowtext::startingToFollow(QDir::toNativeSeparators(path)),
-                   std::make_unique<FollowedLogSource>(path));
-}
-
-// A live load: the records, the chart and the status line follow the bytes as they come, and the
-// exports and commands stay usable until Disconnect or Stop following.
-void MainWindow::startReception(Reception kind, const QString& name, const QString& beginning,
-                                std::unique_ptr<ByteSource> source)
-{
-    const QString ended = endRunningLoad();
-    setReception(kind, name);
-    liveLoad_ = true;
-    std::vector<std::unique_ptr<ByteSource>> sources;
-    sources.push_back(std::move(source));
-    session_.start(std::move(sources));
-    showNewLoad();
-    setLoading(false);
-    shownReceptionCount_ = -1;
-    showReceptionCount();
-    if (!ended.isEmpty())
-        setStatusLine(windowtext::endedFor(ended, beginning));
-    showRecordCount();
-    selectChannel(VoltageChannel);
+    if (choice.outcome == FileChoice::Chosen && !choice.paths.isEmpty())
+        reception_.followLog(choice.paths.front());
 }
 
 // Disconnect and Stop following: the records stay, shown as a finished load.
 void MainWindow::endReception()
 {
-    const QString ended = endRunningLoad();
-    if (!ended.isEmpty())
-        setStatusLine(ended);
+    reception_.end();
 }
 
-// Ends a running load or reception so that another can begin; says what ended, empty if nothing.
-QString MainWindow::endRunningLoad()
+// What the user can end or cancel now shows in the menu only then.
+void MainWindow::showMode(ReceptionController::Mode mode)
 {
-    QString ended;
-    if (reception_ == Reception::Server)
-        ended = windowtext::disconnectedFrom(receptionName_);
-    else if (reception_ == Reception::FollowedLog)
-        ended = windowtext::stoppedFollowing(QDir::toNativeSeparators(receptionName_));
-    else if (isLoading())
-        ended = windowtext::loadStopped(QDir::toNativeSeparators(session_.currentLogPath()));
-    setReception(Reception::None, {});
-    session_.stop();
-    return ended;
+    disconnectAction_->setVisible(mode == ReceptionController::Mode::Server);
+    stopFollowingAction_->setVisible(mode == ReceptionController::Mode::FollowedLog);
+    setLoading(mode == ReceptionController::Mode::Loading);
 }
 
-// Fresh captions, an empty panel and no chart rows kept from the load before.
+// Fresh captions, an empty panel and no chart rows kept from the load before. A reception's
+// records, chart and status line follow the bytes as they come, and the exports and commands stay
+// usable until Disconnect or Stop following.
 void MainWindow::showNewLoad()
 {
     statusPanel_->setChannelCaptions();
@@ -353,30 +300,10 @@ void MainWindow::showNewLoad()
     showPanelState(true);
     chartRows_ = {};
     chartRowsEnd_ = 0;
-}
-
-void MainWindow::showReceptionCount()
-{
-    const int count = session_.table().recordCount();
-    if (count == shownReceptionCount_)
+    if (!reception_.isLiveLoad())
         return;
-    shownReceptionCount_ = count;
-    setStatusLine(reception_ == Reception::Server
-                      ? livetexts::receiving(receptionName_, count)
-                      : windowtext::following(QDir::toNativeSeparators(receptionName_), count));
-}
-
-// What the user can end now: Disconnect or Stop following show in the menu only then.
-void MainWindow::setReception(Reception kind, const QString& name)
-{
-    reception_ = kind;
-    receptionName_ = name;
-    disconnectAction_->setVisible(kind == Reception::Server);
-    stopFollowingAction_->setVisible(kind == Reception::FollowedLog);
-    if (kind == Reception::None)
-        receptionTimer_.stop();
-    else
-        receptionTimer_.start();
+    showRecordCount();
+    selectChannel(VoltageChannel);
 }
 
 // At most every 30 ms while records arrive. A live load shows each step as a load shows its end.
@@ -384,7 +311,7 @@ void MainWindow::showRecordsAdded()
 {
     showPanelState();
     followChartRows();
-    if (!liveLoad_)
+    if (!reception_.isLiveLoad())
         return;
     showRecordCount();
     showGrownChart();
@@ -397,10 +324,10 @@ void MainWindow::showGrownChart()
     chart_->setGrownSeries(chartRows_);
 }
 
-void MainWindow::showSourceStarted(const QString& logPath)
+void MainWindow::showStreamStarted(const QString& logPath, bool live)
 {
-    // A live source has a log only once bytes arrive; the status line counts them instead.
-    if (liveLoad_)
+    // A live source's status line counts the frames instead.
+    if (live)
         return;
     setStatusLine(QDir::toNativeSeparators(logPath));
     showingProgress_ = false;
@@ -408,7 +335,7 @@ void MainWindow::showSourceStarted(const QString& logPath)
 
 void MainWindow::showProgress(const QString& logPath, qint64 position, qint64 size)
 {
-    if (size <= 0 || liveLoad_)
+    if (size <= 0 || reception_.isLiveLoad())
         return;
     const auto percent = int(position * 100 / size);
     setStatusLine(windowtext::loadProgress(QDir::toNativeSeparators(logPath), percent));
@@ -423,7 +350,7 @@ void MainWindow::showFileDone()
     showPanelState();
     showRecordCount();
     // A reception that ended keeps the channel the user chose while it ran.
-    if (liveLoad_)
+    if (reception_.isLiveLoad())
         showGrownChart();
     else
         selectChannel(VoltageChannel);
@@ -440,9 +367,6 @@ void MainWindow::showRecordCount()
 // Failures of the load stay in the status line, and so does a cancel.
 void MainWindow::showLoadEnd(const LoadSummary& summary)
 {
-    setLoading(false);
-    // A followed log that cannot be opened ends its reception at once.
-    setReception(Reception::None, {});
     QStringList texts = summary.failures + summary.withoutFrames;
     if (summary.cancelled)
         texts.append(windowtext::loadCancelled(QDir::toNativeSeparators(summary.stoppedAt), summary.records));
@@ -477,7 +401,7 @@ void MainWindow::exitProgram()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The load runs on the event loop, so it can end here and now: the records so far stay.
-    session_.stop();
+    reception_.end();
     if (info_)
         info_->close();
     event->accept();
@@ -510,10 +434,7 @@ void MainWindow::writeCsvFile()
 
 void MainWindow::writeTlmFile()
 {
-    QStringList valueTexts;
-    for (int i = 0; i < ChannelCount; ++i)
-        valueTexts.append(statusPanel_->valueText(i));
-    setStatusLine(tuvrak::writeTlmFile(session_.currentLogPath(), valueTexts).statusText);
+    setStatusLine(tuvrak::writeTlmFile(session_.currentLogPath(), session_.panel()).statusText);
 }
 
 void MainWindow::takeScreenshot()
@@ -629,7 +550,7 @@ void MainWindow::showPanelState(bool everything)
 // A reception charts the chosen channel as it grows; a load ends with the voltage chart.
 int MainWindow::followedChannel() const
 {
-    return liveLoad_ ? selectedChannel_ : VoltageChannel;
+    return reception_.isLiveLoad() ? selectedChannel_ : VoltageChannel;
 }
 
 // The followed channel's rows grow with the table, so neither a file done nor a reception's

@@ -2,11 +2,11 @@
 
 #include "chart/chart_series.h"
 #include "session/decoding_session.h"
+#include "session/reception_controller.h"
 #include "window/sorted_path_list.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -59,7 +59,7 @@ public:
     const QStringList& selectedLogs() const { return selection_.paths(); }
     int selectedChannel() const { return selectedChannel_; }
     // Logs are being decoded (not a live reception, which runs until it is ended).
-    bool isLoading() const { return session_.isRunning() && !liveLoad_; }
+    bool isLoading() const { return reception_.isLoading(); }
 
     // The status line at the bottom of the window.
     void setStatusLine(const QString& text);
@@ -71,8 +71,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    enum class Reception { None, Server, FollowedLog };
-
     void openLogs();
     void connectToServer();
     void followLog();
@@ -92,17 +90,12 @@ private:
     void buildBottomRow(QWidget* client);
     void buildChartFrame(QWidget* client);
     void connectSession();
-    void startLoad(const QStringList& paths);
-    void startReception(Reception kind, const QString& name, const QString& beginning,
-                        std::unique_ptr<ByteSource> source);
-    QString endRunningLoad();
     void showNewLoad();
-    void showReceptionCount();
-    void setReception(Reception kind, const QString& name);
+    void showMode(ReceptionController::Mode mode);
     void showGrownChart();
     void showRecordsAdded();
     void showRecordCount();
-    void showSourceStarted(const QString& logPath);
+    void showStreamStarted(const QString& logPath, bool live);
     void showProgress(const QString& logPath, qint64 position, qint64 size);
     void showFileDone();
     void showLoadEnd(const LoadSummary& summary);
@@ -115,9 +108,10 @@ private:
     QImage grabClientArea();
 
     DecodingSession session_;
+    // Declared after the session it runs on.
+    ReceptionController reception_{session_};
     SortedPathList selection_;
     QString imageFolder_;
-    QString sessionFolder_;
     int selectedChannel_ = 0;
     std::unique_ptr<FileChooser> chooser_;
     std::unique_ptr<ServerChooser> serverChooser_;
@@ -153,15 +147,6 @@ private:
     int chartRowsEnd_ = 0;
     // The status line shows the load's progress instead of the file's path.
     bool showingProgress_ = false;
-
-    // The session's load is a live one: its sources wait for more bytes instead of ending.
-    bool liveLoad_ = false;
-    // What the user can end: the server (host:port) or the followed log named receptionName_.
-    Reception reception_ = Reception::None;
-    QString receptionName_;
-    // The record count the status line names, updated a few times a second.
-    QTimer receptionTimer_;
-    int shownReceptionCount_ = 0;
 };
 
 }  // namespace tuvrak

@@ -2,6 +2,7 @@
 
 #include "output/atomic_file.h"
 #include "output/export_commands.h"
+#include "frames/status_panel_state.h"
 #include "telemetry/record_table.h"
 #include "telemetry/value_text.h"
 
@@ -45,7 +46,7 @@ protected:
 TEST_F(ExportCommands, BeforeAnyLoadOnlySayNoInputFile)
 {
     EXPECT_EQ(csv(QString()).statusText, QStringLiteral("no input file"));
-    EXPECT_EQ(writeTlmFile(QString(), QStringList()).statusText, QStringLiteral("no input file"));
+    EXPECT_EQ(writeTlmFile(QString(), StatusPanelState()).statusText, QStringLiteral("no input file"));
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
@@ -57,7 +58,7 @@ TEST_F(ExportCommands, WriteBesideTheLogAndReplaceAnEarlierFile)
     EXPECT_EQ(result.statusText, path("pass.csv") + QStringLiteral(" has been written"));
     EXPECT_TRUE(contentOf(path("pass.csv")).endsWith("1.00;2.00;3.00;4.00;\r\n"));
 
-    const ExportResult tlm = writeTlmFile(path("pass.kss"), QStringList());
+    const ExportResult tlm = writeTlmFile(path("pass.kss"), StatusPanelState());
     EXPECT_EQ(tlm.statusText, path("pass.tlm") + QStringLiteral(" has been written"));
     EXPECT_TRUE(contentOf(path("pass.tlm")).startsWith("Tuvrak-1 Telemetry Decoder\r\n"));
 }

@@ -1,6 +1,8 @@
 #include "session/decoding_session.h"
 #include "frames/frame_decoder.h"
+#include "live_wait.h"
 #include "log_builder.h"
+#include "piece_source.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <random>
@@ -42,60 +43,6 @@ QByteArray voltageFrames(int first, int last)
         bytes += voltageFrame(raw);
     return bytes;
 }
-
-// Hands over its pieces one read each; a live one waits for more until close().
-class PieceSource : public ByteSource {
-public:
-    PieceSource(QString name, std::vector<QByteArray> pieces, bool live = false)
-        : name_(std::move(name))
-        , pieces_(pieces.begin(), pieces.end())
-        , ended_(!live)
-    {
-    }
-
-    void deliver(const QByteArray& piece)
-    {
-        pieces_.push_back(piece);
-        emit readyRead();
-    }
-    void close()
-    {
-        ended_ = true;
-        emit readyRead();
-    }
-
-    QString name() const override { return name_; }
-    bool open() override { return true; }
-    qint64 read(char* data, qint64 maxSize) override
-    {
-        if (pieces_.empty())
-            return 0;
-        QByteArray& piece = pieces_.front();
-        const qint64 got = std::min<qint64>(maxSize, piece.size());
-        std::copy_n(piece.constData(), got, data);
-        piece.remove(0, got);
-        if (piece.isEmpty())
-            pieces_.pop_front();
-        position_ += got;
-        if (++reads_ == callAtRead)
-            call();
-        return got;
-    }
-    bool atEnd() const override { return ended_ && pieces_.empty(); }
-    QString errorString() const override { return {}; }
-    qint64 position() const override { return position_; }
-    QString logPath() const override { return name_ + QStringLiteral(".kss"); }
-
-    int callAtRead = 0;
-    std::function<void()> call;
-
-private:
-    QString name_;
-    std::deque<QByteArray> pieces_;
-    bool ended_;
-    qint64 position_ = 0;
-    int reads_ = 0;
-};
 
 using Sources = std::vector<std::unique_ptr<ByteSource>>;
 
@@ -146,7 +93,7 @@ TEST_F(Session, DecodesLogsInPathOrderWithStampsPerFileAndStartsTheNextLoadClean
     const QString second = writeLog("B.kss", voltageFrame(3) + stampFrame("2015-08-19 10:00:00.000 UTC")
                                                  + voltageFrame(4));
     QStringList events;
-    QObject::connect(&session, &DecodingSession::sourceStarted, [&](const QString& p) { events << "start " + p; });
+    QObject::connect(&session, &DecodingSession::streamStarted, [&](const QString& p) { events << "start " + p; });
     QObject::connect(&session, &DecodingSession::sourceFinished, [&](const QString& p) { events << "done " + p; });
     session.startLogs({second, first});
     EXPECT_TRUE(session.isRunning());
@@ -268,7 +215,7 @@ TEST_F(Session, CancelStopsAfterTheCurrentFrameOrBeforeTheNextSource)
             if (c.cancelAtRead == 0)
                 session.cancel();
         });
-        QSignalSpy started(&session, &DecodingSession::sourceStarted);
+        QSignalSpy started(&session, &DecodingSession::streamStarted);
         session.start(std::move(sources));
         const LoadSummary summary = finish();
         QObject::disconnect(connection);
@@ -326,6 +273,13 @@ TEST_F(Session, ALiveSourceIsWaitedForAndItsInterruptionsAndRewindsAreFollowed)
     live->deliver(voltageFrames(2, 3));
     ASSERT_TRUE(added.wait(5000));
     EXPECT_EQ(rawVoltages(), (std::vector<int>{1, 2, 3}));
+
+    // Bytes still waiting when a break comes are decoded before it; the frame it cuts off is dropped.
+    live->deliver(voltageFrame(4) + cutOff);
+    emit live->interrupted(QStringLiteral("connection lost"));
+    live->deliver(voltageFrame(5));
+    ASSERT_TRUE(waitUntil([&] { return table().recordCount() == 5; }));
+    EXPECT_EQ(rawVoltages(), (std::vector<int>{1, 2, 3, 4, 5}));
 
     emit live->rewound(QStringLiteral("log replaced"));
     EXPECT_EQ(table().recordCount(), 0);

@@ -23,9 +23,15 @@ public:
         : source_(source)
     {
         connect(&source, &ByteSource::readyRead, this, &FrameCollector::drain);
+        // As the session does: the bytes still waiting belong before a break.
         connect(&source, &ByteSource::interrupted, this, [this] {
+            drain();
             assembler_ = KissAssembler();
             ++interruptions;
+        });
+        connect(&source, &ByteSource::streamStarted, this, [this](const QString& logPath, bool) {
+            assembler_ = KissAssembler();
+            streams.append(logPath);
         });
         connect(&source, &ByteSource::notice, this, [this](const QString& text) { notices.append(text); });
     }
@@ -43,6 +49,7 @@ public:
 
     QList<QByteArray> frames;
     QStringList notices;
+    QStringList streams;  // the log path of each stream begun
     int interruptions = 0;
 
 private:

@@ -1,5 +1,6 @@
 #include "session/decoding_session.h"
 #include "session/live_texts.h"
+#include "session/session_log_source.h"
 #include "session/tcp_kiss_source.h"
 #include "frame_collector.h"
 #include "live_wait.h"
@@ -30,12 +31,12 @@ protected:
         });
     }
 
-    std::unique_ptr<TcpKissSource> makeSource(bool reconnecting = false)
+    // The socket source as live reception uses it: saving to a new session log per connection.
+    std::unique_ptr<ByteSource> makeSource(bool reconnecting = false)
     {
-        auto source = std::make_unique<TcpKissSource>(QStringLiteral("127.0.0.1"), server.serverPort(),
-                                                      SessionLogPlace{folder(), {}});
-        source->setReconnecting(reconnecting);
-        return source;
+        auto socket = std::make_unique<TcpKissSource>(QStringLiteral("127.0.0.1"), server.serverPort());
+        socket->setReconnecting(reconnecting);
+        return std::make_unique<SessionLogSource>(std::move(socket), SessionLogPlace{folder(), {}});
     }
 
     QTcpSocket* client(int n)
@@ -83,9 +84,10 @@ TEST_F(TcpKissSourceTest, FramesInPiecesArriveWholeAndEveryByteIsInTheSessionLog
     EXPECT_EQ(collector.frames.front(), contentOf(numberedFrame(1)));
     EXPECT_EQ(collector.frames.back(), contentOf(numberedFrame(20)));
     EXPECT_EQ(source->position(), sent.size());
-    ASSERT_EQ(sessionLogs(), QStringList{source->logPath()});
-    EXPECT_EQ(readFile(source->logPath()), sent);
-    EXPECT_TRUE(collector.notices.contains(livetexts::connected(source->name(), source->logPath())));
+    ASSERT_EQ(sessionLogs().size(), 1);
+    EXPECT_EQ(collector.streams, sessionLogs());
+    EXPECT_EQ(readFile(sessionLogs()[0]), sent);
+    EXPECT_TRUE(collector.notices.isEmpty());
     EXPECT_FALSE(source->atEnd());
 }
 
@@ -104,7 +106,8 @@ TEST_F(TcpKissSourceTest, ADropMidFrameDiscardsThatFrameAfterTheCompleteOnesAndE
     ASSERT_TRUE(waitUntil([&] { return source->atEnd(); }));
     EXPECT_EQ(collector.frames.size(), 2);
     EXPECT_EQ(interrupted.size(), 1);
-    EXPECT_EQ(readFile(source->logPath()), sent);
+    ASSERT_EQ(collector.streams.size(), 1);
+    EXPECT_EQ(readFile(collector.streams[0]), sent);
     EXPECT_EQ(collector.notices.last(),
               livetexts::connectionEnded(source->name(), QStringLiteral("The remote host closed the connection")));
 }
@@ -134,7 +137,7 @@ TEST_F(TcpKissSourceTest, ReconnectsAfterADropAndSavesTheNewConnectionToANewSess
     ASSERT_EQ(logs.size(), 2);
     EXPECT_EQ(readFile(logs[0]), numberedFrame(1) + cut);
     EXPECT_EQ(readFile(logs[1]), numberedFrame(3).mid(1) + numberedFrame(4));
-    EXPECT_EQ(source->logPath(), logs[1]);
+    EXPECT_EQ(collector.streams, logs);
     EXPECT_FALSE(source->atEnd());
 }
 
@@ -179,14 +182,14 @@ TEST_F(TcpKissSourceTest, ARefusedConnectionFailsOrIsRetriedWithGrowingWaits)
 {
     const quint16 port = server.serverPort();
     server.close();
-    TcpKissSource once(QStringLiteral("127.0.0.1"), port, SessionLogPlace{folder(), {}});
+    TcpKissSource once(QStringLiteral("127.0.0.1"), port);
     QSignalSpy failed(&once, &ByteSource::failed);
     ASSERT_TRUE(once.open());
     ASSERT_TRUE(failed.wait(5000));
     EXPECT_EQ(failed.first().first().toString(), QStringLiteral("Connection refused"));
     EXPECT_TRUE(once.atEnd());
 
-    TcpKissSource retrying(QStringLiteral("127.0.0.1"), port, SessionLogPlace{folder(), {}});
+    TcpKissSource retrying(QStringLiteral("127.0.0.1"), port);
     retrying.setReconnecting(true);
     QSignalSpy notices(&retrying, &ByteSource::notice);
     ASSERT_TRUE(retrying.open());
@@ -210,6 +213,6 @@ TEST_F(TcpKissSourceTest, AnUnwritableSessionFolderIsNamedAndDecodingGoesOn)
     ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 2; }));
     ASSERT_FALSE(collector.notices.isEmpty());
     EXPECT_TRUE(collector.notices.first().startsWith(folder() + QStringLiteral(" could not be written: ")));
-    EXPECT_TRUE(source->logPath().isEmpty());
+    EXPECT_EQ(collector.streams, QStringList{QString()});
 }
 }  // namespace

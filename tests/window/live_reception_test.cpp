@@ -99,7 +99,7 @@ TEST_F(LiveReception, FramesFromAKissServerShowAsTheyArriveUntilDisconnect)
     EXPECT_TRUE(QFileInfo::exists(log.chopped(3) + QStringLiteral("csv"))) << window.statusLine().toStdString();
 
     trigger("disconnectAction");
-    EXPECT_EQ(window.statusLine(), windowtext::disconnectedFrom(serverName));
+    EXPECT_EQ(window.statusLine(), livetexts::disconnectedFrom(serverName));
     EXPECT_FALSE(action("disconnectAction")->isVisible());
     EXPECT_TRUE(waitUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(window.session().table().recordCount(), 8);
@@ -117,7 +117,7 @@ TEST_F(LiveReception, AServerThatIsNotListeningIsTriedAgain)
                window.statusLine().endsWith(QStringLiteral("; retrying in 1 s"));
     })) << window.statusLine().toStdString();
     trigger("disconnectAction");
-    EXPECT_EQ(window.statusLine(), windowtext::disconnectedFrom(serverName));
+    EXPECT_EQ(window.statusLine(), livetexts::disconnectedFrom(serverName));
 }
 
 TEST_F(LiveReception, AFollowedLogIsDecodedAndThenWhatIsAppendedToIt)
@@ -128,7 +128,7 @@ TEST_F(LiveReception, AFollowedLogIsDecodedAndThenWhatIsAppendedToIt)
     follow(path);
     EXPECT_TRUE(action("stopFollowingAction")->isVisible());
     ASSERT_TRUE(waitForRecords(2));
-    EXPECT_TRUE(waitUntil([&] { return window.statusLine() == windowtext::following(path, 2); }))
+    EXPECT_TRUE(waitUntil([&] { return window.statusLine() == livetexts::following(path, 2); }))
         << window.statusLine().toStdString();
 
     // A frame split across two appends waits for its rest.
@@ -142,7 +142,7 @@ TEST_F(LiveReception, AFollowedLogIsDecodedAndThenWhatIsAppendedToIt)
     EXPECT_EQ(valueBox(CounterChannel)->text(), "6");
 
     trigger("stopFollowingAction");
-    EXPECT_EQ(window.statusLine(), windowtext::stoppedFollowing(path));
+    EXPECT_EQ(window.statusLine(), livetexts::stoppedFollowing(path));
     EXPECT_FALSE(action("stopFollowingAction")->isVisible());
 }
 
@@ -155,7 +155,7 @@ TEST_F(LiveReception, OpenConnectAndFollowEndOneAnotherAndSaySo)
     servers->answers.push_back({QStringLiteral("127.0.0.1"), server.serverPort()});
     trigger("connectAction");
     EXPECT_EQ(window.statusLine(),
-              windowtext::endedFor(windowtext::stoppedFollowing(path), windowtext::connectingTo(serverName)));
+              livetexts::endedFor(livetexts::stoppedFollowing(path), livetexts::connectingTo(serverName)));
     EXPECT_FALSE(action("stopFollowingAction")->isVisible());
     EXPECT_TRUE(action("disconnectAction")->isVisible());
     EXPECT_EQ(window.session().table().recordCount(), 0);
@@ -167,7 +167,7 @@ TEST_F(LiveReception, OpenConnectAndFollowEndOneAnotherAndSaySo)
     chooser->answers.push_back({FileChoice::Chosen, {path}});
     trigger("openAction");
     EXPECT_EQ(window.statusLine(),
-              windowtext::endedFor(windowtext::disconnectedFrom(serverName), windowtext::openingLogs()));
+              livetexts::endedFor(livetexts::disconnectedFrom(serverName), livetexts::openingLogs()));
     EXPECT_FALSE(action("disconnectAction")->isVisible());
     waitForLoad();
     EXPECT_EQ(window.session().table().recordCount(), 3);
@@ -177,7 +177,7 @@ TEST_F(LiveReception, OpenConnectAndFollowEndOneAnotherAndSaySo)
     connectToServer();
     follow(path);
     EXPECT_EQ(window.statusLine(),
-              windowtext::endedFor(windowtext::disconnectedFrom(serverName), windowtext::startingToFollow(path)));
+              livetexts::endedFor(livetexts::disconnectedFrom(serverName), livetexts::startingToFollow(path)));
 }
 
 }  // namespace

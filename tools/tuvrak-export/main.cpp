@@ -1,21 +1,17 @@
 // tuvrak-export: decodes logs, a KISS TCP server or a growing log as one load and writes the CSV
 // and/or TLM file beside the log, exactly as the window's menu commands would.
-#include "session/decoding_session.h"
-#include "session/file_source.h"
-#include "session/followed_log_source.h"
-#include "session/live_texts.h"
-#include "session/session_log.h"
-#include "session/tcp_kiss_source.h"
 #include "export_options.h"
 #include "output/export_commands.h"
 #include "record_stream.h"
+#include "session/decoding_session.h"
+#include "session/reception_controller.h"
+#include "session/session_log.h"
 #include "settings/version_option.h"
 #include "telemetry/value_text.h"
 #include "termination_signals.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -28,7 +24,7 @@ namespace {
 enum ExitCode { Written = 0, Failed = 1, BadArguments = 2 };
 
 // One status line a second at most: enough to see reception going on.
-constexpr int ReceivingIntervalMs = 1000;
+constexpr int CountIntervalMs = 1000;
 
 void printLine(std::FILE* stream, const QString& text)
 {
@@ -41,23 +37,6 @@ bool report(const ExportResult& result, bool streaming)
 {
     printLine(result.ok && !streaming ? stdout : stderr, result.statusText);
     return result.ok;
-}
-
-std::vector<std::unique_ptr<ByteSource>> liveSources(const ExportOptions& options)
-{
-    std::vector<std::unique_ptr<ByteSource>> sources;
-    if (!options.isKiss()) {
-        sources.push_back(std::make_unique<FollowedLogSource>(options.followPath));
-        return sources;
-    }
-    // The bytes saved before come first, read to their end before the connection adds to them.
-    if (options.append && QFileInfo::exists(options.savePath))
-        sources.push_back(std::make_unique<FileSource>(options.savePath));
-    auto socket = std::make_unique<TcpKissSource>(options.kissHost, options.kissPort,
-                                                  SessionLogPlace{{}, options.savePath});
-    socket->setReconnecting(options.reconnect);
-    sources.push_back(std::move(socket));
-    return sources;
 }
 }  // namespace
 
@@ -88,6 +67,10 @@ int main(int argc, char** argv)
 
     const ValueText texts;
     DecodingSession session;
+    ReceptionController reception(session);
+    reception.setSessionLogPlace({{}, options.savePath});
+    reception.setReconnecting(options.reconnect);
+    reception.setCountIntervalMs(CountIntervalMs);
     std::unique_ptr<RecordStream> stream;
     bool signalled = false;
     // The load ends when the session has finished and the stream's reader has taken every line, or
@@ -104,32 +87,21 @@ int main(int argc, char** argv)
         QObject::connect(&session, &DecodingSession::recordsAdded, stream.get(), &RecordStream::writeNewRecords);
         QObject::connect(stream.get(), &RecordStream::drained, &app, quitWhenDone);
     }
-    QObject::connect(&session, &DecodingSession::notice, [](const QString& text) { printLine(stderr, text); });
+    QObject::connect(&reception, &ReceptionController::statusText, [](const QString& text) { printLine(stderr, text); });
     QObject::connect(&session, &DecodingSession::finished, &app, quitWhenDone, Qt::QueuedConnection);
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [&] {
         signalled = true;
-        session.stop();
+        reception.end();
         quitWhenDone();
     });
 
-    QTimer receivingTimer;
-    int shownRecords = -1;
-    if (options.isKiss()) {
-        const QString server = livetexts::hostPort(options.kissHost, options.kissPort);
-        QObject::connect(&receivingTimer, &QTimer::timeout, [&, server] {
-            if (session.table().recordCount() != shownRecords) {
-                shownRecords = session.table().recordCount();
-                printLine(stderr, livetexts::receiving(server, shownRecords));
-            }
-        });
-        receivingTimer.start(ReceivingIntervalMs);
-    }
-
-    if (options.isLive())
-        session.start(liveSources(options));
+    if (options.isKiss())
+        reception.connectToServer(options.kissHost, options.kissPort);
+    else if (options.isLive())
+        reception.followLog(options.followPath);
     else
-        session.startLogs(options.logs);
+        reception.openLogs(options.logs);
     app.exec();
     if (stream) {
         stream->writeNewRecords();

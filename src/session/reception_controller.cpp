@@ -1,0 +1,136 @@
+#include "session/reception_controller.h"
+
+#include "session/decoding_session.h"
+#include "session/file_source.h"
+#include "session/followed_log_source.h"
+#include "session/live_texts.h"
+#include "session/tcp_kiss_source.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tuvrak {
+
+namespace {
+// The window's status line counts a few times a second.
+constexpr int DefaultCountIntervalMs = 250;
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+}  // namespace
+
+ReceptionController::ReceptionController(DecodingSession& session, QObject* parent)
+    : QObject(parent)
+    , session_(session)
+{
+    countTimer_.setInterval(DefaultCountIntervalMs);
+    connect(&countTimer_, &QTimer::timeout, this, &ReceptionController::showCount);
+    connect(&session_, &DecodingSession::streamStarted, this, &ReceptionController::showStreamStarted);
+    connect(&session_, &DecodingSession::notice, this, &ReceptionController::statusText);
+    // A load read to its end, a connection that was not retried, a followed log that cannot be opened.
+    connect(&session_, &DecodingSession::finished, this, [this] { setMode(Mode::Idle); });
+}
+
+bool ReceptionController::isLoading() const
+{
+    return mode_ == Mode::Loading && session_.isRunning();
+}
+
+void ReceptionController::openLogs(const QStringList& paths)
+{
+    const QString ended = endRunning();
+    liveLoad_ = false;
+    session_.startLogs(paths);
+    setMode(Mode::Loading);
+    emit started(mode_);
+    if (!ended.isEmpty())
+        emit statusText(livetexts::endedFor(ended, livetexts::openingLogs()));
+}
+
+void ReceptionController::connectToServer(const QString& host, quint16 port)
+{
+    std::vector<std::unique_ptr<ByteSource>> sources;
+    // The bytes saved before come first, read to their end before the connection adds to them.
+    if (!logPlace_.file.isEmpty() && QFileInfo::exists(logPlace_.file))
+        sources.push_back(std::make_unique<FileSource>(logPlace_.file));
+    auto socket = std::make_unique<TcpKissSource>(host, port);
+    socket->setReconnecting(reconnecting_);
+    sources.push_back(std::make_unique<SessionLogSource>(std::move(socket), logPlace_));
+    const QString name = livetexts::hostPort(host, port);
+    startReception(Mode::Server, name, livetexts::connectingTo(name), std::move(sources));
+}
+
+void ReceptionController::followLog(const QString& path)
+{
+    std::vector<std::unique_ptr<ByteSource>> sources;
+    sources.push_back(std::make_unique<FollowedLogSource>(path));
+    startReception(Mode::FollowedLog, path, livetexts::startingToFollow(native(path)), std::move(sources));
+}
+
+void ReceptionController::startReception(Mode mode, const QString& name, const QString& beginning,
+                                         std::vector<std::unique_ptr<ByteSource>> sources)
+{
+    const QString ended = endRunning();
+    liveLoad_ = true;
+    session_.start(std::move(sources));
+    setMode(mode, name);
+    shownCount_ = -1;
+    showCount();
+    emit started(mode_);
+    if (!ended.isEmpty())
+        emit statusText(livetexts::endedFor(ended, beginning));
+}
+
+void ReceptionController::end()
+{
+    const QString ended = endRunning();
+    if (!ended.isEmpty())
+        emit statusText(ended);
+}
+
+QString ReceptionController::endRunning()
+{
+    QString ended;
+    if (mode_ == Mode::Server)
+        ended = livetexts::disconnectedFrom(receptionName_);
+    else if (mode_ == Mode::FollowedLog)
+        ended = livetexts::stoppedFollowing(native(receptionName_));
+    else if (isLoading())
+        ended = livetexts::loadStopped(native(session_.currentLogPath()));
+    session_.stop();
+    setMode(Mode::Idle);
+    return ended;
+}
+
+void ReceptionController::setMode(Mode mode, const QString& name)
+{
+    const bool changed = mode != mode_;
+    mode_ = mode;
+    receptionName_ = name;
+    if (mode == Mode::Server || mode == Mode::FollowedLog)
+        countTimer_.start();
+    else
+        countTimer_.stop();
+    if (changed)
+        emit modeChanged(mode_);
+}
+
+void ReceptionController::showCount()
+{
+    const int count = session_.table().recordCount();
+    if (count == shownCount_)
+        return;
+    shownCount_ = count;
+    emit statusText(mode_ == Mode::Server ? livetexts::receiving(receptionName_, count)
+                                          : livetexts::following(native(receptionName_), count));
+}
+
+void ReceptionController::showStreamStarted(const QString& logPath, bool live)
+{
+    if (mode_ == Mode::Server && live)
+        emit statusText(livetexts::connected(receptionName_, logPath));
+}
+
+}  // namespace tuvrak

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "session/byte_source.h"
+#include "session/session_log.h"
+
+#include <memory>
+
+namespace tuvrak {
+
+// Where a live source's bytes are saved: a new session log per stream in folder, or, when file is
+// set, every stream appended to that one file.
+struct SessionLogPlace {
+    QString folder;
+    QString file;
+};
+
+// A live source whose bytes are written to a session log before the session gets them, so that
+// replaying the logs gives the same records. Each stream of the inner source (a connection) opens
+// its log and begins as a stream of that log. A log that cannot be made or written is named once
+// in a notice; the bytes are still handed on and decoded.
+class SessionLogSource : public ByteSource {
+    Q_OBJECT
+
+public:
+    SessionLogSource(std::unique_ptr<ByteSource> inner, SessionLogPlace place, QObject* parent = nullptr);
+    // Bytes the session never read are saved all the same.
+    ~SessionLogSource() override;
+
+    QString name() const override { return inner_->name(); }
+    bool open() override { return inner_->open(); }
+    qint64 read(char* data, qint64 maxSize) override;
+    bool atEnd() const override { return inner_->atEnd(); }
+    QString errorString() const override { return inner_->errorString(); }
+    qint64 position() const override { return inner_->position(); }
+    qint64 size() const override { return inner_->size(); }
+
+private:
+    void startLog(bool live);
+    void save(const char* data, qint64 size);
+
+    std::unique_ptr<ByteSource> inner_;
+    const SessionLogPlace place_;
+    SessionLog log_;
+};
+
+}  // namespace tuvrak
