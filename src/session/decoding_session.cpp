@@ -40,6 +40,7 @@ void DecodingSession::start(std::vector<std::unique_ptr<ByteSource>> sources)
     waiting_ = false;
     endRequested_ = false;
     cancelRequested_ = false;
+    draining_ = false;
     progressClock_.start();
     recordsClock_.start();
     sliceTimer_.start();
@@ -60,6 +61,16 @@ void DecodingSession::cancel()
 
 void DecodingSession::stop()
 {
+    if (!running_ || draining_)
+        return;
+    // Every byte a live source has received (and saved) is decoded before the load ends, in slices
+    // as before, so the window stays responsive.
+    if (inSource_ && !endRequested_ && current()->endInput()) {
+        draining_ = true;
+        waiting_ = false;
+        sliceTimer_.start();
+        return;
+    }
     requestEnd(false);
 }
 
@@ -99,6 +110,10 @@ bool DecodingSession::run(qint64 budgetMs)
     QElapsedTimer clock;
     clock.start();
     while (running_) {
+        if (draining_ && !inSource_) {
+            finish(false, QString());
+            return false;
+        }
         if (endRequested_ && (inSource_ || next_ < sources_.size())) {
             finish(cancelRequested_, inSource_ ? current()->name() : sources_[next_]->name());
             return false;
@@ -129,7 +144,7 @@ bool DecodingSession::step()
     if (got == 0) {
         // A source that failed inside read() has already been ended.
         if (inSource_ && source->atEnd())
-            endSource(true);
+            endSource(!draining_);
         return inSource_;
     }
     if (progressClock_.elapsed() >= ProgressIntervalMs) {

@@ -46,7 +46,9 @@ public:
     void startLogs(const QStringList& paths);
     // Stops after the current frame; the records stay; finished() says cancelled.
     void cancel();
-    // Ends a live load now; the records of complete frames stay.
+    // Ends a live load; the records stay. A live source first hands over what it has received (see
+    // ByteSource::endInput()), which is decoded in slices before finished(); others end after the
+    // current frame.
     void stop();
     bool isRunning() const { return running_; }
     // Decodes to the end without an event loop; a source that would wait ends the load as stop() does.
@@ -110,6 +112,7 @@ private:
     bool waiting_ = false;
     bool endRequested_ = false;
     bool cancelRequested_ = false;
+    bool draining_ = false;  // stopped: the current source's received bytes are decoded, then the load ends
 };
 
 }  // namespace tuvrak

@@ -33,6 +33,7 @@ public:
     QString errorString() const override { return inner_->errorString(); }
     qint64 position() const override { return inner_->position(); }
     qint64 size() const override { return inner_->size(); }
+    bool endInput() override { return inner_->endInput(); }
 
 private:
     void startLog(bool live);

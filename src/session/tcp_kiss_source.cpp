@@ -3,6 +3,7 @@
 #include "session/live_texts.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tuvrak {
 
@@ -89,16 +90,34 @@ void TcpKissSource::onConnectionEnded()
     emit readyRead();
 }
 
+bool TcpKissSource::endInput()
+{
+    // At most the socket's read buffer: what the system holds beyond it has not been received.
+    held_ = socket_.read(socket_.bytesAvailable());
+    QObject::disconnect(&socket_, nullptr, this, nullptr);
+    socket_.abort();
+    retryTimer_.stop();
+    ended_ = true;
+    return true;
+}
+
 qint64 TcpKissSource::read(char* data, qint64 maxSize)
 {
-    const qint64 n = std::max<qint64>(socket_.read(data, maxSize), 0);
+    qint64 n = 0;
+    if (!held_.isEmpty()) {
+        n = std::min<qint64>(maxSize, held_.size());
+        std::memcpy(data, held_.constData(), static_cast<size_t>(n));
+        held_.remove(0, n);
+    } else {
+        n = std::max<qint64>(socket_.read(data, maxSize), 0);
+    }
     position_ += n;
     return n;
 }
 
 bool TcpKissSource::atEnd() const
 {
-    return ended_ && socket_.bytesAvailable() == 0;
+    return ended_ && held_.isEmpty() && socket_.bytesAvailable() == 0;
 }
 
 }  // namespace tuvrak

@@ -29,6 +29,8 @@ public:
     bool atEnd() const override;
     QString errorString() const override { return error_; }
     qint64 position() const override { return position_; }
+    // Closes the connection; what the socket had received stays readable.
+    bool endInput() override;
 
 private:
     void connectNow();
@@ -47,6 +49,7 @@ private:
     bool ended_ = false;
     int nextWaitSeconds_ = 1;
     qint64 position_ = 0;
+    QByteArray held_;  // received before endInput(), not yet read
     QString error_;
 };
 

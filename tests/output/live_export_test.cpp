@@ -4,6 +4,7 @@
 #include "log_builder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -206,6 +207,25 @@ TEST_F(LiveExport, ADropMidFrameIsDiscardedAndTheReconnectionDecodedUntilSigterm
     EXPECT_EQ(streamed, csv);
     EXPECT_FALSE(QFile::exists(path("pass.tlm")));
     EXPECT_TRUE(errors.contains((server() + ": The remote host closed the connection; retrying in 1 s").toUtf8()));
+}
+
+TEST_F(LiveExport, ASignalMidStreamDecodesEveryReceivedByteBeforeTheExports)
+{
+    // A fast server far ahead of the decoding: what the session log holds is what the CSV holds.
+    SocatServer socat;
+    ASSERT_TRUE(socat.start(port));
+    startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--csv")});
+    const QByteArray many = frames(1, 200);
+    for (int round = 0; round < 300; ++round)
+        socat.send(many);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(path("pass.kss")).size() > 4 * many.size(); }, 15000));
+    ASSERT_EQ(finish(true), 0) << errors.toStdString();
+    socat.close();
+
+    QByteArray csv, tlm;
+    exportPlainLog(contentOf("pass.kss"), csv, tlm);
+    EXPECT_GT(csv.count('\n'), 1);
+    EXPECT_EQ(contentOf("pass.csv"), csv);
 }
 
 TEST_F(LiveExport, AnExistingSaveFileIsRefusedUnlessAppendedToAndThenDecodedWhole)
