@@ -14,9 +14,12 @@ inline QString hostPort(const QString& host, quint16 port)
     return (host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]:%2") : QStringLiteral("%1:%2")).arg(host).arg(port);
 }
 
-inline QString receiving(const QString& hostPort, qint64 frames)
+// frames: the Tuvrak-1 telemetry frames decoded (one record each). notSaved: why the session log
+// is failing, for as long as it does.
+inline QString receiving(const QString& hostPort, qint64 frames, const QString& notSaved = {})
 {
-    return QStringLiteral("Receiving from %1: %2 frames").arg(hostPort).arg(frames);
+    const QString text = QStringLiteral("Receiving from %1: %2 frames").arg(hostPort).arg(frames);
+    return notSaved.isEmpty() ? text : text + QStringLiteral(" \u2014 not saved: ") + notSaved;
 }
 inline QString connected(const QString& hostPort, const QString& logPath)
 {
@@ -32,6 +35,12 @@ inline QString connectionEnded(const QString& hostPort, const QString& reason)
     return QStringLiteral("%1: %2").arg(hostPort, reason);
 }
 
+inline QString sessionLogFailedAlert(const QString& hostPort, const QString& reason)
+{
+    return QStringLiteral("The bytes received from %1 are not being saved: %2. They are still decoded; "
+                          "reception goes on.")
+        .arg(hostPort, reason);
+}
 // The session log could not be made or written: received bytes are still decoded, but no longer saved.
 inline QString sessionLogFailed(const QString& path, const QString& reason)
 {

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace tuvrak {
 
 namespace {
@@ -57,7 +59,9 @@ void ReceptionController::connectToServer(const QString& host, quint16 port)
         sources.push_back(std::make_unique<FileSource>(logPlace_.file));
     auto socket = std::make_unique<TcpKissSource>(host, port);
     socket->setReconnecting(reconnecting_);
-    sources.push_back(std::make_unique<SessionLogSource>(std::move(socket), logPlace_));
+    auto saved = std::make_unique<SessionLogSource>(std::move(socket), logPlace_);
+    connect(saved.get(), &SessionLogSource::savingFailed, this, &ReceptionController::showSavingFailed);
+    sources.push_back(std::move(saved));
     const QString name = livetexts::hostPort(host, port);
     startReception(Mode::Server, name, livetexts::connectingTo(name), std::move(sources));
 }
@@ -76,6 +80,8 @@ void ReceptionController::startReception(Mode mode, const QString& name, const Q
     liveLoad_ = true;
     session_.start(std::move(sources));
     setMode(mode, name);
+    notSaved_.clear();
+    alerted_ = false;
     shownCount_ = -1;
     showCount();
     emit started(mode_);
@@ -123,8 +129,17 @@ void ReceptionController::showCount()
     if (count == shownCount_)
         return;
     shownCount_ = count;
-    emit statusText(mode_ == Mode::Server ? livetexts::receiving(receptionName_, count)
+    emit statusText(mode_ == Mode::Server ? livetexts::receiving(receptionName_, count, notSaved_)
                                           : livetexts::following(native(receptionName_), count));
+}
+
+void ReceptionController::showSavingFailed(const QString& reason)
+{
+    notSaved_ = reason;
+    // The count's text says so from now on, whether or not the count changes.
+    shownCount_ = -1;
+    if (!reason.isEmpty() && !std::exchange(alerted_, true))
+        emit alert(livetexts::sessionLogFailedAlert(receptionName_, reason));
 }
 
 void ReceptionController::showStreamStarted(const QString& logPath, bool live)

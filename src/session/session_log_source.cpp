@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 namespace tuvrak {
 
 SessionLogSource::SessionLogSource(std::unique_ptr<ByteSource> inner, SessionLogPlace place, QObject* parent)
@@ -35,7 +37,9 @@ void SessionLogSource::startLog(bool live)
     const bool opened = place_.file.isEmpty() ? log_.openNew(place_.folder, QDateTime::currentDateTimeUtc())
                                               : log_.openAppending(place_.file);
     if (!opened)
-        emit notice(livetexts::sessionLogFailed(log_.path(), log_.errorString()));
+        fail();
+    else if (std::exchange(failing_, false))
+        emit savingFailed(QString());
     emit streamStarted(opened ? log_.path() : QString(), live);
 }
 
@@ -50,7 +54,14 @@ qint64 SessionLogSource::read(char* data, qint64 maxSize)
 void SessionLogSource::save(const char* data, qint64 size)
 {
     if (log_.isOpen() && !log_.append(QByteArrayView(data, size)))
-        emit notice(livetexts::sessionLogFailed(log_.path(), log_.errorString()));
+        fail();
+}
+
+void SessionLogSource::fail()
+{
+    failing_ = true;
+    emit notice(livetexts::sessionLogFailed(log_.path(), log_.errorString()));
+    emit savingFailed(log_.errorString());
 }
 
 }  // namespace tuvrak

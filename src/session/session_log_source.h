@@ -35,13 +35,19 @@ public:
     qint64 size() const override { return inner_->size(); }
     bool endInput() override { return inner_->endInput(); }
 
+signals:
+    // The session log failed (the reason), or a new one is written again after a failure (empty).
+    void savingFailed(const QString& reason);
+
 private:
     void startLog(bool live);
     void save(const char* data, qint64 size);
+    void fail();
 
     std::unique_ptr<ByteSource> inner_;
     const SessionLogPlace place_;
     SessionLog log_;
+    bool failing_ = false;
 };
 
 }  // namespace tuvrak

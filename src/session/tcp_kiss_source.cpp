@@ -93,7 +93,8 @@ void TcpKissSource::onConnectionEnded()
 bool TcpKissSource::endInput()
 {
     // At most the socket's read buffer: what the system holds beyond it has not been received.
-    held_ = socket_.read(socket_.bytesAvailable());
+    if (socket_.isOpen())
+        held_ = socket_.read(socket_.bytesAvailable());
     QObject::disconnect(&socket_, nullptr, this, nullptr);
     socket_.abort();
     retryTimer_.stop();
@@ -108,7 +109,7 @@ qint64 TcpKissSource::read(char* data, qint64 maxSize)
         n = std::min<qint64>(maxSize, held_.size());
         std::memcpy(data, held_.constData(), static_cast<size_t>(n));
         held_.remove(0, n);
-    } else {
+    } else if (socket_.isOpen()) {
         n = std::max<qint64>(socket_.read(data, maxSize), 0);
     }
     position_ += n;

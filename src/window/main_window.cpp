@@ -212,6 +212,9 @@ void MainWindow::connectSession()
     connect(&reception_, &ReceptionController::started, this, &MainWindow::showNewLoad);
     connect(&reception_, &ReceptionController::modeChanged, this, &MainWindow::showMode);
     connect(&reception_, &ReceptionController::statusText, this, &MainWindow::setStatusLine);
+    connect(&reception_, &ReceptionController::alert, this, [this](const QString& text) {
+        messages_->showWithoutWaiting(this, outputtexts::programTitle(), text);
+    });
 }
 
 void MainWindow::applySettings(const Settings& settings)
