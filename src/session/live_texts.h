@@ -21,6 +21,8 @@ inline QString receiving(const QString& hostPort, qint64 frames, const QString& 
     const QString text = QStringLiteral("Receiving from %1: %2 frames").arg(hostPort).arg(frames);
     return notSaved.isEmpty() ? text : text + QStringLiteral(" \u2014 not saved: ") + notSaved;
 }
+// Before the first connection is made; between connections the retry text stays instead of a count.
+inline QString waitingFor(const QString& hostPort) { return QStringLiteral("Waiting for %1").arg(hostPort); }
 inline QString connected(const QString& hostPort, const QString& logPath)
 {
     return logPath.isEmpty() ? QStringLiteral("Connected to %1").arg(hostPort)

@@ -61,6 +61,7 @@ void ReceptionController::connectToServer(const QString& host, quint16 port)
     socket->setReconnecting(reconnecting_);
     auto saved = std::make_unique<SessionLogSource>(std::move(socket), logPlace_);
     connect(saved.get(), &SessionLogSource::savingFailed, this, &ReceptionController::showSavingFailed);
+    connect(saved.get(), &ByteSource::interrupted, this, [this] { connected_ = false; });
     sources.push_back(std::move(saved));
     const QString name = livetexts::hostPort(host, port);
     startReception(Mode::Server, name, livetexts::connectingTo(name), std::move(sources));
@@ -82,8 +83,12 @@ void ReceptionController::startReception(Mode mode, const QString& name, const Q
     setMode(mode, name);
     notSaved_.clear();
     alerted_ = false;
+    connected_ = false;
     shownCount_ = -1;
-    showCount();
+    if (mode == Mode::Server)
+        emit statusText(livetexts::waitingFor(name));
+    else
+        showCount();
     emit started(mode_);
     if (!ended.isEmpty())
         emit statusText(livetexts::endedFor(ended, beginning));
@@ -125,6 +130,9 @@ void ReceptionController::setMode(Mode mode, const QString& name)
 
 void ReceptionController::showCount()
 {
+    // Not connected: "Waiting for …" or the retry text stays; a count would say frames are coming.
+    if (mode_ == Mode::Server && !connected_)
+        return;
     const int count = session_.table().recordCount();
     if (count == shownCount_)
         return;
@@ -144,8 +152,11 @@ void ReceptionController::showSavingFailed(const QString& reason)
 
 void ReceptionController::showStreamStarted(const QString& logPath, bool live)
 {
-    if (mode_ == Mode::Server && live)
-        emit statusText(livetexts::connected(receptionName_, logPath));
+    if (mode_ != Mode::Server || !live)
+        return;
+    connected_ = true;
+    shownCount_ = -1;
+    emit statusText(livetexts::connected(receptionName_, logPath));
 }
 
 }  // namespace tuvrak

@@ -81,7 +81,8 @@ private:
     QTimer countTimer_;
     int shownCount_ = -1;
     QString notSaved_;     // why the session log fails now, empty while it is written
-    bool alerted_ = false;  // the reception's first session-log failure has been shown
+    bool alerted_ = false;
+    bool connected_ = false;  // a connection of the server reception is open  // the reception's first session-log failure has been shown
 };
 
 }  // namespace tuvrak

@@ -36,7 +36,9 @@ private:
     void connectNow();
     void onConnected();
     void onStateChanged(QAbstractSocket::SocketState state);
+    void onError(QAbstractSocket::SocketError error);
     void onConnectionEnded();
+    void closeWatch();
 
     const QString host_;
     const quint16 port_;
@@ -47,6 +49,8 @@ private:
     bool wasConnected_ = false;
     bool endQueued_ = false;  // the end of a connection attempt is handled once, after Qt's signals
     bool ended_ = false;
+    bool resetByPeer_ = false;
+    int watchFd_ = -1;  // a copy of the connection's descriptor, to read its TCP state after Qt closed it
     int nextWaitSeconds_ = 1;
     qint64 position_ = 0;
     QByteArray held_;  // received before endInput(), not yet read

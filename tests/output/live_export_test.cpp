@@ -8,11 +8,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,6 +227,26 @@ TEST_F(LiveExport, ASignalMidStreamDecodesEveryReceivedByteBeforeTheExports)
     QByteArray csv, tlm;
     exportPlainLog(contentOf("pass.kss"), csv, tlm);
     EXPECT_GT(csv.count('\n'), 1);
+    EXPECT_EQ(contentOf("pass.csv"), csv);
+}
+
+TEST_F(LiveExport, AResetConnectionIsAFailureThatStillWritesThePassReceived)
+{
+    QTcpServer resetting;
+    ASSERT_TRUE(resetting.listen(QHostAddress::LocalHost, port));
+    startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--csv")});
+    ASSERT_TRUE(waitUntil([&] { return resetting.hasPendingConnections(); }));
+    QTcpSocket* peer = resetting.nextPendingConnection();
+    peer->write(frames(1, 10));
+    ASSERT_TRUE(waitUntil([&] { return contentOf("pass.kss") == frames(1, 10); }));
+    // Closing with a zero linger time sends a reset instead of the orderly end.
+    const linger now{1, 0};
+    ASSERT_EQ(::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now), 0);
+    peer->abort();
+    EXPECT_EQ(finish(false), 1);
+    EXPECT_TRUE(errors.contains((server() + " could not be read: Connection reset by peer").toUtf8())) << errors.toStdString();
+    QByteArray csv, tlm;
+    exportPlainLog(frames(1, 10), csv, tlm);
     EXPECT_EQ(contentOf("pass.csv"), csv);
 }
 

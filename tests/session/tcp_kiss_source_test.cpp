@@ -12,6 +12,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -176,6 +178,41 @@ TEST_F(TcpKissSourceTest, TheSessionDecodesLiveAndItsSessionLogsReplayToTheSameR
     for (int channel = 0; channel < ChannelCount; ++channel)
         EXPECT_EQ(replay.panel().valueText(channel), live.panel().valueText(channel));
     EXPECT_EQ(replay.panel().stampText(), live.panel().stampText());
+}
+
+TEST_F(TcpKissSourceTest, AResetIsAFailureAnOrderlyCloseIsNotAndBothKeepTheFramesBefore)
+{
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "orderly close");
+        clients.clear();
+        TcpKissSource source(QStringLiteral("127.0.0.1"), server.serverPort());
+        FrameCollector collector(source);
+        QSignalSpy failed(&source, &ByteSource::failed);
+        ASSERT_TRUE(source.open());
+        QTcpSocket* peer = client(0);
+        ASSERT_TRUE(peer);
+        send(peer, numberedFrame(1) + numberedFrame(2), 1000);
+        ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 2; }));
+        if (reset) {
+            // Closing with a zero linger time sends a reset instead of the orderly end.
+            const linger now{1, 0};
+            ASSERT_EQ(::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now), 0);
+            peer->abort();
+        } else {
+            peer->disconnectFromHost();
+        }
+        ASSERT_TRUE(waitUntil([&] { return source.atEnd(); }));
+        EXPECT_EQ(collector.interruptions, 1);
+        if (reset) {
+            ASSERT_EQ(failed.size(), 1);
+            EXPECT_EQ(failed[0].first().toString(), QStringLiteral("Connection reset by peer"));
+        } else {
+            EXPECT_TRUE(failed.isEmpty());
+            EXPECT_EQ(collector.notices.last(),
+                      livetexts::connectionEnded(source.name(), QStringLiteral("The remote host closed the connection")));
+        }
+        EXPECT_EQ(collector.frames.size(), 2);
+    }
 }
 
 TEST_F(TcpKissSourceTest, ARefusedConnectionFailsOrIsRetriedWithGrowingWaits)

@@ -111,12 +111,12 @@ int main(int argc, char** argv)
     }
 
     const QStringList failures = session.failures();
-    if (!failures.isEmpty()) {
-        for (const QString& failure : failures)
-            printLine(stderr, failure);
+    for (const QString& failure : failures)
+        printLine(stderr, failure);
+    // A reception that failed after frames came (a reset connection) still has its pass to write.
+    if (!failures.isEmpty() && !(options.isLive() && session.table().recordCount() > 0))
         return Failed;
-    }
-    bool ok = true;
+    bool ok = failures.isEmpty();
     if (options.csv)
         ok = report(writeCsvFile(session.currentLogPath(), session.table(), texts), options.stream) && ok;
     if (options.tlm)
