@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace tuvrak {
@@ -12,6 +14,7 @@ SessionLogSource::SessionLogSource(std::unique_ptr<ByteSource> inner, SessionLog
     : ByteSource(parent)
     , inner_(std::move(inner))
     , place_(std::move(place))
+    , clock_(&QDateTime::currentMSecsSinceEpoch)
 {
     ByteSource* in = inner_.get();
     connect(in, &ByteSource::streamStarted, this, [this](const QString&, bool live) { startLog(live); });
@@ -27,13 +30,14 @@ SessionLogSource::~SessionLogSource()
     // Quietly: whoever listened is going away too.
     blockSignals(true);
     char block[16 * 1024];
-    for (qint64 got; (got = inner_->read(block, sizeof block)) > 0;)
-        save(block, got);
+    while (read(block, sizeof block) > 0) {
+    }
 }
 
 // The log of the stream before stays open until now: bytes read after its break still belong to it.
 void SessionLogSource::startLog(bool live)
 {
+    stamps_.reset();
     const bool opened = place_.file.isEmpty() ? log_.openNew(place_.folder, QDateTime::currentDateTimeUtc())
                                               : log_.openAppending(place_.file);
     if (!opened)
@@ -45,10 +49,18 @@ void SessionLogSource::startLog(bool live)
 
 qint64 SessionLogSource::read(char* data, qint64 maxSize)
 {
-    const qint64 got = inner_->read(data, maxSize);
-    if (got > 0)
-        save(data, got);
-    return got;
+    if (stamped_.isEmpty()) {
+        const qint64 got = inner_->read(data, maxSize);
+        if (got <= 0)
+            return got;
+        stamps_.add(QByteArrayView(data, got), clock_(), stamped_);
+        save(stamped_.constData(), stamped_.size());
+    }
+    // Stamps make the bytes longer than the read asked for: the rest waits for the next read.
+    const qint64 n = std::min<qint64>(maxSize, stamped_.size());
+    std::memcpy(data, stamped_.constData(), static_cast<size_t>(n));
+    stamped_.remove(0, n);
+    return n;
 }
 
 void SessionLogSource::save(const char* data, qint64 size)

@@ -170,15 +170,17 @@ protected:
 TEST_F(LiveExport, PiecesWithPausesGiveTheExportsOfTheSameLogWhenTheServerCloses)
 {
     const QByteArray sent = frames(1, 30);
-    QByteArray csv, tlm;
-    exportPlainLog(sent, csv, tlm);
     SocatServer socat;
     ASSERT_TRUE(socat.start(port));
     startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--stream")});
     socat.send(sent, 23, 10);
     ASSERT_TRUE(socat.close());
     ASSERT_EQ(finish(false), 0) << errors.toStdString();
-    EXPECT_EQ(contentOf("pass.kss"), sent);
+    // The session log holds what was sent, each frame with its arrival stamp before it.
+    EXPECT_EQ(withoutArrivalStamps(contentOf("pass.kss")), sent);
+    EXPECT_EQ(contentOf("pass.kss").count("\xC0\x09"), 30);
+    QByteArray csv, tlm;
+    exportPlainLog(contentOf("pass.kss"), csv, tlm);
     EXPECT_EQ(contentOf("pass.csv"), csv);
     EXPECT_EQ(contentOf("pass.tlm"), tlm);
     EXPECT_EQ(streamed, csv);
@@ -203,8 +205,9 @@ TEST_F(LiveExport, ADropMidFrameIsDiscardedAndTheReconnectionDecodedUntilSigterm
     second.close();
 
     QByteArray csv, tlm;
-    exportPlainLog(frames(1, 10) + frames(12, 20), csv, tlm);
-    EXPECT_EQ(contentOf("pass.kss"), frames(1, 10) + cut + frames(12, 20));
+    exportPlainLog(contentOf("pass.kss"), csv, tlm);
+    EXPECT_EQ(csv.count('\n'), 20);
+    EXPECT_EQ(withoutArrivalStamps(contentOf("pass.kss")), frames(1, 10) + cut + frames(12, 20));
     EXPECT_EQ(contentOf("pass.csv"), csv);
     EXPECT_EQ(streamed, csv);
     EXPECT_FALSE(QFile::exists(path("pass.tlm")));
@@ -238,7 +241,7 @@ TEST_F(LiveExport, AResetConnectionIsAFailureThatStillWritesThePassReceived)
     ASSERT_TRUE(waitUntil([&] { return resetting.hasPendingConnections(); }));
     QTcpSocket* peer = resetting.nextPendingConnection();
     peer->write(frames(1, 10));
-    ASSERT_TRUE(waitUntil([&] { return contentOf("pass.kss") == frames(1, 10); }));
+    ASSERT_TRUE(waitUntil([&] { return withoutArrivalStamps(contentOf("pass.kss")) == frames(1, 10); }));
     // Closing with a zero linger time sends a reset instead of the orderly end.
     const linger now{1, 0};
     ASSERT_EQ(::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now), 0);
@@ -246,7 +249,7 @@ TEST_F(LiveExport, AResetConnectionIsAFailureThatStillWritesThePassReceived)
     EXPECT_EQ(finish(false), 1);
     EXPECT_TRUE(errors.contains((server() + " could not be read: Connection reset by peer").toUtf8())) << errors.toStdString();
     QByteArray csv, tlm;
-    exportPlainLog(frames(1, 10), csv, tlm);
+    exportPlainLog(contentOf("pass.kss"), csv, tlm);
     EXPECT_EQ(contentOf("pass.csv"), csv);
 }
 
@@ -265,9 +268,9 @@ TEST_F(LiveExport, AnExistingSaveFileIsRefusedUnlessAppendedToAndThenDecodedWhol
     socat.send(frames(6, 10));
     ASSERT_TRUE(socat.close());
     ASSERT_EQ(finish(false), 0) << errors.toStdString();
+    EXPECT_EQ(withoutArrivalStamps(contentOf("pass.kss")), frames(1, 10));
     QByteArray csv, tlm;
-    exportPlainLog(frames(1, 10), csv, tlm);
-    EXPECT_EQ(contentOf("pass.kss"), frames(1, 10));
+    exportPlainLog(contentOf("pass.kss"), csv, tlm);
     EXPECT_EQ(contentOf("pass.csv"), csv);
 }
 

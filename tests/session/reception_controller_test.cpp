@@ -215,7 +215,7 @@ TEST_F(Reception, ASaveFileIsDecodedFirstAndEveryConnectionIsAppendedToIt)
     ASSERT_TRUE(peer);
     peer->write(numberedFrame(2));
     ASSERT_TRUE(waitUntil([&] { return session.table().recordCount() == 2; }));
-    EXPECT_EQ(readFile(file), numberedFrame(1) + numberedFrame(2));
+    EXPECT_EQ(logbuilder::withoutArrivalStamps(readFile(file)), numberedFrame(1) + numberedFrame(2));
     EXPECT_EQ(session.currentLogPath(), file);
 }
 }  // namespace

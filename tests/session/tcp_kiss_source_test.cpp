@@ -88,7 +88,7 @@ TEST_F(TcpKissSourceTest, FramesInPiecesArriveWholeAndEveryByteIsInTheSessionLog
     EXPECT_EQ(source->position(), sent.size());
     ASSERT_EQ(sessionLogs().size(), 1);
     EXPECT_EQ(collector.streams, sessionLogs());
-    EXPECT_EQ(readFile(sessionLogs()[0]), sent);
+    EXPECT_EQ(logbuilder::withoutArrivalStamps(readFile(sessionLogs()[0])), sent);
     EXPECT_TRUE(collector.notices.isEmpty());
     EXPECT_FALSE(source->atEnd());
 }
@@ -109,7 +109,7 @@ TEST_F(TcpKissSourceTest, ADropMidFrameDiscardsThatFrameAfterTheCompleteOnesAndE
     EXPECT_EQ(collector.frames.size(), 2);
     EXPECT_EQ(interrupted.size(), 1);
     ASSERT_EQ(collector.streams.size(), 1);
-    EXPECT_EQ(readFile(collector.streams[0]), sent);
+    EXPECT_EQ(logbuilder::withoutArrivalStamps(readFile(collector.streams[0])), sent);
     EXPECT_EQ(collector.notices.last(),
               livetexts::connectionEnded(source->name(), QStringLiteral("The remote host closed the connection")));
 }
@@ -137,8 +137,8 @@ TEST_F(TcpKissSourceTest, ReconnectsAfterADropAndSavesTheNewConnectionToANewSess
         livetexts::retrying(source->name(), QStringLiteral("The remote host closed the connection"), 1)));
     const QStringList logs = sessionLogs();
     ASSERT_EQ(logs.size(), 2);
-    EXPECT_EQ(readFile(logs[0]), numberedFrame(1) + cut);
-    EXPECT_EQ(readFile(logs[1]), numberedFrame(3).mid(1) + numberedFrame(4));
+    EXPECT_EQ(logbuilder::withoutArrivalStamps(readFile(logs[0])), numberedFrame(1) + cut);
+    EXPECT_EQ(logbuilder::withoutArrivalStamps(readFile(logs[1])), numberedFrame(3).mid(1) + numberedFrame(4));
     EXPECT_EQ(collector.streams, logs);
     EXPECT_FALSE(source->atEnd());
 }
@@ -155,7 +155,8 @@ TEST_F(TcpKissSourceTest, TheSessionDecodesLiveAndItsSessionLogsReplayToTheSameR
     send(first, stamp + numberedFrame(1) + numberedFrame(2) + numberedFrame(3).left(12), 9);
     ASSERT_TRUE(waitUntil([&] { return live.table().recordCount() == 2; }));
     first->disconnectFromHost();
-    // The second connection's first frame has no stamp: live as in the replayed log, it has none.
+    // The second connection's first frame came without a stamp: it gets its arrival time, live as
+    // in the replayed log.
     QTcpSocket* second = client(1);
     ASSERT_TRUE(second);
     send(second, numberedFrame(4) + stamp + numberedFrame(5), 9);
@@ -174,7 +175,7 @@ TEST_F(TcpKissSourceTest, TheSessionDecodesLiveAndItsSessionLogsReplayToTheSameR
         EXPECT_EQ(replay.table().record(n).channelValue, live.table().record(n).channelValue) << n;
         EXPECT_EQ(replay.table().stampText(n), live.table().stampText(n)) << n;
     }
-    EXPECT_TRUE(live.table().stampText(3).isEmpty());
+    EXPECT_TRUE(live.table().stampText(3).endsWith(QStringLiteral(" UTC")));
     for (int channel = 0; channel < ChannelCount; ++channel)
         EXPECT_EQ(replay.panel().valueText(channel), live.panel().valueText(channel));
     EXPECT_EQ(replay.panel().stampText(), live.panel().stampText());
