@@ -3,7 +3,9 @@
 #include "live_wait.h"
 #include "log_builder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -251,6 +253,25 @@ TEST_F(LiveExport, AResetConnectionIsAFailureThatStillWritesThePassReceived)
     QByteArray csv, tlm;
     exportPlainLog(contentOf("pass.kss"), csv, tlm);
     EXPECT_EQ(contentOf("pass.csv"), csv);
+}
+
+TEST_F(LiveExport, WithoutSaveTheSessionLogGoesWhereTheWindowPutsItAndIsNamed)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
+    exporter.setProcessEnvironment(environment);
+    SocatServer socat;
+    ASSERT_TRUE(socat.start(port));
+    startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--csv")});
+    socat.send(frames(1, 5));
+    ASSERT_TRUE(socat.close());
+    ASSERT_EQ(finish(false), 0) << errors.toStdString();
+    const QDir sessions(path("data/tuvrak-decoder/sessions"));
+    const QStringList logs = sessions.entryList({QStringLiteral("tuvrak-*.kss")}, QDir::Files);
+    ASSERT_EQ(logs.size(), 1) << errors.toStdString();
+    const QString log = sessions.filePath(logs[0]);
+    EXPECT_TRUE(errors.contains(("Connected to " + server() + "; saving to " + log).toUtf8())) << errors.toStdString();
+    EXPECT_TRUE(QFile::exists(log.chopped(3) + QStringLiteral("csv")));
 }
 
 TEST_F(LiveExport, AnExistingSaveFileIsRefusedUnlessAppendedToAndThenDecodedWhole)

@@ -47,8 +47,8 @@ QString sourceError(const ExportOptions& options)
         return QStringLiteral("no log file given");
     if (sources > 1)
         return QStringLiteral("give either log files, --kiss or --follow");
-    if (options.isKiss() && options.savePath.isEmpty())
-        return QStringLiteral("--kiss needs --save FILE.kss for the received bytes");
+    if (options.append && options.savePath.isEmpty())
+        return QStringLiteral("--append goes with --save FILE.kss");
     if (!options.isKiss() && (!options.savePath.isEmpty() || options.append || options.reconnect))
         return QStringLiteral("--save, --append and --reconnect go with --kiss");
     return {};
@@ -61,9 +61,10 @@ ExportOptions readExportOptions(const QCoreApplication& app)
     parser.setApplicationDescription(QStringLiteral(
         "Decodes Tuvrak-1 KISS logs as one load and writes the CSV and/or TLM file beside the last log.\n"
         "With neither --csv nor --tlm both files are written. --version prints the program's version.\n"
-        "Live: --kiss HOST:PORT --save FILE.kss receives from a KISS TCP server until it closes the\n"
-        "connection or SIGINT/SIGTERM, --follow LOG decodes a log and what is appended to it until\n"
-        "SIGINT/SIGTERM; the exports are then written beside FILE.kss or LOG."));
+        "Live: --kiss HOST:PORT [--save FILE.kss] receives from a KISS TCP server until it closes the\n"
+        "connection or SIGINT/SIGTERM (without --save into a new session log in the window's\n"
+        "SESSION_PATH), --follow LOG decodes a log and what is appended to it until SIGINT/SIGTERM;\n"
+        "the exports are then written beside the session log or LOG."));
     parser.addHelpOption();
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Write the CSV file of all records."));
     const QCommandLineOption tlm(QStringLiteral("tlm"), QStringLiteral("Write the TLM report of the last values."));
@@ -71,7 +72,8 @@ ExportOptions readExportOptions(const QCoreApplication& app)
                                                  "an IPv6 address as [ADDRESS]:PORT)."),
                                   QStringLiteral("HOST[:PORT]"));
     const QCommandLineOption save(QStringLiteral("save"),
-                                  QStringLiteral("Append every received byte to FILE.kss (never replaced)."),
+                                  QStringLiteral("Append every received byte to FILE.kss (never replaced) instead of a new\n"
+                                                 "session log in SESSION_PATH."),
                                   QStringLiteral("FILE.kss"));
     const QCommandLineOption append(QStringLiteral("append"),
                                     QStringLiteral("Add to an existing --save file; the whole file is decoded."));

@@ -6,6 +6,7 @@
 #include "session/decoding_session.h"
 #include "session/reception_controller.h"
 #include "session/session_log.h"
+#include "settings/settings.h"
 #include "settings/version_option.h"
 #include "telemetry/value_text.h"
 #include "termination_signals.h"
@@ -38,6 +39,20 @@ bool report(const ExportResult& result, bool streaming)
     printLine(result.ok && !streaming ? stdout : stderr, result.statusText);
     return result.ok;
 }
+
+// --save's file, or a new session log per connection where the window puts them (SESSION_PATH of
+// conf.ini beside the program, else the window's data folder); "Connected to …; saving to …" names it.
+SessionLogPlace sessionLogPlace(const ExportOptions& options)
+{
+    if (!options.savePath.isEmpty())
+        return {{}, options.savePath};
+    // The data folder is named after the program; the window's is the one meant.
+    const QString ownName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("tuvrak-decoder"));
+    const Settings settings = readProgramSettings(QCoreApplication::applicationDirPath());
+    QCoreApplication::setApplicationName(ownName);
+    return {settings.sessionFolder, {}};
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -57,7 +72,7 @@ int main(int argc, char** argv)
         return Failed;
     }
     // A pass received into a file that cannot be kept would be lost whole: refused before connecting.
-    if (options.isKiss()) {
+    if (options.isKiss() && !options.savePath.isEmpty()) {
         const QString problem = sessionLogFileProblem(options.savePath, options.append);
         if (!problem.isEmpty()) {
             printLine(stderr, QStringLiteral("tuvrak-export: %1 could not be written: %2").arg(options.savePath, problem));
@@ -68,7 +83,7 @@ int main(int argc, char** argv)
     const ValueText texts;
     DecodingSession session;
     ReceptionController reception(session);
-    reception.setSessionLogPlace({{}, options.savePath});
+    reception.setSessionLogPlace(sessionLogPlace(options));
     reception.setReconnecting(options.reconnect);
     reception.setCountIntervalMs(CountIntervalMs);
     std::unique_ptr<RecordStream> stream;
