@@ -53,6 +53,7 @@ void FrameLayouts::forgetStamp()
 {
     lastStampLength_ = 0;
     lastStampId_ = 0;
+    lastBinaryValid_ = false;
 }
 
 void FrameLayouts::handleFrame(const KissFrame& frame)
@@ -76,9 +77,17 @@ void FrameLayouts::handleFrame(const KissFrame& frame)
 
 void FrameLayouts::handleStamp(const KissFrame& frame)
 {
+    // Live reception stamps each frame with its arrival time, the same for all frames of one read:
+    // a binary stamp equal to the one before keeps its text and the stamp stored for it.
+    const bool sameBinary = lastBinaryValid_ && frame.frameLength == BinaryStampFrameLength &&
+                            std::memcmp(frame.positions + 1, lastBinary_.data(), lastBinary_.size()) == 0;
+    if (sameBinary)
+        return;
     std::array<char, BinaryStampTextLength + 1> binary;
     if (const int length = binaryStampText(frame, binary)) {
         setLastStamp(QByteArrayView(binary.data(), length));
+        std::memcpy(lastBinary_.data(), frame.positions + 1, lastBinary_.size());
+        lastBinaryValid_ = true;
         return;
     }
     // The text leaves out the last content byte (the ground station's line end).
@@ -88,6 +97,7 @@ void FrameLayouts::handleStamp(const KissFrame& frame)
 
 void FrameLayouts::setLastStamp(QByteArrayView text)
 {
+    lastBinaryValid_ = false;
     const qsizetype utc = text.indexOf(QByteArrayView("UTC"));
     if (utc < 0) {
         forgetStamp();

@@ -9,19 +9,19 @@ namespace tuvrak {
 namespace {
 // The frame's body after the FEND that opens it: command, escaped time, closing FEND (which then
 // opens the data frame).
-void appendStampBody(QByteArray& out, qint64 ms)
+QByteArray stampBody(qint64 ms)
 {
-    out.append(char(StampCommand));
+    QByteArray body(1, char(StampCommand));
     for (int shift = 56; shift >= 0; shift -= 8) {
         const auto b = static_cast<quint8>(quint64(ms) >> shift);
         if (b == FEND)
-            out.append(char(FESC)).append(char(TFEND));
+            body.append(char(FESC)).append(char(TFEND));
         else if (b == FESC)
-            out.append(char(FESC)).append(char(TFESC));
+            body.append(char(FESC)).append(char(TFESC));
         else
-            out.append(char(b));
+            body.append(char(b));
     }
-    out.append(char(FEND));
+    return body.append(char(FEND));
 }
 }  // namespace
 
@@ -29,6 +29,8 @@ void ArrivalStamps::add(QByteArrayView received, qint64 nowMs, QByteArray& out)
 {
     const char* next = received.data();
     const char* const end = next + received.size();
+    // One time for the whole piece: made once, copied before each frame that needs it.
+    QByteArray body;
     while (next != end) {
         if (atCommand_) {
             const auto command = static_cast<quint8>(*next);
@@ -37,8 +39,11 @@ void ArrivalStamps::add(QByteArrayView received, qint64 nowMs, QByteArray& out)
                 continue;
             }
             if ((command & 0x0F) == TelemetryCommand) {
-                if (!stampSinceData_)
-                    appendStampBody(out, nowMs);
+                if (!stampSinceData_) {
+                    if (body.isEmpty())
+                        body = stampBody(nowMs);
+                    out.append(body);
+                }
                 stampSinceData_ = false;
             } else if (command == StampCommand) {
                 stampSinceData_ = true;

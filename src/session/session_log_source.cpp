@@ -57,9 +57,13 @@ qint64 SessionLogSource::read(char* data, qint64 maxSize)
         save(stamped_.constData(), stamped_.size());
     }
     // Stamps make the bytes longer than the read asked for: the rest waits for the next read.
-    const qint64 n = std::min<qint64>(maxSize, stamped_.size());
-    std::memcpy(data, stamped_.constData(), static_cast<size_t>(n));
-    stamped_.remove(0, n);
+    const qint64 n = std::min<qint64>(maxSize, stamped_.size() - handedOn_);
+    std::memcpy(data, stamped_.constData() + handedOn_, static_cast<size_t>(n));
+    handedOn_ += n;
+    if (handedOn_ == stamped_.size()) {
+        stamped_.resize(0);  // keeps its room for the next read
+        handedOn_ = 0;
+    }
     return n;
 }
 

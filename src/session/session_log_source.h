@@ -57,7 +57,8 @@ private:
     bool failing_ = false;
     ArrivalStamps stamps_;
     std::function<qint64()> clock_;
-    QByteArray stamped_;  // read from the inner source, stamped and saved, not yet handed on
+    QByteArray stamped_;   // read from the inner source, stamped and saved; handed on up to handedOn_
+    qsizetype handedOn_ = 0;
 };
 
 }  // namespace tuvrak
