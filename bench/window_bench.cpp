@@ -68,6 +68,7 @@ public:
     }
     FileChoice chooseLogFiles(QWidget*) override { return {FileChoice::Chosen, {path_}}; }
     FileChoice chooseLogToFollow(QWidget*) override { return {FileChoice::Chosen, {path_}}; }
+    QString chooseSavePath(QWidget*, const QString&) override { return {}; }
 
 private:
     QString path_;

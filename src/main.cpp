@@ -1,6 +1,7 @@
 #include "settings/version_option.h"
 #include "window/main_window.h"
 #include "window/program_start.h"
+#include "window/window_texts.h"
 
 #include <QApplication>
 
@@ -9,6 +10,8 @@ using namespace tuvrak;
 int main(int argc, char** argv)
 {
     if (printVersionIfAsked("tuvrak-decoder", argc, argv))
+        return 0;
+    if (printHelpIfAsked(windowtext::commandLineHelp(), argc, argv))
         return 0;
     QApplication app(argc, argv);
     MainWindow window;

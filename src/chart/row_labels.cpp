@@ -34,6 +34,21 @@ QString RowLabels::runText(int run) const
     return textFromBytes(runBytes(run));
 }
 
+std::vector<int> RowLabels::rowsWithNewText(int first, int step, int end) const
+{
+    std::vector<int> rows;
+    int writtenRun = -1;
+    for (int row = first; row < end; row += step) {
+        const int run = runOf(row);
+        // Neighbouring runs differ, but a run further on may repeat an earlier text.
+        if (writtenRun >= 0 && (run == writtenRun || runBytes(run) == runBytes(writtenRun)))
+            continue;
+        rows.push_back(row);
+        writtenRun = run;
+    }
+    return rows;
+}
+
 QStringList RowLabels::toList() const
 {
     QStringList list;

@@ -35,6 +35,11 @@ public:
     QByteArrayView runBytes(int run) const;
     QString runText(int run) const;
 
+    // Of the rows first, first + step, ... below end, those whose label differs from that of the
+    // row before them in this sequence, the first always: a zoomed chart writes a minute once, not
+    // under each of its records.
+    std::vector<int> rowsWithNewText(int first, int step, int end) const;
+
 private:
     std::string bytes_;  // appends of a few bytes stay inline, unlike QByteArray's
     std::vector<size_t> runEnds_;  // run k's bytes end at runEnds_[k]

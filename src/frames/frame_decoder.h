@@ -8,14 +8,14 @@
 namespace tuvrak {
 
 class RecordTable;
-class StatusDisplay;
+class StatusPanelState;
 
 // Bytes to records: KISS frames assembled across pieces and given meaning by the frame layouts,
-// appended to the table, the latest values shown on the display.
+// appended to the table, the latest values kept in the panel state.
 class FrameDecoder {
 public:
-    FrameDecoder(RecordTable& table, StatusDisplay& display)
-        : layouts_(table, display)
+    FrameDecoder(RecordTable& table, StatusPanelState& panel)
+        : layouts_(table, panel)
     {
     }
 
@@ -39,9 +39,11 @@ public:
     // A new log begins: fresh escape state and no stamp yet.
     void startStream()
     {
-        assembler_.reset();
+        assembler_.startStream();
         layouts_.forgetStamp();
     }
+    // Every telemetry frame is also reported to sink (not owned); nullptr for none.
+    void setSink(FrameSink* sink) { layouts_.setSink(sink); }
 
 private:
     KissAssembler assembler_;
@@ -49,9 +51,9 @@ private:
 };
 
 // Decodes a whole buffer as one log.
-inline void decodeBytes(QByteArrayView bytes, RecordTable& table, StatusDisplay& display)
+inline void decodeBytes(QByteArrayView bytes, RecordTable& table, StatusPanelState& panel)
 {
-    FrameDecoder(table, display).feed(bytes);
+    FrameDecoder(table, panel).feed(bytes);
 }
 
 }  // namespace tuvrak

@@ -10,30 +10,42 @@
 
 namespace tuvrak {
 
+class FrameSink;
+
+// The fields a telemetry frame of a length value carries wholly inside its content.
+struct LayoutFields {
+    std::array<bool, ChannelCount> channels{};
+    int messageLength = 0;  // 0: no message
+};
+LayoutFields layoutFields(qint64 frameLength);
+
 class RecordTable;
-class StatusDisplay;
+class StatusPanelState;
 struct FrameLayout;
 
 // Gives meaning to assembled frames: remembers the text of timestamp frames and decodes the five
 // telemetry layouts into the record table. One instance serves one file.
 class FrameLayouts {
 public:
-    FrameLayouts(RecordTable& table, StatusDisplay& display);
+    FrameLayouts(RecordTable& table, StatusPanelState& panel);
 
     void handleFrame(const KissFrame& frame);
 
     QString lastStampText() const;
     // A new log begins: its records carry no stamp until it brings one.
     void forgetStamp();
+    // Also reports every telemetry frame to sink (not owned); nullptr for none.
+    void setSink(FrameSink* sink) { sink_ = sink; }
 
 private:
     void handleStamp(const KissFrame& frame);
     void setLastStamp(QByteArrayView text);
     void decode(const KissFrame& frame, const FrameLayout& layout);
     StampId currentStamp();
+    void report(const KissFrame& frame);
 
     RecordTable& table_;
-    StatusDisplay& display_;
+    StatusPanelState& panel_;
     // lastStampText as raw bytes; stored in the table only once a record needs it.
     std::array<quint8, FrameBufferSize> lastStamp_{};
     int lastStampLength_ = 0;
@@ -41,6 +53,8 @@ private:
     // The time bytes of the last stamp when it was a binary one.
     std::array<quint8, 8> lastBinary_{};
     bool lastBinaryValid_ = false;
+    FrameSink* sink_ = nullptr;
+    qint64 lastStampMs_ = -1;  // read from the text only once a sink needs it
 };
 
 }  // namespace tuvrak

@@ -2,38 +2,11 @@
 
 #include "telemetry/byte_text.h"
 
-#include <algorithm>
-
 namespace tuvrak {
-
-namespace {
-template <size_t N>
-int copyBytes(QByteArrayView bytes, std::array<quint8, N>& into)
-{
-    const int length = static_cast<int>(std::min<qsizetype>(bytes.size(), N));
-    std::copy_n(bytes.data(), length, into.data());
-    return length;
-}
-}  // namespace
 
 StatusPanelState::StatusPanelState(const ValueText& texts)
     : texts_(texts)
 {
-}
-
-void StatusPanelState::showValue(int channel, double value)
-{
-    values_[static_cast<size_t>(channel)] = value;
-}
-
-void StatusPanelState::showMessage(QByteArrayView bytes)
-{
-    messageLength_ = copyBytes(bytes, message_);
-}
-
-void StatusPanelState::showStamp(QByteArrayView bytes)
-{
-    stampLength_ = copyBytes(bytes, stamp_);
 }
 
 void StatusPanelState::clearValues()

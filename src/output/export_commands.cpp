@@ -7,37 +7,47 @@
 #include "output/output_texts.h"
 #include "output/tlm_writer.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace tuvrak {
 
 namespace {
-ExportResult exportBesideLog(const QString& currentLogPath, const QString& extension,
-                             const std::function<bool(QIODevice&)>& writeContent)
+ExportResult exportLog(const QString& currentLogPath, const QString& extension, const QString& outputPath,
+                       const std::function<bool(QIODevice&)>& writeContent)
 {
     if (currentLogPath.isEmpty())
-        return {false, outputtexts::noInputFile()};
-    const QString path = withExtension(currentLogPath, extension);
+        return {false, outputtexts::noInputFile(), {}};
+    const QString path = outputPath.isEmpty() ? exportPath(currentLogPath, extension) : outputPath;
     if (isSameFile(path, currentLogPath))
-        return {false, outputtexts::isTheLogFile(path)};
+        return {false, outputtexts::isTheLogFile(path), {}};
     const WriteOutcome outcome = writeFileAtomically(path, writeContent);
     if (!outcome.ok)
-        return {false, outputtexts::notWritten(path, outcome.error)};
-    return {true, outputtexts::written(path)};
+        return {false, outputtexts::notWritten(path, outcome.error), path};
+    return {true, outputtexts::written(path), {}};
 }
 }  // namespace
 
-ExportResult writeCsvFile(const QString& currentLogPath, const RecordTable& table, const ValueText& texts)
+QString exportPath(const QString& currentLogPath, const QString& extension, const QString& folder)
 {
-    return exportBesideLog(currentLogPath, QStringLiteral("csv"),
-                           [&](QIODevice& out) { return writeCsv(out, table, texts); });
+    const QString besideLog = withExtension(currentLogPath, extension);
+    return folder.isEmpty() ? besideLog : QDir(folder).filePath(QFileInfo(besideLog).fileName());
 }
 
-ExportResult writeTlmFile(const QString& currentLogPath, const StatusPanelState& panel)
+ExportResult writeCsvFile(const QString& currentLogPath, const RecordTable& table, const ValueText& texts,
+                          const QString& outputPath)
+{
+    return exportLog(currentLogPath, QStringLiteral("csv"), outputPath,
+                     [&](QIODevice& out) { return writeCsv(out, table, texts); });
+}
+
+ExportResult writeTlmFile(const QString& currentLogPath, const StatusPanelState& panel, const QString& outputPath)
 {
     QStringList valueTexts;
     for (int channel = 0; channel < ChannelCount; ++channel)
         valueTexts.append(panel.valueText(channel));
-    return exportBesideLog(currentLogPath, QStringLiteral("tlm"),
-                           [&](QIODevice& out) { return writeTlm(out, valueTexts); });
+    return exportLog(currentLogPath, QStringLiteral("tlm"), outputPath,
+                     [&](QIODevice& out) { return writeTlm(out, valueTexts); });
 }
 
 }  // namespace tuvrak

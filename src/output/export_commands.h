@@ -12,13 +12,20 @@ class ValueText;
 struct ExportResult {
     bool ok = false;
     QString statusText;
+    QString failedPath;  // the file that could not be written, when writing it failed
 };
 
-// Write CSV File: every record of the load into the log's path with the extension ".csv".
-// "no input file" while currentLogPath is empty.
-ExportResult writeCsvFile(const QString& currentLogPath, const RecordTable& table, const ValueText& texts);
+// Where the export of a log goes: the log's path with the extension, or that name inside folder.
+QString exportPath(const QString& currentLogPath, const QString& extension, const QString& folder = {});
 
-// Write TLM File: the texts the four value boxes show into the log's path with the extension ".tlm".
-ExportResult writeTlmFile(const QString& currentLogPath, const StatusPanelState& panel);
+// Write CSV File: every record of the load into outputPath, by default the log's path with the
+// extension ".csv". "no input file" while currentLogPath is empty; the log itself is never replaced.
+ExportResult writeCsvFile(const QString& currentLogPath, const RecordTable& table, const ValueText& texts,
+                          const QString& outputPath = {});
+
+// Write TLM File: the texts the four value boxes show into outputPath, by default the log's path
+// with ".tlm".
+ExportResult writeTlmFile(const QString& currentLogPath, const StatusPanelState& panel,
+                          const QString& outputPath = {});
 
 }  // namespace tuvrak

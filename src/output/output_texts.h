@@ -13,6 +13,12 @@ inline QString notWritten(const QString& path, const QString& reason)
 {
     return QStringLiteral("%1 could not be written: %2").arg(path, reason);
 }
+// The command line, when an export could not be written beside its log.
+inline QString folderRefused(const QString& folder)
+{
+    return QStringLiteral("the exports could not be written in %1; --output-dir DIR writes them into another folder")
+        .arg(folder);
+}
 // The reason given when a device failed without naming one.
 inline QString incompleteWrite() { return QStringLiteral("the data could not be written completely"); }
 

@@ -25,6 +25,7 @@ DecodingSession::DecodingSession(QObject* parent)
 
 void DecodingSession::start(std::vector<std::unique_ptr<ByteSource>> sources)
 {
+    endStream();
     sources_ = std::move(sources);
     for (const auto& source : sources_)
         connectSource(source.get());
@@ -52,6 +53,12 @@ void DecodingSession::startLogs(const QStringList& paths)
     for (const QString& path : sortedLogPaths(paths))
         sources.push_back(std::make_unique<FileSource>(path));
     start(std::move(sources));
+}
+
+void DecodingSession::addSink(FrameSink* sink)
+{
+    sinks_.add(sink);
+    decoder_.setSink(&sinks_);
 }
 
 void DecodingSession::cancel()
@@ -173,6 +180,23 @@ void DecodingSession::openNext()
         fail(source, source->errorString());
 }
 
+void DecodingSession::beginStream(const QString& logPath, bool live)
+{
+    currentLogPath_ = logPath;
+    decoder_.startStream();
+    endStream();
+    sinks_.streamStarted(logPath, live);
+    streamOpen_ = true;
+    emit streamStarted(logPath, live);
+}
+
+void DecodingSession::endStream()
+{
+    if (streamOpen_)
+        sinks_.streamEnded();
+    streamOpen_ = false;
+}
+
 void DecodingSession::fail(ByteSource* source, const QString& reason)
 {
     failures_.append(QStringLiteral("%1 could not be read: %2").arg(source->name(), reason));
@@ -182,6 +206,7 @@ void DecodingSession::fail(ByteSource* source, const QString& reason)
 void DecodingSession::endSource(bool reachedEnd)
 {
     inSource_ = false;
+    endStream();
     reportRecords(true);
     emit sourceFinished(currentLogPath_);
     if (reachedEnd && table_.recordCount() == sourceStartRecords_) {
@@ -242,9 +267,7 @@ void DecodingSession::connectSource(ByteSource* source)
             return;
         // A live source saves each connection to a new session log: its bytes begin as a new log's
         // do (so replaying the logs gives the same records), and the exports follow the newest log.
-        currentLogPath_ = logPath;
-        decoder_.startStream();
-        emit streamStarted(logPath, live);
+        beginStream(logPath, live);
     });
     connect(source, &ByteSource::interrupted, this, [this, source] {
         if (source != current())
@@ -260,10 +283,10 @@ void DecodingSession::connectSource(ByteSource* source)
     connect(source, &ByteSource::rewound, this, [this, source](const QString& reason) {
         if (source != current())
             return;
+        // The streamStarted() that follows starts the decoder afresh.
         table_.reset();
         sourceStartRecords_ = 0;
         panel_.clear();
-        decoder_.startStream();
         emit notice(reason);
         reportRecords(true);
     });

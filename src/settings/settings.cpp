@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringView>
 
@@ -41,16 +42,30 @@ bool readLine(QIODevice& file, QByteArray& line)
     return true;
 }
 
-Settings defaultSettings(const QString& programFolder)
+// A relative path value names a folder relative to the settings file's own folder.
+QString folderIn(const QString& baseFolder, QStringView value)
 {
-    Settings settings;
-    settings.imageFolder = QDir::cleanPath(programFolder);
-    settings.sessionFolder = QDir::cleanPath(
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sessions"));
-    return settings;
+    return QDir::cleanPath(QDir(baseFolder).filePath(value.toString()));
 }
 
-void apply(Settings& settings, QStringView line, const QString& programFolder)
+// One row per key; a key that is not here is ignored.
+struct SettingKey {
+    QLatin1StringView name;
+    void (*apply)(Settings& settings, QStringView value, const QString& baseFolder);
+};
+
+const SettingKey settingKeys[] = {
+    {QLatin1StringView("IMAGE_PATH"),
+     [](Settings& s, QStringView value, const QString& base) { s.imageFolder = folderIn(base, value); }},
+    {QLatin1StringView("SESSION_PATH"),
+     [](Settings& s, QStringView value, const QString& base) { s.sessionFolder = folderIn(base, value); }},
+    {QLatin1StringView("SCREENSHOT"),
+     [](Settings& s, QStringView value, const QString&) {
+         s.screenshotButtonVisible = value.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+     }},
+};
+
+void applyLine(Settings& settings, QStringView line, const QString& baseFolder)
 {
     if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
         return;
@@ -59,34 +74,78 @@ void apply(Settings& settings, QStringView line, const QString& programFolder)
         return;
     const QStringView key = trimSpaces(line.left(equals));
     const QStringView value = trimSpaces(line.mid(equals + 1));
-    const auto folderOf = [&] { return QDir::cleanPath(QDir(programFolder).filePath(value.toString())); };
-    if (key.compare(QLatin1String("IMAGE_PATH"), Qt::CaseInsensitive) == 0)
-        settings.imageFolder = folderOf();
-    else if (key.compare(QLatin1String("SESSION_PATH"), Qt::CaseInsensitive) == 0)
-        settings.sessionFolder = folderOf();
-    else if (key.compare(QLatin1String("SCREENSHOT"), Qt::CaseInsensitive) == 0)
-        settings.screenshotButtonVisible = value.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+    for (const SettingKey& known : settingKeys) {
+        if (key.compare(known.name, Qt::CaseInsensitive) == 0) {
+            known.apply(settings, value, baseFolder);
+            return;
+        }
+    }
 }
 }  // namespace
 
-Settings readSettings(QIODevice& file, const QString& programFolder)
+namespace {
+constexpr auto UserFolderName = "tuvrak-decoder";
+
+QString userFolder(QStandardPaths::StandardLocation generic)
 {
-    Settings settings = defaultSettings(programFolder);
+    return QDir(QStandardPaths::writableLocation(generic)).filePath(QString::fromLatin1(UserFolderName));
+}
+}  // namespace
+
+QString userConfigFolder()
+{
+    return userFolder(QStandardPaths::GenericConfigLocation);
+}
+
+QString userDataFolder()
+{
+    return userFolder(QStandardPaths::GenericDataLocation);
+}
+
+Settings defaultSettings(const QString& programFolder)
+{
+    Settings settings;
+    // A user cannot write into an installed program's folder (/usr/bin).
+    const QFileInfo folder(programFolder);
+    settings.imageFolder = folder.exists() && !folder.isWritable()
+                               ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                               : QDir::cleanPath(programFolder);
+    settings.sessionFolder = QDir(userDataFolder()).filePath(QStringLiteral("sessions"));
+    return settings;
+}
+
+void applySettingsFile(Settings& settings, QIODevice& file, const QString& baseFolder)
+{
     QByteArray line;
     for (bool firstLine = true; readLine(file, line); firstLine = false) {
         if (firstLine && line.startsWith("\xEF\xBB\xBF"))
             line.remove(0, 3);
-        apply(settings, QString::fromUtf8(line), programFolder);
+        applyLine(settings, QString::fromUtf8(line), baseFolder);
     }
+}
+
+Settings readSettings(QIODevice& file, const QString& programFolder)
+{
+    Settings settings = defaultSettings(programFolder);
+    applySettingsFile(settings, file, programFolder);
     return settings;
+}
+
+QStringList settingsFiles(const QString& programFolder)
+{
+    const QString name = QString::fromLatin1(SettingsFileName);
+    return {QDir(programFolder).filePath(name), QDir(userConfigFolder()).filePath(name)};
 }
 
 Settings readProgramSettings(const QString& programFolder)
 {
-    QFile file(QDir(programFolder).filePath(QString::fromLatin1(SettingsFileName)));
-    if (!file.open(QIODevice::ReadOnly))
-        return defaultSettings(programFolder);
-    return readSettings(file, programFolder);
+    Settings settings = defaultSettings(programFolder);
+    for (const QString& path : settingsFiles(programFolder)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            applySettingsFile(settings, file, QFileInfo(path).absolutePath());
+    }
+    return settings;
 }
 
 }  // namespace tuvrak

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QIODevice;
 
 namespace tuvrak {
 
-// What conf.ini sets; the defaults hold for every key the file leaves out.
+// What the conf.ini files set; the defaults hold for every key they leave out.
 struct Settings {
     QString imageFolder;  // the folder of the screenshot images, without a trailing separator
     bool screenshotButtonVisible = true;
@@ -17,13 +18,32 @@ struct Settings {
 
 inline constexpr auto SettingsFileName = "conf.ini";
 
-// Reads key=value lines from the device: "#" lines and lines without "=" are skipped, keys and
-// the SCREENSHOT value ignore letter case, the path values keep it, the last line of a key wins.
-// A relative IMAGE_PATH or SESSION_PATH is taken relative to programFolder. IMAGE_PATH defaults to
-// programFolder, SESSION_PATH to "sessions" in the program's data folder (QStandardPaths).
+// The user's own folders, named after the window program whichever program asks, so that
+// tuvrak-export reads the same settings and finds the same session logs: in QStandardPaths'
+// configuration and data folders, e.g. ~/.config/tuvrak-decoder and ~/.local/share/tuvrak-decoder.
+QString userConfigFolder();
+QString userDataFolder();
+
+// The defaults: IMAGE_PATH is programFolder, or the user's pictures folder (QStandardPaths) when
+// programFolder is not writable, as for an installed program; SESSION_PATH is "sessions" in
+// userDataFolder(); the screenshot button is shown.
+Settings defaultSettings(const QString& programFolder);
+
+// Applies the key=value lines of file on top of settings: "#" lines and lines without "=" are
+// skipped, keys and the SCREENSHOT value ignore letter case, the path values keep it, the last line
+// of a key wins. A relative IMAGE_PATH or SESSION_PATH is taken relative to baseFolder, the folder
+// of the file.
+void applySettingsFile(Settings& settings, QIODevice& file, const QString& baseFolder);
+
+// The defaults with the lines of file applied, relative paths taken relative to programFolder.
 Settings readSettings(QIODevice& file, const QString& programFolder);
 
-// conf.ini in programFolder; a missing or unreadable file gives the defaults.
+// The settings files in the order they are read: conf.ini in programFolder, the system-wide
+// default, then the user's own conf.ini in userConfigFolder(), whose keys win key by key.
+QStringList settingsFiles(const QString& programFolder);
+
+// The defaults with every file of settingsFiles() applied in order; a missing or unreadable file
+// changes nothing.
 Settings readProgramSettings(const QString& programFolder);
 
 }  // namespace tuvrak

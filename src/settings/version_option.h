@@ -1,9 +1,16 @@
 #pragma once
 
+class QString;
+
 namespace tuvrak {
 
-// Prints "<program> <version>" and returns true when an argument is --version. Reads argv before
-// any application object exists, so the window program answers without a display.
+// The options a program answers before any application object exists, so the window program
+// answers them without a display.
+
+// Prints "<program> <version>" and returns true when an argument is --version.
 bool printVersionIfAsked(const char* program, int argc, const char* const* argv);
+
+// Prints help and returns true when an argument is --help or -h.
+bool printHelpIfAsked(const QString& help, int argc, const char* const* argv);
 
 }  // namespace tuvrak

@@ -337,14 +337,14 @@ void ChartWidget::drawRowLabels(QPainter& painter) const
     const QFontMetrics metrics = fontMetrics();
     const int top = plot_.bottom() + TickLength + TextGap;
     const int boxWidth = labelWidth_ + LabelGap;
-    for (int r = labels_.firstRow; r < rows_.last(); r += labels_.step) {
-        const int x = static_cast<int>(std::lround(rows_.x(r)));
-        painter.setPen(axisColour);
-        painter.drawLine(x, plot_.bottom(), x, plot_.bottom() + TickLength);
-        painter.setPen(textColour);
-        painter.drawText(QRect(x - boxWidth / 2, top, boxWidth, metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
+    const auto xOf = [this](int row) { return static_cast<int>(std::lround(rows_.x(row))); };
+    painter.setPen(axisColour);
+    for (int r = labels_.firstRow; r < rows_.last(); r += labels_.step)
+        painter.drawLine(xOf(r), plot_.bottom(), xOf(r), plot_.bottom() + TickLength);
+    painter.setPen(textColour);
+    for (const int r : series_.labels.rowsWithNewText(labels_.firstRow, labels_.step, rows_.last()))
+        painter.drawText(QRect(xOf(r) - boxWidth / 2, top, boxWidth, metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
                          series_.labels[r]);
-    }
 }
 
 }  // namespace tuvrak

@@ -25,4 +25,9 @@ FileChoice DialogFileChooser::chooseLogToFollow(QWidget* parent)
     return {FileChoice::Chosen, {path}};
 }
 
+QString DialogFileChooser::chooseSavePath(QWidget* parent, const QString& proposedPath)
+{
+    return QFileDialog::getSaveFileName(parent, windowtext::saveDialogCaption(), proposedPath);
+}
+
 }  // namespace tuvrak

@@ -7,6 +7,7 @@
 #include "window/window_texts.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace tuvrak {
@@ -58,6 +59,14 @@ InfoWindow::InfoWindow(QWidget* parent)
     setTextColor(disclaimer, captionGrey);
     disclaimer->setText(windowtext::disclaimer());
     centreOnScreen(this);
+}
+
+void InfoWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 }  // namespace tuvrak

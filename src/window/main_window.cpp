@@ -1,7 +1,5 @@
 #include "window/main_window.h"
 
-#include "chart/chart_series.h"
-#include "session/live_texts.h"
 #include "output/export_commands.h"
 #include "output/output_texts.h"
 #include "output/process_converter_launcher.h"
@@ -14,6 +12,7 @@
 #include "window/dialog_file_chooser.h"
 #include "window/dialog_message_box.h"
 #include "window/dialog_server_chooser.h"
+#include "window/export_place.h"
 #include "window/info_window.h"
 #include "window/status_panel.h"
 #include "window/twips.h"
@@ -123,6 +122,7 @@ void MainWindow::buildMenus()
     QMenu* file = menuBar()->addMenu(windowtext::fileMenu());
     file->setObjectName(QStringLiteral("fileMenu"));
     openAction_ = command(file, windowtext::openItem(), "openAction", &MainWindow::openLogs);
+    openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     command(file, windowtext::connectItem(), "connectAction", &MainWindow::connectToServer);
     command(file, windowtext::followItem(), "followAction", &MainWindow::followLog);
     // Only there while connected, or while following a log.
@@ -132,7 +132,8 @@ void MainWindow::buildMenus()
     // Only there while a load runs.
     cancelLoadAction_ = command(file, windowtext::cancelLoadItem(), "cancelLoadAction", &MainWindow::cancelLoad);
     cancelLoadAction_->setShortcut(Qt::Key_Escape);
-    command(file, windowtext::exitItem(), "exitAction", &MainWindow::exitProgram);
+    command(file, windowtext::exitItem(), "exitAction", &MainWindow::exitProgram)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QMenu* tlm = menuBar()->addMenu(windowtext::tlmFileMenu());
     tlm->setObjectName(QStringLiteral("tlmFileMenu"));
     writeCsvAction_ = command(tlm, windowtext::writeCsvItem(), "writeCsvAction", &MainWindow::writeCsvFile);
@@ -155,6 +156,7 @@ void MainWindow::buildChartFrame(QWidget* client)
     barModeCheck_ = named(new QCheckBox(windowtext::barsCheck(), chartFrame_), "barModeCheck",
                           twipsRect(9840, 4440, 375, 255));
     barModeCheck_->setFont(windowstyle::sansFont(windowstyle::smallPixels));
+    barModeCheck_->setToolTip(windowtext::barsToolTip());
     barModeCheck_->setChecked(true);
     // The design's box is 25 pixels wide: room for the indicator and "B" only with a narrow gap.
     barModeCheck_->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
@@ -168,6 +170,7 @@ void MainWindow::buildBottomRow(QWidget* client)
 {
     screenshotButton_ = named(new QPushButton(windowtext::screenshotButton(), client), "screenshotButton",
                               twipsRect(120, 6480, 495, 315));
+    screenshotButton_->setToolTip(windowtext::screenshotToolTip());
     connect(screenshotButton_, &QPushButton::clicked, this, &MainWindow::takeScreenshot);
     statusLine_ = borderlessBox(client, "statusLine", statusLineRect);
     windowstyle::setTextColor(statusLine_, windowstyle::captionGrey);
@@ -301,8 +304,7 @@ void MainWindow::showNewLoad()
     statusPanel_->setChannelCaptions();
     shownFailures_ = 0;
     showPanelState(true);
-    chartRows_ = {};
-    chartRowsEnd_ = 0;
+    chartRows_.clear();
     if (!reception_.isLiveLoad())
         return;
     showRecordCount();
@@ -323,8 +325,7 @@ void MainWindow::showRecordsAdded()
 // The chart takes the rows added and keeps the user's view, as streaming plotters do.
 void MainWindow::showGrownChart()
 {
-    followChartRows();
-    chart_->setGrownSeries(chartRows_);
+    chart_->setGrownSeries(followChartRows());
 }
 
 void MainWindow::showStreamStarted(const QString& logPath, bool live)
@@ -432,12 +433,18 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::writeCsvFile()
 {
-    setStatusLine(tuvrak::writeCsvFile(session_.currentLogPath(), session_.table(), ValueText()).statusText);
+    const auto write = [this](const QString& path) {
+        return tuvrak::writeCsvFile(session_.currentLogPath(), session_.table(), ValueText(), path);
+    };
+    setStatusLine(exportOrAskWhere(write, *chooser_, this).statusText);
 }
 
 void MainWindow::writeTlmFile()
 {
-    setStatusLine(tuvrak::writeTlmFile(session_.currentLogPath(), session_.panel()).statusText);
+    const auto write = [&](const QString& path) {
+        return tuvrak::writeTlmFile(session_.currentLogPath(), session_.panel(), path);
+    };
+    setStatusLine(exportOrAskWhere(write, *chooser_, this).statusText);
 }
 
 void MainWindow::takeScreenshot()
@@ -504,8 +511,7 @@ void MainWindow::showChannelChart(int index)
         chart_->setSeries(buildChannelSeries(session_.table(), index));
         return;
     }
-    followChartRows();
-    chart_->setSeries(chartRows_);
+    chart_->setSeries(followChartRows());
 }
 
 void MainWindow::showRecord(int value)
@@ -532,22 +538,11 @@ void MainWindow::showPosition()
     positionBox_->setText(text);
 }
 
-// The one writer of the value boxes, the message box and the stamp label from the panel state;
-// everything rewrites what the user may have changed, as at the start of a load.
+// New failures to the status line, the panel state to the status panel.
 void MainWindow::showPanelState(bool everything)
 {
     showNewFailures();
-    const StatusPanelState& panel = session_.panel();
-    const auto update = [everything](QString& shown, const QString& text, auto show) {
-        if (text == shown && !everything)
-            return;
-        shown = text;
-        show(text);
-    };
-    for (int i = 0; i < ChannelCount; ++i)
-        update(shownValues_[i], panel.valueText(i), [&](const QString& text) { statusPanel_->setValueText(i, text); });
-    update(shownMessage_, panel.messageText(), [&](const QString& text) { statusPanel_->setMessageText(text); });
-    update(shownStamp_, panel.stampText(), [&](const QString& text) { statusPanel_->setStampText(text); });
+    statusPanel_->showState(session_.panel(), everything);
 }
 
 // A reception charts the chosen channel as it grows; a load ends with the voltage chart.
@@ -556,20 +551,9 @@ int MainWindow::followedChannel() const
     return reception_.isLiveLoad() ? selectedChannel_ : VoltageChannel;
 }
 
-// The followed channel's rows grow with the table, so neither a file done nor a reception's
-// updates pass over all records in one event-loop turn.
-void MainWindow::followChartRows()
+const ChartSeries& MainWindow::followChartRows()
 {
-    const RecordTable& table = session_.table();
-    const int channel = followedChannel();
-    // Another channel chosen, or a source rewound and emptied the table: the rows start again.
-    if (channel != chartRowsChannel_ || table.recordCount() < chartRowsEnd_) {
-        chartRows_ = {};
-        chartRowsChannel_ = channel;
-        chartRowsEnd_ = 0;
-    }
-    extendChannelSeries(chartRows_, table, channel, chartRowsEnd_ + 1);
-    chartRowsEnd_ = table.recordCount();
+    return chartRows_.update(session_.table(), followedChannel());
 }
 
 // A log that could not be read is named in the status line as soon as the session gives up on it.

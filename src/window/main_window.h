@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/chart_series.h"
+#include "chart/followed_series.h"
 #include "session/decoding_session.h"
 #include "session/reception_controller.h"
 #include "window/sorted_path_list.h"
@@ -8,7 +8,6 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include <array>
 #include <memory>
 
 class QAction;
@@ -102,7 +101,8 @@ private:
     void showNewFailures();
     void showPanelState(bool everything = false);
     int followedChannel() const;
-    void followChartRows();
+    // The followed channel's rows for the records decoded so far.
+    const ChartSeries& followChartRows();
     void setLoading(bool loading);
     void showPosition();
     QImage grabClientArea();
@@ -134,17 +134,9 @@ private:
     QAction* writeCsvAction_ = nullptr;
     QAction* writeTlmAction_ = nullptr;
 
-    // What the panel state last put into each box. A box changes only when the state's text does,
-    // so the navigator's stamp and a typed message stay until a frame brings new ones; a new load
-    // rewrites every box from its emptied state.
-    std::array<QString, ChannelCount> shownValues_;
-    QString shownMessage_;
-    QString shownStamp_;
+    // The failures of the load already named in the status line.
     qsizetype shownFailures_ = 0;
-    // The chart rows of followedChannel() for the records decoded so far.
-    ChartSeries chartRows_;
-    int chartRowsChannel_ = VoltageChannel;
-    int chartRowsEnd_ = 0;
+    FollowedSeries chartRows_;
     // The status line shows the load's progress instead of the file's path.
     bool showingProgress_ = false;
 };

@@ -1,5 +1,6 @@
 #include "window/status_panel.h"
 
+#include "frames/status_panel_state.h"
 #include "window/twips.h"
 #include "window/window_style.h"
 #include "window/window_texts.h"
@@ -80,8 +81,10 @@ StatusPanel::StatusPanel(QWidget* parent)
         unitLabels_[i] = control<QLabel>(this, QStringLiteral("unitLabel") + number,
                                          twipsRect(r.unitLeft, r.top, 375, 255), plain);
     }
+    valueBoxes_[TimeChannel]->setToolTip(windowtext::satelliteClockToolTip());
     stampLabel_ = control<QLabel>(this, QStringLiteral("stampLabel"), twipsRect(4800, 360, 3135, 255),
                                   sansFont(mediumPixels, true));
+    stampLabel_->setToolTip(windowtext::stampToolTip());
     auto* messageCaption =
         control<QLabel>(this, QStringLiteral("messageCaption"), twipsRect(5160, 960, 1095, 255), plain);
     messageCaption->setText(windowtext::textMessageLabel());
@@ -119,19 +122,18 @@ void StatusPanel::markSelectedChannel(int channel)
                                   i == channel ? windowstyle::selectedValueBox : windowstyle::valueBoxWhite);
 }
 
-void StatusPanel::setValueText(int channel, const QString& text)
+void StatusPanel::showState(const StatusPanelState& state, bool everything)
 {
-    showFromStart(valueBoxes_[channel], text);
-}
-
-QString StatusPanel::valueText(int channel) const
-{
-    return valueBoxes_[channel]->text();
-}
-
-void StatusPanel::setMessageText(const QString& text)
-{
-    showFromStart(messageBox_, text);
+    const auto update = [everything](QString& shown, const QString& text, auto show) {
+        if (text == shown && !everything)
+            return;
+        shown = text;
+        show(text);
+    };
+    for (int i = 0; i < ChannelCount; ++i)
+        update(shownValues_[i], state.valueText(i), [&](const QString& text) { showFromStart(valueBoxes_[i], text); });
+    update(shownMessage_, state.messageText(), [&](const QString& text) { showFromStart(messageBox_, text); });
+    update(shownStamp_, state.stampText(), [&](const QString& text) { setStampText(text); });
 }
 
 void StatusPanel::setStampText(const QString& stamp)

@@ -2,6 +2,8 @@
 
 #include "telemetry/channels.h"
 
+#include <QString>
+
 #include <QGroupBox>
 
 #include <array>
@@ -11,6 +13,8 @@ class QLineEdit;
 class QRadioButton;
 
 namespace tuvrak {
+
+class StatusPanelState;
 
 // The "Status" frame: per channel an option button, a caption, a value box and a unit; the stamp
 // label and the message box.
@@ -27,9 +31,10 @@ public:
     // The selected channel's value box light yellow, the others white, only its option button set.
     void markSelectedChannel(int channel);
 
-    void setValueText(int channel, const QString& text);
-    QString valueText(int channel) const;
-    void setMessageText(const QString& text);
+    // Shows the state's texts. A box changes only when the state's text does, so the navigator's
+    // stamp and a typed message stay until a frame brings new ones; everything rewrites every box,
+    // as at the start of a load.
+    void showState(const StatusPanelState& state, bool everything = false);
     // The stamp as decoded; its leading command byte is shown as a space.
     void setStampText(const QString& stamp);
 
@@ -43,6 +48,10 @@ private:
     std::array<QLabel*, ChannelCount> unitLabels_{};
     QLabel* stampLabel_ = nullptr;
     QLineEdit* messageBox_ = nullptr;
+    // What the state last put into each box.
+    std::array<QString, ChannelCount> shownValues_;
+    QString shownMessage_;
+    QString shownStamp_;
 };
 
 }  // namespace tuvrak

@@ -23,6 +23,10 @@ inline QString textMessageLabel() { return QStringLiteral("text message"); }
 inline QString barsCheck() { return QStringLiteral("B"); }
 inline QString screenshotButton() { return QStringLiteral("S"); }
 inline QString chartToolTip() { return QStringLiteral("graphical value"); }
+inline QString screenshotToolTip() { return QStringLiteral("saves a picture of the window"); }
+inline QString barsToolTip() { return QStringLiteral("bars or line"); }
+inline QString satelliteClockToolTip() { return QStringLiteral("satellite clock"); }
+inline QString stampToolTip() { return QStringLiteral("received, from the log's time frames"); }
 
 // "#" value " / " count
 inline QString position(int value, int count)
@@ -31,6 +35,7 @@ inline QString position(int value, int count)
 }
 
 inline QString openDialogCaption() { return QStringLiteral("Open"); }
+inline QString saveDialogCaption() { return QStringLiteral("Save as"); }
 inline QString openDialogFilters()
 {
     return QStringLiteral("Log Files (*.kss);;Text Files (*.txt);;All Files (*)");
@@ -61,6 +66,26 @@ inline QString portLabel() { return QStringLiteral("Port:"); }
 inline QString followDialogCaption() { return QStringLiteral("Follow log"); }
 
 inline QString tooManyFiles() { return QStringLiteral("Es wurden zu viele Dateien ausgewählt!"); }
+
+// tuvrak-decoder --help
+inline QString commandLineHelp()
+{
+    return QStringLiteral(
+        "Usage: tuvrak-decoder [options] [LOG...]\n"
+        "Tuvrak-1 Telemetry Decoder: shows the telemetry in the KISS logs (.kss) of a ground station,\n"
+        "charts one channel, receives live from a KISS TCP server and writes CSV and TLM files.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help  Displays this help.\n"
+        "  --version   Displays the program's name and version.\n"
+        "Qt's own options (-platform, -style, -display ...) are accepted as well.\n"
+        "\n"
+        "Arguments:\n"
+        "  LOG         KISS logs opened as one load, in alphabetical order of their paths.\n"
+        "\n"
+        "Settings: conf.ini beside the program, then the user's own conf.ini in\n"
+        "~/.config/tuvrak-decoder/, whose keys win. See the manual page tuvrak-decoder(1).\n");
+}
 
 inline QString infoCaption() { return QStringLiteral("Info"); }
 inline QString versionLine()

@@ -9,6 +9,7 @@
 
 #include <array>
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,43 @@ TEST(ChartSeries, EqualNeighbouringLabelsShareOneText)
     EXPECT_EQ(series.labels.toList(), (QStringList{"10:40", "10:40", "10:40", "10:41", "10:40"}));
     EXPECT_EQ(series.labels.runCount(), 3);
 }
+
+// Zoomed in, a minute covers many rows: its text is written once, at the first labelled row of it.
+struct NewTextCase {
+    std::vector<const char*> labels;  // one per row
+    int first, step, end;
+    std::vector<int> written;
+};
+
+class LabelText : public ::testing::TestWithParam<NewTextCase> {};
+
+TEST_P(LabelText, IsWrittenWhereItDiffersFromTheLabelledRowBefore)
+{
+    RowLabels labels;
+    std::string_view previous;
+    for (const char* label : GetParam().labels) {
+        if (!labels.isEmpty() && previous == label)
+            labels.appendRepeat();
+        else
+            labels.appendNew(label);
+        previous = label;
+    }
+    EXPECT_EQ(labels.rowsWithNewText(GetParam().first, GetParam().step, GetParam().end), GetParam().written);
+}
+
+const std::vector<const char*> threeMinutes = {"09:23", "09:23", "09:23", "09:23", "09:23", "09:23", "09:24",
+                                                "09:24", "09:24", "09:24", "09:24", "09:24", "09:25", "09:25"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LabelText,
+    ::testing::Values(NewTextCase{threeMinutes, 0, 1, 14, {0, 6, 12}},
+                      NewTextCase{threeMinutes, 0, 2, 14, {0, 6, 12}},
+                      NewTextCase{threeMinutes, 0, 4, 14, {0, 8, 12}},  // thinned: 09:24 first at row 8
+                      NewTextCase{threeMinutes, 3, 1, 8, {3, 6}},       // panned: the first in view is written
+                      NewTextCase{threeMinutes, 14, 1, 14, {}},
+                      NewTextCase{{"10:40", "10:41", "10:40", "10:40"}, 0, 1, 4, {0, 1, 2}},
+                      NewTextCase{{"10:40", "10:41", "10:40", "10:40"}, 0, 2, 4, {0}},  // equal texts of two runs
+                      NewTextCase{{"", "", "10:40"}, 0, 1, 3, {0, 2}}));
 
 // What the chart needs to bound every label's width: the longest label and the bytes in use.
 TEST(ChartSeries, LabelsKnowTheirLongestAndTheirBytes)

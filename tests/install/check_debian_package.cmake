@@ -1,5 +1,5 @@
-# Builds the Debian package into a fresh folder and checks its files and control fields, without
-# installing it.
+# Builds the Debian package into a fresh folder, checks its files and control fields and has lintian
+# check it, without installing it.
 file(REMOVE_RECURSE "${OUT}")
 execute_process(COMMAND "${CPACK}" -G DEB -B "${OUT}" --config "${BUILD_DIR}/CPackConfig.cmake"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -16,7 +16,10 @@ foreach(file IN ITEMS
         ./usr/bin/tuvrak-decoder ./usr/bin/tuvrak-export ./usr/bin/nconvert
         ./usr/share/applications/tuvrak-decoder.desktop
         ./usr/share/icons/hicolor/scalable/apps/tuvrak-decoder.svg
-        ./usr/share/mime/packages/tuvrak-kss.xml)
+        ./usr/share/mime/packages/tuvrak-kss.xml
+        ./usr/share/man/man1/tuvrak-decoder.1.gz ./usr/share/man/man1/tuvrak-export.1.gz
+        ./usr/share/man/man1/nconvert.1.gz
+        ./usr/share/doc/tuvrak-decoder/copyright ./usr/share/doc/tuvrak-decoder/changelog.gz)
   if(NOT contents MATCHES " ${file}\n")
     message(FATAL_ERROR "missing from the package: ${file}\n${contents}")
   endif()
@@ -35,7 +38,15 @@ endfunction()
 expect_field(Package "^tuvrak-decoder$")
 expect_field(Version "^${VERSION}$")
 expect_field(Architecture "^amd64$")
-foreach(library IN ITEMS libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc\\+\\+6)
-  expect_field(Depends "(^|, )${library}( |,|$)")
+foreach(package IN ITEMS libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc\\+\\+6
+                        fonts-dejavu-core fonts-dejavu-extra)
+  expect_field(Depends "(^|, )${package}( |,|$)")
 endforeach()
+
+# No error or warning; and no hardening notice, which lintian gives at the info level only.
+execute_process(COMMAND "${LINTIAN}" --display-info "${deb}" RESULT_VARIABLE result
+                OUTPUT_VARIABLE tags ERROR_VARIABLE lintian_errors)
+if(tags MATCHES "(^|\n)[EW]: " OR tags MATCHES "hardening-" OR NOT result EQUAL 0)
+  message(FATAL_ERROR "lintian (exit ${result}):\n${tags}${lintian_errors}")
+endif()
 file(REMOVE_RECURSE "${OUT}")

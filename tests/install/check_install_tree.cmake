@@ -1,4 +1,5 @@
-# Installs the build into a fresh prefix and checks that the programs and the desktop files are there.
+# Installs the build into a fresh prefix and checks that the programs, their manual pages and the
+# desktop files are there.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -9,7 +10,8 @@ foreach(file IN ITEMS
         bin/tuvrak-decoder bin/tuvrak-export bin/nconvert
         share/applications/tuvrak-decoder.desktop
         share/icons/hicolor/scalable/apps/tuvrak-decoder.svg
-        share/mime/packages/tuvrak-kss.xml)
+        share/mime/packages/tuvrak-kss.xml
+        share/man/man1/tuvrak-decoder.1.gz share/man/man1/tuvrak-export.1.gz share/man/man1/nconvert.1.gz)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "missing from the install tree: ${file}")
   endif()

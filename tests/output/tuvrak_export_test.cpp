@@ -89,6 +89,9 @@ TEST_F(TuvrakExport, FailuresExitNonZeroWithAMessage)
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_TRUE(unwritable.err.contains((path("b.csv") + " could not be written: ").toUtf8()));
     EXPECT_TRUE(unwritable.out.contains(" has been written"));  // the TLM file still is
+    EXPECT_TRUE(unwritable.err.contains(("the exports could not be written in " + folder.path() +
+                                         "; --output-dir DIR writes them into another folder\n").toUtf8()))
+        << unwritable.err.toStdString();
 
     const ToolRun unreadable = exportLogs({QStringLiteral("--csv"), path("A.kss"), path("missing.kss")});
     EXPECT_EQ(unreadable.exitCode, 1);
@@ -139,5 +142,22 @@ TEST(KissArgument, TakesAHostWithOrWithoutPortAndIpv6InBrackets)
             EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
         }
     }
+}
+
+// A log the user cannot write beside (a read-only share): the exports go into --output-dir.
+TEST_F(TuvrakExport, OutputDirTakesTheExportsUnderTheLogsName)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("b.csv"));
+    QDir(folder.path()).mkdir(QStringLiteral("out"));
+    const ToolRun run = exportLogs({QStringLiteral("--output-dir"), path("out"), path("A.kss"), path("b.kss")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, (path("out/b.csv") + " has been written\n" + path("out/b.tlm") + " has been written\n").toUtf8());
+    EXPECT_TRUE(contentOf("out/b.csv").endsWith("1439976000.00;2.92;-277.92;9.00;\r\n"));
+    EXPECT_FALSE(QFile::exists(path("b.tlm")));
+
+    const ToolRun missing = exportLogs({QStringLiteral("--output-dir"), path("none"), path("b.kss")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains((path("none/b.csv") + " could not be written: ").toUtf8()));
+    EXPECT_FALSE(missing.err.contains("--output-dir DIR")) << "the folder was the user's own choice";
 }
 }  // namespace

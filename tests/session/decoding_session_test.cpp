@@ -1,11 +1,13 @@
 #include "session/decoding_session.h"
 #include "frames/frame_decoder.h"
 #include "live_wait.h"
+#include "frames/frame_sink.h"
 #include "log_builder.h"
 #include "piece_source.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -282,6 +284,7 @@ TEST_F(Session, ALiveSourceIsWaitedForAndItsInterruptionsAndRewindsAreFollowed)
     EXPECT_EQ(rawVoltages(), (std::vector<int>{1, 2, 3, 4, 5}));
 
     emit live->rewound(QStringLiteral("log replaced"));
+    emit live->streamStarted(QStringLiteral("live.kss"), true);
     EXPECT_EQ(table().recordCount(), 0);
     EXPECT_EQ(added.last().first().toInt(), 0);
     live->deliver(voltageFrame(4));
@@ -318,3 +321,41 @@ TEST_F(Session, StopAndRunToEndEndALiveLoadKeepingCompleteFrames)
     }
 }
 }  // namespace
+
+namespace {
+// Writes what it hears as lines, so a whole load compares as one list.
+class EventSink : public FrameSink {
+public:
+    void streamStarted(const QString& logPath, bool live) override
+    {
+        events << QStringLiteral("start %1%2").arg(QFileInfo(logPath).fileName(), live ? QStringLiteral(" live") : QString());
+    }
+    void frameDecoded(const DecodedFrame& f) override
+    {
+        events << QStringLiteral("frame %1 at %2 record %3").arg(f.lengthValue).arg(f.offset).arg(f.record);
+    }
+    void streamEnded() override { events << QStringLiteral("end"); }
+    QStringList events;
+};
+}  // namespace
+
+TEST_F(Session, SinksHearEachStreamAndItsFramesFromLogsAndALiveSource)
+{
+    const QString a = writeLog(QStringLiteral("a.kss"), voltageFrames(1, 2));
+    const QString b = writeLog(QStringLiteral("b.kss"), stampFrame("2015-08-19 09:20:00 UTC") + voltageFrame(3));
+    EventSink sink;
+    session.addSink(&sink);
+    session.startLogs({b, a});
+    finish();
+    const qint64 afterStamp = stampFrame("2015-08-19 09:20:00 UTC").size();
+    EXPECT_EQ(sink.events, (QStringList{"start a.kss", "frame 27 at 0 record 1", QStringLiteral("frame 27 at %1 record 2").arg(voltageFrame(1).size()), "end",
+                                        "start b.kss", QStringLiteral("frame 27 at %1 record 3").arg(afterStamp), "end"}));
+
+    sink.events.clear();
+    Sources sources;
+    PieceSource* live = add(sources, new PieceSource(QStringLiteral("live"), {voltageFrame(4)}, true));
+    session.start(std::move(sources));
+    QTimer::singleShot(50, [live] { live->close(); });
+    finish();
+    EXPECT_EQ(sink.events, (QStringList{"start live.kss live", "frame 27 at 0 record 1", "end"}));
+}

@@ -3,7 +3,10 @@
 #include "settings/settings.h"
 
 #include <QBuffer>
+#include <QFileInfo>
+#include <QDir>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -73,7 +76,7 @@ TEST(SettingsFile, SessionFolderRelativeToTheProgramFolderOrTheDataFolder)
 {
     EXPECT_EQ(read("SESSION_PATH=/srv/Passes/\n").sessionFolder, QStringLiteral("/srv/Passes"));
     EXPECT_EQ(read("session_path = passes\n").sessionFolder, QStringLiteral("/opt/tuvrak/passes"));
-    EXPECT_TRUE(read("").sessionFolder.endsWith(QStringLiteral("/sessions")));
+    EXPECT_EQ(read("").sessionFolder, userDataFolder() + QStringLiteral("/sessions"));
     EXPECT_EQ(read("SESSION_PATH=/x\n").imageFolder, programFolder);
 }
 
@@ -87,6 +90,96 @@ TEST(SettingsFile, ReadsConfIniInTheProgramFolder)
     const Settings settings = readProgramSettings(folder.path());
     EXPECT_EQ(settings.imageFolder, folder.filePath(QStringLiteral("shots")));
     EXPECT_FALSE(settings.screenshotButtonVisible);
+}
+
+// The system-wide conf.ini first, then the user's: the user's wins key by key, and each file's
+// relative paths are taken from its own folder.
+struct PrecedenceCase {
+    const char* system;
+    const char* user;
+    const char* imageFolder;
+    bool buttonVisible;
+    const char* sessionFolder;  // nullptr: the default
+};
+
+void PrintTo(const PrecedenceCase& row, std::ostream* out)
+{
+    *out << '"' << row.system << "\" then \"" << row.user << '"';
+}
+
+class SettingsPrecedence : public ::testing::TestWithParam<PrecedenceCase> {};
+
+TEST_P(SettingsPrecedence, UserFileWinsKeyByKey)
+{
+    const PrecedenceCase& row = GetParam();
+    const QString userFolder = QStringLiteral("/home/me/.config/tuvrak-decoder");
+    Settings settings = defaultSettings(programFolder);
+    const QString defaultSessions = settings.sessionFolder;
+    for (const auto& [content, base] : {std::pair{row.system, programFolder}, std::pair{row.user, userFolder}}) {
+        QBuffer file;
+        file.setData(content);
+        file.open(QIODevice::ReadOnly);
+        applySettingsFile(settings, file, base);
+    }
+    EXPECT_EQ(settings.imageFolder, QString::fromUtf8(row.imageFolder));
+    EXPECT_EQ(settings.screenshotButtonVisible, row.buttonVisible);
+    EXPECT_EQ(settings.sessionFolder, row.sessionFolder ? QString::fromUtf8(row.sessionFolder) : defaultSessions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsPrecedence,
+    ::testing::Values(
+        PrecedenceCase{"", "", "/opt/tuvrak", true, nullptr},
+        PrecedenceCase{"IMAGE_PATH=/srv/pics\nSCREENSHOT=NO\n", "", "/srv/pics", false, nullptr},
+        PrecedenceCase{"", "IMAGE_PATH=/home/me/shots\n", "/home/me/shots", true, nullptr},
+        PrecedenceCase{"IMAGE_PATH=/srv/pics\nSCREENSHOT=NO\n", "image_path = /home/me/shots\n", "/home/me/shots",
+                       false, nullptr},  // the user's key wins, the system's other key stays
+        PrecedenceCase{"SCREENSHOT=NO\n", "SCREENSHOT=YES\n", "/opt/tuvrak", true, nullptr},
+        PrecedenceCase{"SESSION_PATH=passes\n", "IMAGE_PATH=shots\n", "/home/me/.config/tuvrak-decoder/shots", true,
+                       "/opt/tuvrak/passes"},  // relative to the folder of the file that names it
+        PrecedenceCase{"SESSION_PATH=/srv/passes\n", "# SESSION_PATH=/home/me/passes\nIMAGE_PATH /x\n",
+                       "/opt/tuvrak", true, "/srv/passes"}));  // what the user's file does not set stays
+
+TEST(SettingsFile, UsersConfIniIsReadAfterTheProgramsFromTheUsersConfigurationFolder)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString userFolder = userConfigFolder();
+    // Named after the window program, whichever program reads it (here the test program).
+    EXPECT_EQ(userFolder, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                              QStringLiteral("/tuvrak-decoder"));
+    ASSERT_TRUE(QDir().mkpath(userFolder));
+    QTemporaryDir installFolder;
+    const auto put = [](const QString& path, const QByteArray& content) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    put(installFolder.filePath(QStringLiteral("conf.ini")), "SCREENSHOT=NO\nIMAGE_PATH=/srv/pics\n");
+    put(QDir(userFolder).filePath(QStringLiteral("conf.ini")), "IMAGE_PATH=shots\n");
+
+    EXPECT_EQ(settingsFiles(installFolder.path()),
+              (QStringList{installFolder.filePath(QStringLiteral("conf.ini")),
+                           QDir(userFolder).filePath(QStringLiteral("conf.ini"))}));
+    const Settings settings = readProgramSettings(installFolder.path());
+    QFile::remove(QDir(userFolder).filePath(QStringLiteral("conf.ini")));
+    QStandardPaths::setTestModeEnabled(false);
+    EXPECT_EQ(settings.imageFolder, QDir(userFolder).filePath(QStringLiteral("shots")));
+    EXPECT_FALSE(settings.screenshotButtonVisible);
+}
+
+// A program folder nobody may write to (an installed /usr/bin): pictures go to the user's folder.
+TEST(SettingsFile, ImagesGoToThePicturesFolderWhenTheProgramsFolderIsNotWritable)
+{
+    const QString readOnly = QStringLiteral("/proc/1");
+    ASSERT_FALSE(QFileInfo(readOnly).isWritable());
+    EXPECT_EQ(defaultSettings(readOnly).imageFolder,
+              QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    QTemporaryDir writable;
+    EXPECT_EQ(defaultSettings(writable.path()).imageFolder, writable.path());
+    QByteArray ini("IMAGE_PATH=/srv/pics\n");
+    QBuffer file(&ini);
+    file.open(QIODevice::ReadOnly);
+    EXPECT_EQ(readSettings(file, readOnly).imageFolder, QStringLiteral("/srv/pics"));
 }
 
 TEST(SettingsFile, HugeAndRandomContentStillReadsItsSettings)

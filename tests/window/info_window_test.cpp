@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QTest>
 
 using namespace tuvrak;
 
@@ -34,6 +35,15 @@ TEST_F(Info, OneNonModalInstanceThatLoadsAgainAfterClosing)
     EXPECT_TRUE(window.findChildren<InfoWindow*>().isEmpty());
     trigger("infoAction");
     EXPECT_EQ(window.findChildren<InfoWindow*>().size(), 1);
+}
+
+TEST_F(Info, EscClosesIt)
+{
+    trigger("infoAction");
+    InfoWindow* info = window.findChild<InfoWindow*>();
+    ASSERT_NE(info, nullptr);
+    QTest::keyClick(info, Qt::Key_Escape);
+    EXPECT_FALSE(info->isVisible());
 }
 
 }  // namespace

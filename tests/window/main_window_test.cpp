@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace tuvrak;
 
@@ -34,7 +35,6 @@ TEST_F(Window, StartsEmptyWithTheDesignTexts)
         menus << action->text();
     EXPECT_EQ(menus, QStringList({"File", "TLM File", "Info"}));
     EXPECT_EQ(action("writeCsvAction")->text(), QStringLiteral("Write CSV File"));
-    EXPECT_TRUE(action("openAction")->shortcut().isEmpty());
 
     const QStringList captions = {"timestamp        ", "Batt bus voltage ", "OBC temperature  ", "cmd counter      "};
     const QStringList units = {"", "V", "C", ""};
@@ -54,6 +54,25 @@ TEST_F(Window, StartsEmptyWithTheDesignTexts)
     EXPECT_EQ(recordNavigator()->value(), 1);
     EXPECT_EQ(positionBox()->text(), QString());
     EXPECT_EQ(window.statusLine(), QString());
+}
+
+TEST_F(Window, ControlsSayWhatTheyAre)
+{
+    EXPECT_EQ(screenshotButton()->toolTip(), QStringLiteral("saves a picture of the window"));
+    EXPECT_EQ(barModeCheck()->toolTip(), QStringLiteral("bars or line"));
+    EXPECT_EQ(valueBox(TimeChannel)->toolTip(), QStringLiteral("satellite clock"));
+    EXPECT_EQ(stampLabel()->toolTip(), QStringLiteral("received, from the log's time frames"));
+}
+
+TEST_F(Window, CtrlOOpensAndCtrlQExits)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(chooser->calls, 1);
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(Window, LoadShowsLatestValuesSelectsVoltageAndChartsIt)

@@ -30,14 +30,26 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-// Answers the Open and Follow dialogs from one queue; an empty queue answers cancel.
+// Answers the Open and Follow dialogs from one queue, the save dialog from another; an empty queue
+// answers cancel.
 class ScriptedFileChooser : public FileChooser {
 public:
     FileChoice chooseLogFiles(QWidget*) override { return next(); }
     FileChoice chooseLogToFollow(QWidget*) override { return next(); }
+    QString chooseSavePath(QWidget*, const QString& proposedPath) override
+    {
+        proposedSavePaths.append(proposedPath);
+        if (savePaths.empty())
+            return {};
+        const QString answer = savePaths.front();
+        savePaths.pop_front();
+        return answer;
+    }
 
     std::deque<FileChoice> answers;
     int calls = 0;
+    std::deque<QString> savePaths;
+    QStringList proposedSavePaths;
 
 private:
     FileChoice next();

@@ -44,17 +44,34 @@ int convert(const ConvertOptions& options)
         std::printf("Conversion of %s into %s OK\n", qUtf8Printable(options.input), qUtf8Printable(output));
     return Converted;
 }
+
+const QString usage = QStringLiteral(
+    "usage: nconvert -out png [-transpcolor R G B] [-colors N] [-quiet] [-D] INPUT\n"
+    "       nconvert --version | --help\n");
+
+const QString help = usage + QStringLiteral(
+    "Turns the image INPUT (a BMP, or any image Qt reads) into a PNG with a palette beside it:\n"
+    "INPUT with the extension .png, replaced whole or not at all.\n"
+    "\n"
+    "  -out png           the output format; only png\n"
+    "  -transpcolor R G B this colour (0 to 255 each) becomes fully transparent\n"
+    "  -colors N          at most N colours, 2 to 256 (default 256): the most used ones\n"
+    "  -quiet             no line on standard output\n"
+    "  -D                 delete INPUT once the PNG is complete\n"
+    "\n"
+    "Exit status: 0 converted, 1 the image could not be read, written or deleted, 2 bad arguments.\n"
+    "Example: nconvert -out png -transpcolor 240 240 240 -colors 256 -quiet -D /home/me/Pictures/pass.bmp\n");
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (printVersionIfAsked("nconvert", argc, argv))
         return Converted;
+    if (printHelpIfAsked(help, argc, argv))
+        return Converted;
     QCoreApplication app(argc, argv);
     const ParsedOptions parsed = parseConvertOptions(app.arguments().mid(1));
     if (!parsed.options)
-        return fail(BadArguments,
-                    parsed.error + QStringLiteral("\nusage: nconvert -out png [-transpcolor R G B] [-colors N] [-quiet] "
-                                                  "[-D] INPUT\n       nconvert --version"));
+        return fail(BadArguments, parsed.error + QLatin1Char('\n') + usage.trimmed());
     return convert(*parsed.options);
 }

@@ -64,7 +64,10 @@ ExportOptions readExportOptions(const QCoreApplication& app)
         "Live: --kiss HOST:PORT [--save FILE.kss] receives from a KISS TCP server until it closes the\n"
         "connection or SIGINT/SIGTERM (without --save into a new session log in the window's\n"
         "SESSION_PATH), --follow LOG decodes a log and what is appended to it until SIGINT/SIGTERM;\n"
-        "the exports are then written beside the session log or LOG."));
+        "the exports are then written beside the session log or LOG.\n"
+        "Examples:\n"
+        "  tuvrak-export --csv pass1.kss pass2.kss      # pass2.csv of both logs\n"
+        "  tuvrak-export --kiss localhost:8001 --save pass.kss --stream   # a pass live in a terminal"));
     parser.addHelpOption();
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Write the CSV file of all records."));
     const QCommandLineOption tlm(QStringLiteral("tlm"), QStringLiteral("Write the TLM report of the last values."));
@@ -83,7 +86,10 @@ ExportOptions readExportOptions(const QCoreApplication& app)
                                     QStringLiteral("LOG"));
     const QCommandLineOption stream(QStringLiteral("stream"),
                                     QStringLiteral("Write the CSV lines to standard output as records are decoded."));
-    parser.addOptions({csv, tlm, kiss, save, append, reconnect, follow, stream});
+    const QCommandLineOption outputDir(QStringLiteral("output-dir"),
+                                       QStringLiteral("Write the exports into DIR instead of beside the log."),
+                                       QStringLiteral("DIR"));
+    parser.addOptions({csv, tlm, kiss, save, append, reconnect, follow, stream, outputDir});
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files, decoded in alphabetical order of their paths."),
                                  QStringLiteral("[LOG...]"));
     parser.process(app);
@@ -98,6 +104,7 @@ ExportOptions readExportOptions(const QCoreApplication& app)
     options.reconnect = parser.isSet(reconnect);
     options.followPath = parser.value(follow);
     options.stream = parser.isSet(stream);
+    options.outputFolder = parser.value(outputDir);
     if (parser.isSet(kiss) && !splitHostPort(parser.value(kiss), options.kissHost, options.kissPort)) {
         options.error = QStringLiteral("--kiss takes HOST[:PORT], not \"%1\"").arg(parser.value(kiss));
         return options;

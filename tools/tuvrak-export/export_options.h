@@ -20,6 +20,7 @@ struct ExportOptions {
     bool reconnect = false;
     QString followPath;
     bool stream = false;
+    QString outputFolder;  // where the exports go instead of beside the log, when given
     QString error;  // set when the arguments do not make one run; then the help text follows it
     QString helpText;
 

@@ -2,6 +2,7 @@
 // and/or TLM file beside the log, exactly as the window's menu commands would.
 #include "export_options.h"
 #include "output/export_commands.h"
+#include "output/output_texts.h"
 #include "record_stream.h"
 #include "session/decoding_session.h"
 #include "session/reception_controller.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 using namespace tuvrak;
 
@@ -131,11 +133,24 @@ int main(int argc, char** argv)
     // A reception that failed after frames came (a reset connection) still has its pass to write.
     if (!failures.isEmpty() && !(options.isLive() && session.table().recordCount() > 0))
         return Failed;
-    bool ok = failures.isEmpty();
+    const QString logPath = session.currentLogPath();
+    const auto outputPath = [&](const char* extension) {
+        return exportPath(logPath, QLatin1String(extension), options.outputFolder);
+    };
+    std::vector<ExportResult> results;
     if (options.csv)
-        ok = report(writeCsvFile(session.currentLogPath(), session.table(), texts), options.stream) && ok;
+        results.push_back(writeCsvFile(logPath, session.table(), texts, outputPath("csv")));
     if (options.tlm)
-        ok = report(writeTlmFile(session.currentLogPath(), session.panel()), options.stream) && ok;
+        results.push_back(writeTlmFile(logPath, session.panel(), outputPath("tlm")));
+    bool ok = failures.isEmpty();
+    QString refusedFolder;
+    for (const ExportResult& result : results) {
+        ok = report(result, options.stream) && ok;
+        if (!result.failedPath.isEmpty() && options.outputFolder.isEmpty())
+            refusedFolder = QFileInfo(result.failedPath).absolutePath();
+    }
+    if (!refusedFolder.isEmpty())
+        printLine(stderr, QStringLiteral("tuvrak-export: ") + outputtexts::folderRefused(refusedFolder));
     // Files without a frame (a recording, a text file) are named during the load; the exports
     // stay as written, but a load that held no frame at all is not a success.
     if (!options.isLive() && session.table().recordCount() == 0)
