@@ -11,7 +11,6 @@
 namespace tuvrak {
 
 namespace {
-constexpr qint64 BinaryStampFrameLength = 10;  // command byte + 8 time bytes, then the closing FEND
 constexpr quint64 LatestMilliseconds = 253402300799999ULL;  // 9999-12-31 23:59:59.999
 }
 

@@ -9,6 +9,7 @@ namespace tuvrak {
 // Some ground-station programs stamp each received frame with a command-9 frame whose content after
 // the command byte is exactly 8 bytes: big-endian milliseconds since 1970-01-01 UTC.
 inline constexpr int BinaryStampTextLength = 28;  // character 9 + "YYYY-MM-DD HH:MM:SS.mmm UTC"
+inline constexpr qint64 BinaryStampFrameLength = 10;  // command byte + 8 time bytes, then the closing FEND
 
 // Writes the stamp text of such a frame and returns its length; 0 when the frame is not of that form
 // (other length, "UTC" among its bytes, or a time outside the years 1970 to 9999).

@@ -16,8 +16,6 @@
 namespace tuvrak {
 
 namespace {
-constexpr quint8 StampCommand = 9;
-constexpr quint8 TelemetryCommand = 0;
 constexpr int MarkerPosition = 18;  // first byte of the information field, 0xC0 in telemetry
 constexpr int StampLead = 25;       // characters shown before "UTC"
 constexpr qint64 LongLayoutAbove = 51;
@@ -88,6 +86,7 @@ void FrameLayouts::forgetStamp()
 {
     lastStampLength_ = 0;
     lastStampId_ = 0;
+    lastBinaryValid_ = false;
     lastStampMs_ = -1;
 }
 
@@ -108,9 +107,17 @@ void FrameLayouts::handleFrame(const KissFrame& frame)
 
 void FrameLayouts::handleStamp(const KissFrame& frame)
 {
+    // Live reception stamps each frame with its arrival time, the same for all frames of one read:
+    // a binary stamp equal to the one before keeps its text and the stamp stored for it.
+    const bool sameBinary = lastBinaryValid_ && frame.frameLength == BinaryStampFrameLength &&
+                            std::memcmp(frame.positions + 1, lastBinary_.data(), lastBinary_.size()) == 0;
+    if (sameBinary)
+        return;
     std::array<char, BinaryStampTextLength + 1> binary;
     if (const int length = binaryStampText(frame, binary)) {
         setLastStamp(QByteArrayView(binary.data(), length));
+        std::memcpy(lastBinary_.data(), frame.positions + 1, lastBinary_.size());
+        lastBinaryValid_ = true;
         return;
     }
     // The text leaves out the last content byte (the ground station's line end).
@@ -120,6 +127,7 @@ void FrameLayouts::handleStamp(const KissFrame& frame)
 
 void FrameLayouts::setLastStamp(QByteArrayView text)
 {
+    lastBinaryValid_ = false;
     const qsizetype utc = text.indexOf(QByteArrayView("UTC"));
     if (utc < 0) {
         forgetStamp();

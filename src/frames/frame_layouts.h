@@ -50,6 +50,9 @@ private:
     std::array<quint8, FrameBufferSize> lastStamp_{};
     int lastStampLength_ = 0;
     StampId lastStampId_ = 0;
+    // The time bytes of the last stamp when it was a binary one.
+    std::array<quint8, 8> lastBinary_{};
+    bool lastBinaryValid_ = false;
     FrameSink* sink_ = nullptr;
     qint64 lastStampMs_ = -1;  // read from the text only once a sink needs it
 };

@@ -10,6 +10,11 @@ inline constexpr quint8 FESC = 0xDB;
 inline constexpr quint8 TFEND = 0xDC;
 inline constexpr quint8 TFESC = 0xDD;
 
+// The KISS command bytes this program reads: a data frame of port 0 (telemetry) and a
+// ground station's time stamp of the frame after it.
+inline constexpr quint8 TelemetryCommand = 0;
+inline constexpr quint8 StampCommand = 9;
+
 inline constexpr int FrameBufferSize = 512;
 
 // One assembled frame, valid only while it is being handled: it points either into the bytes fed

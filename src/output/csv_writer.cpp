@@ -1,6 +1,6 @@
 #include "output/csv_writer.h"
 
-#include "output/write_all.h"
+#include "telemetry/write_all.h"
 #include "telemetry/record_table.h"
 
 #include <QIODevice>

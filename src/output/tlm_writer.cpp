@@ -1,7 +1,7 @@
 #include "output/tlm_writer.h"
 
 #include "output/output_texts.h"
-#include "output/write_all.h"
+#include "telemetry/write_all.h"
 #include "telemetry/channels.h"
 
 #include <QIODevice>

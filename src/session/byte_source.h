@@ -29,6 +29,10 @@ public:
     // Bytes handed over so far and the expected total, for progress; total < 0 when unknown.
     virtual qint64 position() const = 0;
     virtual qint64 size() const { return -1; }
+    // Asked when the load is stopped: a live source takes no new bytes, keeps those it has
+    // received readable and then reaches atEnd(), and says true, so that every received (and
+    // saved) byte is decoded. False (a log) leaves the source to be dropped where it is.
+    virtual bool endInput() { return false; }
 
 signals:
     // The bytes read from now on begin a new stream, as a log's first byte does: a log about to be

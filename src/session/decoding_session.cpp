@@ -36,10 +36,12 @@ void DecodingSession::start(std::vector<std::unique_ptr<ByteSource>> sources)
     failures_.clear();
     decoder_.startStream();
     reportedRecords_ = 0;
+    withoutFrames_.clear();
     running_ = true;
     waiting_ = false;
     endRequested_ = false;
     cancelRequested_ = false;
+    draining_ = false;
     progressClock_.start();
     recordsClock_.start();
     sliceTimer_.start();
@@ -66,6 +68,16 @@ void DecodingSession::cancel()
 
 void DecodingSession::stop()
 {
+    if (!running_ || draining_)
+        return;
+    // Every byte a live source has received (and saved) is decoded before the load ends, in slices
+    // as before, so the window stays responsive.
+    if (inSource_ && !endRequested_ && current()->endInput()) {
+        draining_ = true;
+        waiting_ = false;
+        sliceTimer_.start();
+        return;
+    }
     requestEnd(false);
 }
 
@@ -105,6 +117,10 @@ bool DecodingSession::run(qint64 budgetMs)
     QElapsedTimer clock;
     clock.start();
     while (running_) {
+        if (draining_ && !inSource_) {
+            finish(false, QString());
+            return false;
+        }
         if (endRequested_ && (inSource_ || next_ < sources_.size())) {
             finish(cancelRequested_, inSource_ ? current()->name() : sources_[next_]->name());
             return false;
@@ -135,7 +151,7 @@ bool DecodingSession::step()
     if (got == 0) {
         // A source that failed inside read() has already been ended.
         if (inSource_ && source->atEnd())
-            endSource();
+            endSource(!draining_);
         return inSource_;
     }
     if (progressClock_.elapsed() >= ProgressIntervalMs) {
@@ -158,6 +174,7 @@ void DecodingSession::openNext()
 {
     ByteSource* source = sources_[next_++].get();
     inSource_ = true;
+    sourceStartRecords_ = table_.recordCount();
     // The source's first stream may begin inside open() (a log) or later (a connection).
     if (!source->open())
         fail(source, source->errorString());
@@ -186,12 +203,16 @@ void DecodingSession::fail(ByteSource* source, const QString& reason)
     endSource();
 }
 
-void DecodingSession::endSource()
+void DecodingSession::endSource(bool reachedEnd)
 {
     inSource_ = false;
     endStream();
     reportRecords(true);
     emit sourceFinished(currentLogPath_);
+    if (reachedEnd && table_.recordCount() == sourceStartRecords_) {
+        withoutFrames_.append(noFramesFound(sources_[next_ - 1]->name()));
+        emit notice(withoutFrames_.last());
+    }
 }
 
 void DecodingSession::finish(bool cancelled, const QString& stoppedAt)
@@ -203,7 +224,7 @@ void DecodingSession::finish(bool cancelled, const QString& stoppedAt)
     sliceTimer_.stop();
     // Never called from inside a source's own code, so the sources can go now: a connection closes.
     sources_.clear();
-    emit finished(LoadSummary{table_.recordCount(), cancelled, stoppedAt, failures_});
+    emit finished(LoadSummary{table_.recordCount(), cancelled, stoppedAt, failures_, withoutFrames_});
 }
 
 void DecodingSession::reportRecords(bool now)
@@ -264,6 +285,7 @@ void DecodingSession::connectSource(ByteSource* source)
             return;
         // The streamStarted() that follows starts the decoder afresh.
         table_.reset();
+        sourceStartRecords_ = 0;
         panel_.clear();
         emit notice(reason);
         reportRecords(true);

@@ -22,7 +22,14 @@ struct LoadSummary {
     bool cancelled = false;
     QString stoppedAt;  // the source at which a cancel or stop ended the load
     QStringList failures;
+    QStringList withoutFrames;  // a noFramesFound() text for each log read to its end without a frame
 };
+
+// A log read to its end that held no frame of a known layout (a recording, a text file).
+inline QString noFramesFound(const QString& path)
+{
+    return QStringLiteral("%1: no Tuvrak-1 frames found").arg(path);
+}
 
 // One load: its ordered sources decoded into one record table and one status panel state. It
 // decodes in slices of a few milliseconds from the event loop, or at once with runToEnd().
@@ -42,7 +49,9 @@ public:
     void addSink(FrameSink* sink);
     // Stops after the current frame; the records stay; finished() says cancelled.
     void cancel();
-    // Ends a live load now; the records of complete frames stay.
+    // Ends a live load; the records stay. A live source first hands over what it has received (see
+    // ByteSource::endInput()), which is decoded in slices before finished(); others end after the
+    // current frame.
     void stop();
     bool isRunning() const { return running_; }
     // Decodes to the end without an event loop; a source that would wait ends the load as stop() does.
@@ -64,7 +73,7 @@ signals:
     void recordsAdded(int recordCount);
     // The source whose last stream had logPath has ended (read to its end, failed or stopped).
     void sourceFinished(const QString& logPath);
-    // From the sources, and the reasons of rewinds.
+    // From the sources, the reasons of rewinds and noFramesFound().
     void notice(const QString& text);
     void finished(const tuvrak::LoadSummary& summary);
 
@@ -79,7 +88,8 @@ private:
     void beginStream(const QString& logPath, bool live);
     void endStream();
     void fail(ByteSource* source, const QString& reason);
-    void endSource();
+    // reachedEnd: the source ended by itself, not by a failure or a stop.
+    void endSource(bool reachedEnd = false);
     void finish(bool cancelled, const QString& stoppedAt);
     void reportRecords(bool now);
     // Decodes what the source hands over now; the count of bytes read, < 0 on a read error.
@@ -104,10 +114,13 @@ private:
     QElapsedTimer progressClock_;
     QElapsedTimer recordsClock_;
     int reportedRecords_ = 0;
+    int sourceStartRecords_ = 0;  // the table's record count when the current source began
+    QStringList withoutFrames_;
     bool running_ = false;
     bool waiting_ = false;
     bool endRequested_ = false;
     bool cancelRequested_ = false;
+    bool draining_ = false;  // stopped: the current source's received bytes are decoded, then the load ends
 };
 
 }  // namespace tuvrak

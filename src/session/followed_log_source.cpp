@@ -4,6 +4,7 @@
 #include "session/log_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -11,6 +12,8 @@ namespace tuvrak {
 
 namespace {
 constexpr int CheckIntervalMs = 1000;
+// The bytes of the file's start kept to tell an append from a rewrite of the same file.
+constexpr qsizetype HeadBytes = 4096;
 }  // namespace
 
 FollowedLogSource::FollowedLogSource(const QString& path, QObject* parent)
@@ -34,9 +37,12 @@ FollowedLogSource::FileState FollowedLogSource::stateOf(const QString& path)
 bool FollowedLogSource::open()
 {
     emit streamStarted(path_, true);
-    if (!openFile())
+    // A log that does not exist yet (a modem about to start) is waited for as a deleted one is.
+    if (!stateOf(path_).exists)
+        showOnce(livetexts::followedLogAwaited(path_));
+    else if (!openFile())
         return false;
-    if (watcherEnabled_)
+    else if (watcherEnabled_)
         watcher_.addPath(path_);
     checkTimer_.start();
     return true;
@@ -53,6 +59,7 @@ bool FollowedLogSource::openFile()
     opened_ = stateOf(path_);
     size_ = opened_.size;
     position_ = 0;
+    head_.clear();
     return true;
 }
 
@@ -63,6 +70,8 @@ qint64 FollowedLogSource::read(char* data, qint64 maxSize)
     const qint64 n = file_.read(data, maxSize);
     if (n <= 0)
         return 0;
+    if (position_ < HeadBytes)
+        head_.append(data, std::min(n, HeadBytes - position_));
     position_ += n;
     size_ = std::max(size_, position_);
     return n;
@@ -72,20 +81,43 @@ void FollowedLogSource::check()
 {
     const FileState now = stateOf(path_);
     if (!now.exists) {
-        showOnce(livetexts::followedLogDeleted(path_));
+        showOnce(opened_.exists ? livetexts::followedLogDeleted(path_) : livetexts::followedLogAwaited(path_));
         return;
     }
     // A watch ends with the file it watched (deleted, or replaced by a rename).
     if (watcherEnabled_ && watcher_.files().isEmpty())
         watcher_.addPath(path_);
-    if (now.device != opened_.device || now.inode != opened_.inode || !file_.isOpen())
+    if (!opened_.exists)
+        appear();
+    else if (now.device != opened_.device || now.inode != opened_.inode || !file_.isOpen())
         rewind(livetexts::followedLogReplaced(path_));
     else if (now.size < position_)
         rewind(livetexts::followedLogShrunk(path_));
+    // Truncated and written again between two checks, the file can be as long as before or longer.
+    else if (!startIsUnchanged())
+        rewind(livetexts::followedLogRewritten(path_));
     else if (now.size > position_) {
         size_ = now.size;
         emit readyRead();
     }
+}
+
+bool FollowedLogSource::startIsUnchanged() const
+{
+    QByteArray start(head_.size(), Qt::Uninitialized);
+    // pread leaves the reading position where the session's reads left it.
+    const ssize_t got = ::pread(file_.handle(), start.data(), static_cast<size_t>(start.size()), 0);
+    return got == start.size() && start == head_;
+}
+
+void FollowedLogSource::appear()
+{
+    if (!openFile()) {
+        showOnce(livetexts::followedLogUnreadable(path_, error_));
+        return;
+    }
+    shownNotice_.clear();
+    emit readyRead();
 }
 
 void FollowedLogSource::rewind(const QString& reason)

@@ -11,8 +11,10 @@ namespace tuvrak {
 // A log that another program keeps appending to: read to its end, then whatever is appended, until
 // the session stops. A frame left open at the end of the file waits for the rest (the source never
 // ends by itself). Appends are noticed by a file system watcher and, since watchers miss them on
-// some file systems, by a check every second. A file that shrinks or is replaced is read again
-// from the start (rewound()); a deleted file is waited for: when it comes back it counts as replaced.
+// some file systems, by a check every second. A file that shrinks, is replaced or no longer begins
+// with the bytes read from it (rewritten in place) is read again from the start (rewound()); a
+// deleted file is waited for: when it comes back it counts as replaced. A file that does not exist
+// yet is waited for too.
 class FollowedLogSource : public ByteSource {
     Q_OBJECT
 
@@ -42,7 +44,11 @@ private:
     static FileState stateOf(const QString& path);
 
     bool openFile();
+    // True while the file still begins with the bytes read from its start.
+    bool startIsUnchanged() const;
     void check();
+    // The log that did not exist when following began has come: read from its start.
+    void appear();
     void rewind(const QString& reason);
     void showOnce(const QString& text);
 
@@ -51,7 +57,8 @@ private:
     QFileSystemWatcher watcher_;
     QTimer checkTimer_;
     bool watcherEnabled_ = true;
-    FileState opened_;
+    FileState opened_;  // exists is false until the file has been opened once
+    QByteArray head_;  // the first bytes read, up to a few KiB
     QString shownNotice_;
     QString error_;
     qint64 position_ = 0;

@@ -8,12 +8,21 @@ namespace tuvrak {
 // the user sees exactly as written here.
 namespace livetexts {
 
-inline QString hostPort(const QString& host, quint16 port) { return QStringLiteral("%1:%2").arg(host).arg(port); }
-
-inline QString receiving(const QString& hostPort, qint64 frames)
+// An IPv6 address in brackets, so that its port stands apart: "[::1]:8001".
+inline QString hostPort(const QString& host, quint16 port)
 {
-    return QStringLiteral("Receiving from %1: %2 frames").arg(hostPort).arg(frames);
+    return (host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]:%2") : QStringLiteral("%1:%2")).arg(host).arg(port);
 }
+
+// frames: the Tuvrak-1 telemetry frames decoded (one record each). notSaved: why the session log
+// is failing, for as long as it does.
+inline QString receiving(const QString& hostPort, qint64 frames, const QString& notSaved = {})
+{
+    const QString text = QStringLiteral("Receiving from %1: %2 frames").arg(hostPort).arg(frames);
+    return notSaved.isEmpty() ? text : text + QStringLiteral(" \u2014 not saved: ") + notSaved;
+}
+// Before the first connection is made; between connections the retry text stays instead of a count.
+inline QString waitingFor(const QString& hostPort) { return QStringLiteral("Waiting for %1").arg(hostPort); }
 inline QString connected(const QString& hostPort, const QString& logPath)
 {
     return logPath.isEmpty() ? QStringLiteral("Connected to %1").arg(hostPort)
@@ -28,6 +37,12 @@ inline QString connectionEnded(const QString& hostPort, const QString& reason)
     return QStringLiteral("%1: %2").arg(hostPort, reason);
 }
 
+inline QString sessionLogFailedAlert(const QString& hostPort, const QString& reason)
+{
+    return QStringLiteral("The bytes received from %1 are not being saved: %2. They are still decoded; "
+                          "reception goes on.")
+        .arg(hostPort, reason);
+}
 // The session log could not be made or written: received bytes are still decoded, but no longer saved.
 inline QString sessionLogFailed(const QString& path, const QString& reason)
 {
@@ -41,6 +56,14 @@ inline QString followedLogShrunk(const QString& path)
 inline QString followedLogReplaced(const QString& path)
 {
     return QStringLiteral("%1 was replaced; reading it again from the start").arg(path);
+}
+inline QString followedLogRewritten(const QString& path)
+{
+    return QStringLiteral("%1 was rewritten; reading it again from the start").arg(path);
+}
+inline QString followedLogAwaited(const QString& path)
+{
+    return QStringLiteral("%1 does not exist yet; waiting for it").arg(path);
 }
 inline QString followedLogDeleted(const QString& path)
 {

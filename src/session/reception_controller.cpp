@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace tuvrak {
 
 namespace {
@@ -57,7 +59,10 @@ void ReceptionController::connectToServer(const QString& host, quint16 port)
         sources.push_back(std::make_unique<FileSource>(logPlace_.file));
     auto socket = std::make_unique<TcpKissSource>(host, port);
     socket->setReconnecting(reconnecting_);
-    sources.push_back(std::make_unique<SessionLogSource>(std::move(socket), logPlace_));
+    auto saved = std::make_unique<SessionLogSource>(std::move(socket), logPlace_);
+    connect(saved.get(), &SessionLogSource::savingFailed, this, &ReceptionController::showSavingFailed);
+    connect(saved.get(), &ByteSource::interrupted, this, [this] { connected_ = false; });
+    sources.push_back(std::move(saved));
     const QString name = livetexts::hostPort(host, port);
     startReception(Mode::Server, name, livetexts::connectingTo(name), std::move(sources));
 }
@@ -76,8 +81,14 @@ void ReceptionController::startReception(Mode mode, const QString& name, const Q
     liveLoad_ = true;
     session_.start(std::move(sources));
     setMode(mode, name);
+    notSaved_.clear();
+    alerted_ = false;
+    connected_ = false;
     shownCount_ = -1;
-    showCount();
+    if (mode == Mode::Server)
+        emit statusText(livetexts::waitingFor(name));
+    else
+        showCount();
     emit started(mode_);
     if (!ended.isEmpty())
         emit statusText(livetexts::endedFor(ended, beginning));
@@ -119,18 +130,33 @@ void ReceptionController::setMode(Mode mode, const QString& name)
 
 void ReceptionController::showCount()
 {
+    // Not connected: "Waiting for …" or the retry text stays; a count would say frames are coming.
+    if (mode_ == Mode::Server && !connected_)
+        return;
     const int count = session_.table().recordCount();
     if (count == shownCount_)
         return;
     shownCount_ = count;
-    emit statusText(mode_ == Mode::Server ? livetexts::receiving(receptionName_, count)
+    emit statusText(mode_ == Mode::Server ? livetexts::receiving(receptionName_, count, notSaved_)
                                           : livetexts::following(native(receptionName_), count));
+}
+
+void ReceptionController::showSavingFailed(const QString& reason)
+{
+    notSaved_ = reason;
+    // The count's text says so from now on, whether or not the count changes.
+    shownCount_ = -1;
+    if (!reason.isEmpty() && !std::exchange(alerted_, true))
+        emit alert(livetexts::sessionLogFailedAlert(receptionName_, reason));
 }
 
 void ReceptionController::showStreamStarted(const QString& logPath, bool live)
 {
-    if (mode_ == Mode::Server && live)
-        emit statusText(livetexts::connected(receptionName_, logPath));
+    if (mode_ != Mode::Server || !live)
+        return;
+    connected_ = true;
+    shownCount_ = -1;
+    emit statusText(livetexts::connected(receptionName_, logPath));
 }
 
 }  // namespace tuvrak

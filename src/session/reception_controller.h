@@ -57,6 +57,9 @@ signals:
     // For the status line: what ended and what begins, a connection made, the frame count of a
     // reception, and the session's notices (retries, a session log that cannot be written).
     void statusText(const QString& text);
+    // A failure that must not go unseen though reception goes on: the first failure of the
+    // session log in a reception (the count's text then says "not saved" while it lasts).
+    void alert(const QString& text);
 
 private:
     void startReception(Mode mode, const QString& name, const QString& beginning,
@@ -66,6 +69,7 @@ private:
     void setMode(Mode mode, const QString& name = {});
     void showCount();
     void showStreamStarted(const QString& logPath, bool live);
+    void showSavingFailed(const QString& reason);
 
     DecodingSession& session_;
     SessionLogPlace logPlace_;
@@ -76,6 +80,9 @@ private:
     bool liveLoad_ = false;
     QTimer countTimer_;
     int shownCount_ = -1;
+    QString notSaved_;     // why the session log fails now, empty while it is written
+    bool alerted_ = false;
+    bool connected_ = false;  // a connection of the server reception is open  // the reception's first session-log failure has been shown
 };
 
 }  // namespace tuvrak

@@ -1,6 +1,9 @@
 #include "session/session_log.h"
 
+#include "telemetry/write_all.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 namespace tuvrak {
 
@@ -49,9 +52,24 @@ bool SessionLog::append(QByteArrayView bytes)
 {
     if (!file_.isOpen())
         return false;
-    if (file_.write(bytes.data(), bytes.size()) != bytes.size())
+    // A full disk first cuts a write short without a reason; the write of the rest then fails with it.
+    if (!writeAll(file_, bytes))
         return fail(file_.errorString());
     return true;
+}
+
+QString sessionLogFileProblem(const QString& path, bool appending)
+{
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("is a folder");
+    QFile file(path);
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::WriteOnly | (appending ? QIODevice::Append : QIODevice::NewOnly)))
+        return file.errorString();
+    // Made only to try: the log itself is made when a connection opens it.
+    if (!existed)
+        file.remove();
+    return {};
 }
 
 bool SessionLog::fail(const QString& error)

@@ -10,6 +10,10 @@ namespace tuvrak {
 // "tuvrak-<UTC yyyyMMdd-HHmmss>.kss"; from the second file of the same second on, "-<n>" before ".kss".
 QString sessionLogFileName(const QDateTime& time, int n = 1);
 
+// Why path cannot take a session log (created new, or appended to), else an empty text; the file is
+// left as it was. Lets a program refuse a path before it connects rather than after a whole pass.
+QString sessionLogFileProblem(const QString& path, bool appending);
+
 // The log that received bytes go to before they are decoded, so replaying it gives the same records.
 // Writes are unbuffered: every byte is with the operating system as soon as append() returns.
 class SessionLog {

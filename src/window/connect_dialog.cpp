@@ -40,7 +40,11 @@ void ConnectDialog::setServer(const KissServer& server)
 
 KissServer ConnectDialog::server() const
 {
-    return {hostBox_->text().trimmed(), static_cast<quint16>(portBox_->value())};
+    QString host = hostBox_->text().trimmed();
+    // An IPv6 address as the status line writes it ("[::1]") is taken too.
+    if (host.size() > 2 && host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    return {host, static_cast<quint16>(portBox_->value())};
 }
 
 void ConnectDialog::updateOkButton()

@@ -11,4 +11,12 @@ void DialogMessageBox::show(QWidget* parent, const QString& caption, const QStri
     box.exec();
 }
 
+void DialogMessageBox::showWithoutWaiting(QWidget* parent, const QString& caption, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 }  // namespace tuvrak

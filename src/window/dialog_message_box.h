@@ -4,10 +4,11 @@
 
 namespace tuvrak {
 
-// A modal QMessageBox.
+// A modal QMessageBox, or a non-modal one that deletes itself when closed.
 class DialogMessageBox : public MessageBox {
 public:
     void show(QWidget* parent, const QString& caption, const QString& text, Icon icon) override;
+    void showWithoutWaiting(QWidget* parent, const QString& caption, const QString& text) override;
 };
 
 }  // namespace tuvrak

@@ -1,5 +1,6 @@
 #include "window/dialog_server_chooser.h"
 
+#include "session/tcp_kiss_source.h"
 #include "window/connect_dialog.h"
 
 #include <QSettings>
@@ -11,7 +12,6 @@ namespace tuvrak {
 namespace {
 const QString hostKey = QStringLiteral("kissServer/host");
 const QString portKey = QStringLiteral("kissServer/port");
-constexpr quint16 defaultPort = 8001;
 
 std::unique_ptr<QSettings> userSettings()
 {
@@ -26,7 +26,7 @@ KissServer rememberedServer(const QSettings& settings)
     bool valid = false;
     const uint port = settings.value(portKey).toUInt(&valid);
     return {host.isEmpty() ? QStringLiteral("localhost") : host,
-            valid && port >= 1 && port <= 65535 ? static_cast<quint16>(port) : defaultPort};
+            valid && port >= 1 && port <= 65535 ? static_cast<quint16>(port) : DefaultKissPort};
 }
 
 void rememberServer(QSettings& settings, const KissServer& server)

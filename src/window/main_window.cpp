@@ -215,6 +215,9 @@ void MainWindow::connectSession()
     connect(&reception_, &ReceptionController::started, this, &MainWindow::showNewLoad);
     connect(&reception_, &ReceptionController::modeChanged, this, &MainWindow::showMode);
     connect(&reception_, &ReceptionController::statusText, this, &MainWindow::setStatusLine);
+    connect(&reception_, &ReceptionController::alert, this, [this](const QString& text) {
+        messages_->showWithoutWaiting(this, outputtexts::programTitle(), text);
+    });
 }
 
 void MainWindow::applySettings(const Settings& settings)
@@ -368,7 +371,7 @@ void MainWindow::showRecordCount()
 // Failures of the load stay in the status line, and so does a cancel.
 void MainWindow::showLoadEnd(const LoadSummary& summary)
 {
-    QStringList texts = summary.failures;
+    QStringList texts = summary.failures + summary.withoutFrames;
     if (summary.cancelled)
         texts.append(windowtext::loadCancelled(QDir::toNativeSeparators(summary.stoppedAt), summary.records));
     if (!texts.isEmpty())

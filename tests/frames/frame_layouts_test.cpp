@@ -135,6 +135,25 @@ TEST_F(LayoutFixture, StampsAttachToFollowingRecords)
     EXPECT_EQ(layouts.lastStampText(), QString());
 }
 
+TEST_F(LayoutFixture, ARepeatedBinaryStampSharesItsStampUntilAnotherStampComes)
+{
+    const auto binary = [](const char* hex) { return kissFrame(QByteArray::fromHex(hex)); };
+    const QByteArray a = binary("09 0000014f4532c83b");  // 2015-08-19 09:03:20.123 UTC
+    const QByteArray b = binary("09 0000014f4532c8a0");  // 101 ms later
+    decode(a + frame53() + a + frame53() + kissFrame(stampContent("2015-08-19 09:20:00.000 UTC")) + frame53() + a
+           + frame53() + b + frame53());
+    layouts.forgetStamp();
+    decode(a + frame53());
+    ASSERT_EQ(table.recordCount(), 6);
+    const QString atA = QStringLiteral("\t2015-08-19 09:03:20.123 UTC");
+    EXPECT_EQ(table.stampText(1), atA);
+    EXPECT_EQ(table.stampBytes(1).data(), table.stampBytes(2).data()) << "one stored stamp for both";
+    EXPECT_EQ(table.stampText(3), QStringLiteral("\t2015-08-19 09:20:00.000 UTC"));
+    EXPECT_EQ(table.stampText(4), atA) << "the same binary stamp after a text stamp";
+    EXPECT_EQ(table.stampText(5), QStringLiteral("\t2015-08-19 09:03:20.224 UTC"));
+    EXPECT_EQ(table.stampText(6), atA) << "the same binary stamp in a new stream";
+}
+
 TEST_F(LayoutFixture, ShortStampIsKeptButNotShown)
 {
     decode(kissFrame(stampContent("09:20 UTC")) + frame53());

@@ -3,12 +3,22 @@
 #include "live_wait.h"
 #include "log_builder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -162,15 +172,17 @@ protected:
 TEST_F(LiveExport, PiecesWithPausesGiveTheExportsOfTheSameLogWhenTheServerCloses)
 {
     const QByteArray sent = frames(1, 30);
-    QByteArray csv, tlm;
-    exportPlainLog(sent, csv, tlm);
     SocatServer socat;
     ASSERT_TRUE(socat.start(port));
     startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--stream")});
     socat.send(sent, 23, 10);
     ASSERT_TRUE(socat.close());
     ASSERT_EQ(finish(false), 0) << errors.toStdString();
-    EXPECT_EQ(contentOf("pass.kss"), sent);
+    // The session log holds what was sent, each frame with its arrival stamp before it.
+    EXPECT_EQ(withoutArrivalStamps(contentOf("pass.kss")), sent);
+    EXPECT_EQ(contentOf("pass.kss").count("\xC0\x09"), 30);
+    QByteArray csv, tlm;
+    exportPlainLog(contentOf("pass.kss"), csv, tlm);
     EXPECT_EQ(contentOf("pass.csv"), csv);
     EXPECT_EQ(contentOf("pass.tlm"), tlm);
     EXPECT_EQ(streamed, csv);
@@ -195,12 +207,71 @@ TEST_F(LiveExport, ADropMidFrameIsDiscardedAndTheReconnectionDecodedUntilSigterm
     second.close();
 
     QByteArray csv, tlm;
-    exportPlainLog(frames(1, 10) + frames(12, 20), csv, tlm);
-    EXPECT_EQ(contentOf("pass.kss"), frames(1, 10) + cut + frames(12, 20));
+    exportPlainLog(contentOf("pass.kss"), csv, tlm);
+    EXPECT_EQ(csv.count('\n'), 20);
+    EXPECT_EQ(withoutArrivalStamps(contentOf("pass.kss")), frames(1, 10) + cut + frames(12, 20));
     EXPECT_EQ(contentOf("pass.csv"), csv);
     EXPECT_EQ(streamed, csv);
     EXPECT_FALSE(QFile::exists(path("pass.tlm")));
     EXPECT_TRUE(errors.contains((server() + ": The remote host closed the connection; retrying in 1 s").toUtf8()));
+}
+
+TEST_F(LiveExport, ASignalMidStreamDecodesEveryReceivedByteBeforeTheExports)
+{
+    // A fast server far ahead of the decoding: what the session log holds is what the CSV holds.
+    SocatServer socat;
+    ASSERT_TRUE(socat.start(port));
+    startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--csv")});
+    const QByteArray many = frames(1, 200);
+    for (int round = 0; round < 300; ++round)
+        socat.send(many);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(path("pass.kss")).size() > 4 * many.size(); }, 15000));
+    ASSERT_EQ(finish(true), 0) << errors.toStdString();
+    socat.close();
+
+    QByteArray csv, tlm;
+    exportPlainLog(contentOf("pass.kss"), csv, tlm);
+    EXPECT_GT(csv.count('\n'), 1);
+    EXPECT_EQ(contentOf("pass.csv"), csv);
+}
+
+TEST_F(LiveExport, AResetConnectionIsAFailureThatStillWritesThePassReceived)
+{
+    QTcpServer resetting;
+    ASSERT_TRUE(resetting.listen(QHostAddress::LocalHost, port));
+    startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--csv")});
+    ASSERT_TRUE(waitUntil([&] { return resetting.hasPendingConnections(); }));
+    QTcpSocket* peer = resetting.nextPendingConnection();
+    peer->write(frames(1, 10));
+    ASSERT_TRUE(waitUntil([&] { return withoutArrivalStamps(contentOf("pass.kss")) == frames(1, 10); }));
+    // Closing with a zero linger time sends a reset instead of the orderly end.
+    const linger now{1, 0};
+    ASSERT_EQ(::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now), 0);
+    peer->abort();
+    EXPECT_EQ(finish(false), 1);
+    EXPECT_TRUE(errors.contains((server() + " could not be read: Connection reset by peer").toUtf8())) << errors.toStdString();
+    QByteArray csv, tlm;
+    exportPlainLog(contentOf("pass.kss"), csv, tlm);
+    EXPECT_EQ(contentOf("pass.csv"), csv);
+}
+
+TEST_F(LiveExport, WithoutSaveTheSessionLogGoesWhereTheWindowPutsItAndIsNamed)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
+    exporter.setProcessEnvironment(environment);
+    SocatServer socat;
+    ASSERT_TRUE(socat.start(port));
+    startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--csv")});
+    socat.send(frames(1, 5));
+    ASSERT_TRUE(socat.close());
+    ASSERT_EQ(finish(false), 0) << errors.toStdString();
+    const QDir sessions(path("data/tuvrak-decoder/sessions"));
+    const QStringList logs = sessions.entryList({QStringLiteral("tuvrak-*.kss")}, QDir::Files);
+    ASSERT_EQ(logs.size(), 1) << errors.toStdString();
+    const QString log = sessions.filePath(logs[0]);
+    EXPECT_TRUE(errors.contains(("Connected to " + server() + "; saving to " + log).toUtf8())) << errors.toStdString();
+    EXPECT_TRUE(QFile::exists(log.chopped(3) + QStringLiteral("csv")));
 }
 
 TEST_F(LiveExport, AnExistingSaveFileIsRefusedUnlessAppendedToAndThenDecodedWhole)
@@ -218,10 +289,29 @@ TEST_F(LiveExport, AnExistingSaveFileIsRefusedUnlessAppendedToAndThenDecodedWhol
     socat.send(frames(6, 10));
     ASSERT_TRUE(socat.close());
     ASSERT_EQ(finish(false), 0) << errors.toStdString();
+    EXPECT_EQ(withoutArrivalStamps(contentOf("pass.kss")), frames(1, 10));
     QByteArray csv, tlm;
-    exportPlainLog(frames(1, 10), csv, tlm);
-    EXPECT_EQ(contentOf("pass.kss"), frames(1, 10));
+    exportPlainLog(contentOf("pass.kss"), csv, tlm);
     EXPECT_EQ(contentOf("pass.csv"), csv);
+}
+
+TEST_F(LiveExport, ASaveFileThatCannotBeMadeOrAppendedToIsRefusedBeforeConnecting)
+{
+    // Nothing listens: an attempt to connect would be named as refused.
+    const struct {
+        QStringList save;
+        const char* reason;
+    } cases[] = {
+        {{QStringLiteral("--save"), path("none/pass.kss")}, "No such file or directory"},
+        {{QStringLiteral("--save"), path("none/pass.kss"), QStringLiteral("--append")}, "No such file or directory"},
+        {{QStringLiteral("--save"), folder.path(), QStringLiteral("--append")}, "is a folder"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runTool(QStringLiteral(TUVRAK_EXPORT_PATH), QStringList{QStringLiteral("--kiss"), server()} + c.save);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(c.save[1].toUtf8() + " could not be written: " + c.reason)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("Connection refused")) << run.err.toStdString();
+    }
 }
 
 TEST_F(LiveExport, AnUnreachableServerIsNamedWithExitStatusOne)
@@ -247,6 +337,32 @@ TEST_F(LiveExport, AFollowedLogIsDecodedWithItsAppendsUntilSigterm)
     EXPECT_EQ(contentOf("growing.csv"), csv);
     EXPECT_EQ(contentOf("growing.tlm"), tlm);
     EXPECT_EQ(streamed, csv);
+}
+
+TEST_F(LiveExport, ASignalEndsAFollowWhoseStreamReaderStoppedAndTheExportsAreWritten)
+{
+    // Far more CSV lines than a pipe holds, into a FIFO whose reader never reads.
+    const QByteArray log = frames(1, 3000);
+    put("big.kss", log);
+    const QString fifo = path("stream.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    exporter.setStandardOutputFile(fifo);
+    startExport({QStringLiteral("--follow"), path("big.kss"), QStringLiteral("--stream")});
+    QTest::qWait(1500);
+    QElapsedTimer clock;
+    clock.start();
+    const int exitCode = finish(true);
+    const qint64 endMs = clock.elapsed();
+    ::close(reader);
+    ASSERT_EQ(exitCode, 0) << errors.toStdString();
+    EXPECT_LT(endMs, 2000);
+    EXPECT_TRUE(errors.contains("CSV lines were not streamed: standard output was not read")) << errors.toStdString();
+    QByteArray csv, tlm;
+    exportPlainLog(log, csv, tlm);
+    EXPECT_EQ(contentOf("big.csv"), csv);
+    EXPECT_EQ(contentOf("big.tlm"), tlm);
 }
 
 TEST(StreamExport, APlainLogStreamsTheBytesOfItsCsvFile)

@@ -100,6 +100,50 @@ TEST_F(TuvrakExport, FailuresExitNonZeroWithAMessage)
 
     EXPECT_EQ(exportLogs({}).exitCode, 2);
 }
+
+TEST_F(TuvrakExport, AFileWithoutFramesIsNamedAndALoadWithoutAnyFailsWithItsFilesWritten)
+{
+    put("recording.wav", QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(4000, '\x11'));
+    const QByteArray named = (path("recording.wav") + ": no Tuvrak-1 frames found").toUtf8();
+    const ToolRun alone = exportLogs({QStringLiteral("--csv"), path("recording.wav")});
+    EXPECT_EQ(alone.exitCode, 1);
+    EXPECT_TRUE(alone.err.contains(named)) << alone.err.toStdString();
+    EXPECT_TRUE(alone.out.contains(" has been written"));
+    EXPECT_EQ(contentOf("recording.csv").count('\n'), 1);  // the header
+
+    const ToolRun withALog = exportLogs({QStringLiteral("--csv"), path("A.kss"), path("recording.wav")});
+    EXPECT_EQ(withALog.exitCode, 0);
+    EXPECT_TRUE(withALog.err.contains(named)) << withALog.err.toStdString();
+}
+
+TEST(KissArgument, TakesAHostWithOrWithoutPortAndIpv6InBrackets)
+{
+    // Nothing resolves under .invalid, so each run ends at once naming the server it would have used.
+    const struct {
+        const char* argument;
+        const char* named;  // null: refused as an argument
+    } cases[] = {
+        {"nowhere.invalid", "nowhere.invalid:8001 could not be read"},
+        {"nowhere.invalid:7300", "nowhere.invalid:7300 could not be read"},
+        {"[::1]:1", "[::1]:1 could not be read"},
+        {"nowhere.invalid:", nullptr},
+        {"[::1", nullptr},
+        {"[::1]7300", nullptr},
+        {"nowhere.invalid:70000", nullptr},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const ToolRun run = runTool(QStringLiteral(TUVRAK_EXPORT_PATH),
+                                    {QStringLiteral("--kiss"), QString::fromLatin1(c.argument), QStringLiteral("--save"),
+                                     folder.filePath(QStringLiteral("pass.kss"))});
+        EXPECT_EQ(run.exitCode, c.named ? 1 : 2);
+        if (c.named) {
+            EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
+        }
+    }
+}
+
 // A log the user cannot write beside (a read-only share): the exports go into --output-dir.
 TEST_F(TuvrakExport, OutputDirTakesTheExportsUnderTheLogsName)
 {

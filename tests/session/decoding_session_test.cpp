@@ -167,6 +167,12 @@ TEST_P(SessionBadInput, AddsNoRecordReportsWhatCannotBeReadAndLoadsTheNextFile)
         EXPECT_TRUE(summary.failures.isEmpty());
     }
     EXPECT_EQ(session.failures(), summary.failures);
+    // Read to its end without a frame: named; a file that failed is named by its failure alone.
+    if (!c.reason && c.records == 0) {
+        EXPECT_EQ(summary.withoutFrames, QStringList{noFramesFound(path)});
+    } else if (c.reason) {
+        EXPECT_TRUE(summary.withoutFrames.isEmpty());
+    }
     if (c.records >= 0) {
         EXPECT_EQ(summary.records, 1 + c.records);
     }

@@ -127,12 +127,74 @@ TEST_F(FollowedLogTest, AShrunkOrReplacedLogIsReadAgainAndADeletedOneIsWaitedFor
     EXPECT_EQ(collector.frames[0], contentOf(numberedFrame(9)));
 }
 
-TEST(FollowedLog, AMissingLogOrAFolderCannotBeOpened)
+TEST_F(FollowedLogTest, AnInPlaceRewriteIsReadAgainFromTheStartWhateverTheTiming)
+{
+    // Truncated and written again on the same inode, as open(..., "r+"), truncate and write do;
+    // the file ends as long as before or longer, so size and inode alone look like an append.
+    const struct {
+        const char* name;
+        bool watcher;
+        int checkMs;
+        int pauseAfterTruncateMs;  // the checks may see the empty file or not
+        QList<int> rewritten;      // the numbers of the frames written again
+    } cases[] = {
+        {"longer, at once, watcher", true, 1000, 0, {5, 6, 7}},
+        {"longer, at once, checks only", false, 50, 0, {5, 6, 7}},
+        {"same length, checks only", false, 50, 0, {5, 6}},
+        {"longer, after a pause, watcher", true, 1000, 30, {5, 6, 7}},
+        {"longer, after a check, checks only", false, 50, 120, {5, 6, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        append(numberedFrame(1) + numberedFrame(2));
+        FollowedLogSource source(path);
+        source.setWatcherEnabled(c.watcher);
+        source.setCheckIntervalMs(c.checkMs);
+        FrameCollector collector(source);
+        QSignalSpy rewound(&source, &ByteSource::rewound);
+        QObject::connect(&source, &ByteSource::rewound, &collector, [&] { collector.frames.clear(); });
+        ASSERT_TRUE(source.open());
+        collector.drain();
+
+        QByteArray bytes;
+        QList<QByteArray> expected;
+        for (const int n : c.rewritten) {
+            bytes += numberedFrame(n);
+            expected.append(contentOf(numberedFrame(n)));
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(0));
+        if (c.pauseAfterTruncateMs > 0)
+            QTest::qWait(c.pauseAfterTruncateMs);
+        file.write(bytes);
+        file.close();
+        EXPECT_TRUE(waitUntil([&] { return !rewound.isEmpty() && collector.frames == expected; }, 3000));
+        QTest::qWait(120);  // two more checks: nothing more is read
+        EXPECT_EQ(collector.frames, expected);
+    }
+}
+
+TEST_F(FollowedLogTest, ALogThatDoesNotExistYetIsWaitedForSayingSoOnce)
+{
+    FollowedLogSource source(path);
+    source.setCheckIntervalMs(50);
+    FrameCollector collector(source);
+    QSignalSpy rewound(&source, &ByteSource::rewound);
+    ASSERT_TRUE(source.open());
+    QTest::qWait(150);
+    EXPECT_EQ(collector.notices, QStringList{livetexts::followedLogAwaited(path)});
+    append(numberedFrame(1) + numberedFrame(2));
+    ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 2; }, 3000));
+    EXPECT_EQ(collector.frames[1], contentOf(numberedFrame(2)));
+    EXPECT_EQ(rewound.size(), 0);
+    EXPECT_EQ(collector.notices.size(), 1);
+}
+
+TEST(FollowedLog, AFolderCannotBeOpened)
 {
     QTemporaryDir dir;
-    FollowedLogSource missing(dir.filePath(QStringLiteral("none.kss")));
-    EXPECT_FALSE(missing.open());
-    EXPECT_FALSE(missing.errorString().isEmpty());
     // A folder would open and then never deliver a byte: the follower would wait without a word.
     FollowedLogSource folder(dir.path());
     EXPECT_FALSE(folder.open());

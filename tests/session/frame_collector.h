@@ -41,7 +41,9 @@ public:
         char buffer[1000];
         for (qint64 n; (n = source_.read(buffer, sizeof buffer)) > 0;) {
             assembler_.feed(QByteArrayView(buffer, n), [this](const KissFrame& frame) {
-                frames.append(frame.bytes(1, frame.storedContentLength()).toByteArray());
+                // The stamps a session log source adds are not frames that were sent.
+                if (frame.at(1) != StampCommand || frame.frameLength != 10)
+                    frames.append(frame.bytes(1, frame.storedContentLength()).toByteArray());
                 return true;
             });
         }

@@ -135,14 +135,14 @@ TEST_P(ModeChanges, EndWhatRunsAndSaySo)
     }
 }
 
-const QString receiving = QStringLiteral("Receiving from %S: 0 frames");
+const QString waiting = QStringLiteral("Waiting for %S");
 const QString following = QStringLiteral("Following %F: 0 frames");
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ModeChanges,
     ::testing::Values(
         ModeChange{"OpenWhenIdle", std::nullopt, Command::Open, Mode::Loading, {}},
-        ModeChange{"ConnectWhenIdle", std::nullopt, Command::Connect, Mode::Server, {receiving}},
+        ModeChange{"ConnectWhenIdle", std::nullopt, Command::Connect, Mode::Server, {waiting}},
         ModeChange{"FollowWhenIdle", std::nullopt, Command::Follow, Mode::FollowedLog, {following}},
         ModeChange{"EndWhenIdle", std::nullopt, Command::End, Mode::Idle, {}},
         ModeChange{"OpenEndsAConnection", Command::Connect, Command::Open, Mode::Loading,
@@ -150,16 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
         ModeChange{"FollowEndsAConnection", Command::Connect, Command::Follow, Mode::FollowedLog,
                    {following, "Disconnected from %S; following %F"}},
         ModeChange{"ConnectEndsAConnection", Command::Connect, Command::Connect, Mode::Server,
-                   {receiving, "Disconnected from %S; connecting to %S"}},
+                   {waiting, "Disconnected from %S; connecting to %S"}},
         ModeChange{"DisconnectEndsAConnection", Command::Connect, Command::End, Mode::Idle, {"Disconnected from %S"}},
         ModeChange{"OpenEndsFollowing", Command::Follow, Command::Open, Mode::Loading,
                    {"Stopped following %F; opening logs"}},
         ModeChange{"ConnectEndsFollowing", Command::Follow, Command::Connect, Mode::Server,
-                   {receiving, "Stopped following %F; connecting to %S"}},
+                   {waiting, "Stopped following %F; connecting to %S"}},
         ModeChange{"StopFollowingEndsFollowing", Command::Follow, Command::End, Mode::Idle,
                    {"Stopped following %F"}},
         ModeChange{"ConnectStopsALoad", Command::Open, Command::Connect, Mode::Server,
-                   {receiving, "Load of %L stopped; connecting to %S"}},
+                   {waiting, "Load of %L stopped; connecting to %S"}},
         ModeChange{"FollowStopsALoad", Command::Open, Command::Follow, Mode::FollowedLog,
                    {following, "Load of %L stopped; following %F"}},
         ModeChange{"OpenStopsALoad", Command::Open, Command::Open, Mode::Loading,
@@ -172,14 +172,16 @@ TEST_F(Reception, AConnectionSaysWhereItSavesAndCountsItsFramesWhenTheyChange)
     controller.setCountIntervalMs(20);
     run(Command::Connect);
     ASSERT_TRUE(peer);
-    ASSERT_TRUE(waitUntil([&] { return texts.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return texts.size() == 3; }));
     const QString sessionLog = session.currentLogPath();
     EXPECT_TRUE(sessionLog.startsWith(dir.filePath(QStringLiteral("sessions/tuvrak-"))));
-    EXPECT_EQ(texts, QStringList({livetexts::receiving(serverName, 0), livetexts::connected(serverName, sessionLog)}));
+    // No count before the connection is there.
+    EXPECT_EQ(texts, QStringList({livetexts::waitingFor(serverName), livetexts::connected(serverName, sessionLog),
+                                  livetexts::receiving(serverName, 0)}));
     peer->write(numberedFrame(1) + numberedFrame(2));
-    ASSERT_TRUE(waitUntil([&] { return texts.size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return texts.size() == 4; }));
     QTest::qWait(100);
-    EXPECT_EQ(texts.mid(2), QStringList{livetexts::receiving(serverName, 2)}) << "a count that stays is said once";
+    EXPECT_EQ(texts.mid(3), QStringList{livetexts::receiving(serverName, 2)}) << "a count that stays is said once";
 }
 
 TEST_F(Reception, WhatEndsByItselfLeavesNothingRunning)
@@ -191,8 +193,9 @@ TEST_F(Reception, WhatEndsByItselfLeavesNothingRunning)
     ASSERT_TRUE(waitUntil([&] { return controller.mode() == Mode::Idle; }));
     EXPECT_EQ(session.table().recordCount(), 0);
 
-    // A followed log that cannot be opened, and a refused connection that is not tried again.
-    controller.followLog(dir.filePath(QStringLiteral("missing.kss")));
+    // A followed log that cannot be opened (a missing one is waited for), and a refused connection
+    // that is not tried again.
+    controller.followLog(dir.path());
     ASSERT_TRUE(waitUntil([&] { return controller.mode() == Mode::Idle; }));
     EXPECT_EQ(session.failures().size(), 1);
     const quint16 port = server.serverPort();
@@ -212,7 +215,7 @@ TEST_F(Reception, ASaveFileIsDecodedFirstAndEveryConnectionIsAppendedToIt)
     ASSERT_TRUE(peer);
     peer->write(numberedFrame(2));
     ASSERT_TRUE(waitUntil([&] { return session.table().recordCount() == 2; }));
-    EXPECT_EQ(readFile(file), numberedFrame(1) + numberedFrame(2));
+    EXPECT_EQ(logbuilder::withoutArrivalStamps(readFile(file)), numberedFrame(1) + numberedFrame(2));
     EXPECT_EQ(session.currentLogPath(), file);
 }
 }  // namespace

@@ -51,9 +51,9 @@ TEST_F(SessionLogSourceTest, EveryByteIsOnDiskBeforeItIsReadAndEachStreamHasItsO
     QByteArray readSoFar;
     for (qint64 got; (got = source->read(block, sizeof block)) > 0;) {
         readSoFar += QByteArray(block, got);
-        ASSERT_EQ(readFile(first), readSoFar) << "bytes reach the session only once they are saved";
+        ASSERT_TRUE(readFile(first).startsWith(readSoFar)) << "bytes reach the session only once they are saved";
     }
-    EXPECT_EQ(readSoFar, numberedFrame(1) + numberedFrame(2));
+    EXPECT_EQ(logbuilder::withoutArrivalStamps(readSoFar), numberedFrame(1) + numberedFrame(2));
 
     // A new connection: its own log; what the session never read is saved when the source goes.
     emit inner->streamStarted(QString(), true);
@@ -65,8 +65,28 @@ TEST_F(SessionLogSourceTest, EveryByteIsOnDiskBeforeItIsReadAndEachStreamHasItsO
     QStringList both{first, second};
     both.sort();
     EXPECT_EQ(logsIn(folder), both);
-    EXPECT_EQ(readFile(second), numberedFrame(3));
+    EXPECT_EQ(logbuilder::withoutArrivalStamps(readFile(second)), numberedFrame(3));
     EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(SessionLogSourceTest, UnstampedFramesGetTheirArrivalTimeInTheLogAndInWhatIsReadAlike)
+{
+    const QString file = dir.filePath(QStringLiteral("pass.kss"));
+    auto source = wrap({{}, file});
+    source->setClock([] { return qint64(1439975000123); });
+    ASSERT_TRUE(source->open());
+    const QByteArray own = logbuilder::kissFrame(QByteArray::fromHex("09 0000014f4648b47b"));
+    inner->deliver(numberedFrame(1) + own.left(4));
+    inner->deliver(own.mid(4) + numberedFrame(2) + numberedFrame(3));
+    char block[5];  // shorter than a stamp frame
+    QByteArray readSoFar;
+    for (qint64 got; (got = source->read(block, sizeof block)) > 0;)
+        readSoFar += QByteArray(block, got);
+    const QByteArray arrival = QByteArray::fromHex("09 0000014f4532c83b c0");
+    EXPECT_EQ(readSoFar.toHex(' '), (numberedFrame(1).left(1) + arrival + numberedFrame(1).mid(1) + own +
+                                     numberedFrame(2) + numberedFrame(3).left(1) + arrival + numberedFrame(3).mid(1))
+                                        .toHex(' '));
+    EXPECT_EQ(readFile(file), readSoFar);
 }
 
 TEST_F(SessionLogSourceTest, OneFileTakesEveryStreamAppendedToWhatItHeld)
@@ -83,7 +103,7 @@ TEST_F(SessionLogSourceTest, OneFileTakesEveryStreamAppendedToWhatItHeld)
     emit inner->streamStarted(QString(), true);
     inner->deliver(numberedFrame(3));
     EXPECT_EQ(collector.streams, QStringList({file, file}));
-    EXPECT_EQ(readFile(file), numberedFrame(1) + numberedFrame(2) + numberedFrame(3));
+    EXPECT_EQ(logbuilder::withoutArrivalStamps(readFile(file)), numberedFrame(1) + numberedFrame(2) + numberedFrame(3));
     EXPECT_EQ(collector.frames.size(), 2);
 }
 

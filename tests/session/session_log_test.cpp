@@ -4,6 +4,9 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 using namespace tuvrak;
@@ -61,13 +64,46 @@ TEST(SessionLog, AFolderThatCannotBeMadeFailsWithItsPathAndAReason)
     EXPECT_FALSE(log.append("x"));
 }
 
-TEST(SessionLog, AFullDiskIsAFailedAppend)
+TEST(SessionLog, AFullDeviceIsAFailedAppendWithItsReason)
 {
-    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-        GTEST_SKIP() << "no /dev/full";
     SessionLog log;
     ASSERT_TRUE(log.openAppending(QStringLiteral("/dev/full")));
     EXPECT_FALSE(log.append("\xC0\x00\x01\xC0"));
-    EXPECT_FALSE(log.errorString().isEmpty());
+    EXPECT_EQ(log.errorString(), QStringLiteral("No space left on device"));
+}
+
+TEST(SessionLog, AWriteCutShortByTheFileSystemNamesTheReasonOfTheRest)
+{
+    // A file size limit cuts a write short as a filling disk does: what fits is written, then the
+    // system refuses with a reason.
+    QTemporaryDir dir;
+    SessionLog log;
+    ASSERT_TRUE(log.openAppending(dir.filePath(QStringLiteral("pass.kss"))));
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit small{1000, old.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool appended = log.append(QByteArray(1500, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(log.errorString(), QStringLiteral("File too large"));
+    EXPECT_EQ(QFileInfo(log.path()).size(), 1000);
+}
+
+TEST(SessionLogFile, APathIsRefusedBeforeAnyByteWithTheReasonAndLeftAsItWas)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("pass.kss"));
+    const QString missingFolder = dir.filePath(QStringLiteral("none/pass.kss"));
+    EXPECT_EQ(sessionLogFileProblem(fresh, false), QString());
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(sessionLogFileProblem(fresh, true), QString());
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(sessionLogFileProblem(missingFolder, false), QStringLiteral("No such file or directory"));
+    EXPECT_EQ(sessionLogFileProblem(missingFolder, true), QStringLiteral("No such file or directory"));
+    EXPECT_EQ(sessionLogFileProblem(dir.path(), true), QStringLiteral("is a folder"));
+    EXPECT_EQ(sessionLogFileProblem(dir.path(), false), QStringLiteral("is a folder"));
 }
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -86,7 +88,7 @@ TEST_F(TcpKissSourceTest, FramesInPiecesArriveWholeAndEveryByteIsInTheSessionLog
     EXPECT_EQ(source->position(), sent.size());
     ASSERT_EQ(sessionLogs().size(), 1);
     EXPECT_EQ(collector.streams, sessionLogs());
-    EXPECT_EQ(readFile(sessionLogs()[0]), sent);
+    EXPECT_EQ(logbuilder::withoutArrivalStamps(readFile(sessionLogs()[0])), sent);
     EXPECT_TRUE(collector.notices.isEmpty());
     EXPECT_FALSE(source->atEnd());
 }
@@ -107,7 +109,7 @@ TEST_F(TcpKissSourceTest, ADropMidFrameDiscardsThatFrameAfterTheCompleteOnesAndE
     EXPECT_EQ(collector.frames.size(), 2);
     EXPECT_EQ(interrupted.size(), 1);
     ASSERT_EQ(collector.streams.size(), 1);
-    EXPECT_EQ(readFile(collector.streams[0]), sent);
+    EXPECT_EQ(logbuilder::withoutArrivalStamps(readFile(collector.streams[0])), sent);
     EXPECT_EQ(collector.notices.last(),
               livetexts::connectionEnded(source->name(), QStringLiteral("The remote host closed the connection")));
 }
@@ -135,8 +137,8 @@ TEST_F(TcpKissSourceTest, ReconnectsAfterADropAndSavesTheNewConnectionToANewSess
         livetexts::retrying(source->name(), QStringLiteral("The remote host closed the connection"), 1)));
     const QStringList logs = sessionLogs();
     ASSERT_EQ(logs.size(), 2);
-    EXPECT_EQ(readFile(logs[0]), numberedFrame(1) + cut);
-    EXPECT_EQ(readFile(logs[1]), numberedFrame(3).mid(1) + numberedFrame(4));
+    EXPECT_EQ(logbuilder::withoutArrivalStamps(readFile(logs[0])), numberedFrame(1) + cut);
+    EXPECT_EQ(logbuilder::withoutArrivalStamps(readFile(logs[1])), numberedFrame(3).mid(1) + numberedFrame(4));
     EXPECT_EQ(collector.streams, logs);
     EXPECT_FALSE(source->atEnd());
 }
@@ -153,7 +155,8 @@ TEST_F(TcpKissSourceTest, TheSessionDecodesLiveAndItsSessionLogsReplayToTheSameR
     send(first, stamp + numberedFrame(1) + numberedFrame(2) + numberedFrame(3).left(12), 9);
     ASSERT_TRUE(waitUntil([&] { return live.table().recordCount() == 2; }));
     first->disconnectFromHost();
-    // The second connection's first frame has no stamp: live as in the replayed log, it has none.
+    // The second connection's first frame came without a stamp: it gets its arrival time, live as
+    // in the replayed log.
     QTcpSocket* second = client(1);
     ASSERT_TRUE(second);
     send(second, numberedFrame(4) + stamp + numberedFrame(5), 9);
@@ -172,10 +175,45 @@ TEST_F(TcpKissSourceTest, TheSessionDecodesLiveAndItsSessionLogsReplayToTheSameR
         EXPECT_EQ(replay.table().record(n).channelValue, live.table().record(n).channelValue) << n;
         EXPECT_EQ(replay.table().stampText(n), live.table().stampText(n)) << n;
     }
-    EXPECT_TRUE(live.table().stampText(3).isEmpty());
+    EXPECT_TRUE(live.table().stampText(3).endsWith(QStringLiteral(" UTC")));
     for (int channel = 0; channel < ChannelCount; ++channel)
         EXPECT_EQ(replay.panel().valueText(channel), live.panel().valueText(channel));
     EXPECT_EQ(replay.panel().stampText(), live.panel().stampText());
+}
+
+TEST_F(TcpKissSourceTest, AResetIsAFailureAnOrderlyCloseIsNotAndBothKeepTheFramesBefore)
+{
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "orderly close");
+        clients.clear();
+        TcpKissSource source(QStringLiteral("127.0.0.1"), server.serverPort());
+        FrameCollector collector(source);
+        QSignalSpy failed(&source, &ByteSource::failed);
+        ASSERT_TRUE(source.open());
+        QTcpSocket* peer = client(0);
+        ASSERT_TRUE(peer);
+        send(peer, numberedFrame(1) + numberedFrame(2), 1000);
+        ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 2; }));
+        if (reset) {
+            // Closing with a zero linger time sends a reset instead of the orderly end.
+            const linger now{1, 0};
+            ASSERT_EQ(::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now), 0);
+            peer->abort();
+        } else {
+            peer->disconnectFromHost();
+        }
+        ASSERT_TRUE(waitUntil([&] { return source.atEnd(); }));
+        EXPECT_EQ(collector.interruptions, 1);
+        if (reset) {
+            ASSERT_EQ(failed.size(), 1);
+            EXPECT_EQ(failed[0].first().toString(), QStringLiteral("Connection reset by peer"));
+        } else {
+            EXPECT_TRUE(failed.isEmpty());
+            EXPECT_EQ(collector.notices.last(),
+                      livetexts::connectionEnded(source.name(), QStringLiteral("The remote host closed the connection")));
+        }
+        EXPECT_EQ(collector.frames.size(), 2);
+    }
 }
 
 TEST_F(TcpKissSourceTest, ARefusedConnectionFailsOrIsRetriedWithGrowingWaits)

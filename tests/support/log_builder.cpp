@@ -24,6 +24,23 @@ QByteArray kissFrame(QByteArrayView content)
     return out;
 }
 
+QByteArray withoutArrivalStamps(const QByteArray& logged)
+{
+    QByteArray out;
+    qsizetype at = 0;
+    for (qsizetype stamp; (stamp = logged.indexOf("\xC0\x09", at)) >= 0;) {
+        const qsizetype end = logged.indexOf('\xC0', stamp + 2);
+        if (end < 0)
+            break;
+        const QByteArray body = logged.mid(stamp + 2, end - stamp - 2);
+        const qsizetype length = body.size() - body.count('\xDB');
+        out += logged.mid(at, stamp + 1 - at);
+        // A stamp's closing FEND opened the frame after it: the kept FEND before it does that now.
+        at = length == 8 ? end + 1 : stamp + 1;
+    }
+    return out + logged.mid(at);
+}
+
 QByteArray telemetryContent(int frameLength)
 {
     QByteArray content(frameLength - 1, '\0');

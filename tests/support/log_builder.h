@@ -19,6 +19,10 @@ void putText(QByteArray& content, int position, QByteArrayView text);
 // A timestamp frame's content: command 9, the text, and a closing line end that the text leaves out.
 QByteArray stampContent(QByteArrayView text);
 
+// A session log as the frames that arrived: the command-9 stamp frames of 8 time bytes that live
+// reception puts before unstamped data frames are taken out again (the FEND before each stays).
+QByteArray withoutArrivalStamps(const QByteArray& logged);
+
 // A ground station's night: telemetry frames of the five layouts in turn, with random payload bytes
 // around the fields, so FEND and FESC escapes occur as often as in real data, and a text stamp
 // before every framesPerStamp-th of them (no stamps with 0). The same bytes for the same arguments.

@@ -46,4 +46,6 @@ TEST(ConnectDialog, OffersOkOnlyWithAHost)
     host->setText(QStringLiteral(" 10.0.0.7 "));
     EXPECT_TRUE(ok->isEnabled());
     EXPECT_EQ(dialog.server().host, "10.0.0.7");
+    host->setText(QStringLiteral("[::1]"));
+    EXPECT_EQ(dialog.server().host, "::1");
 }

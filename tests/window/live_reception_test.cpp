@@ -106,6 +106,30 @@ TEST_F(LiveReception, FramesFromAKissServerShowAsTheyArriveUntilDisconnect)
     EXPECT_EQ(window.selectedChannel(), CounterChannel);
 }
 
+TEST_F(LiveReception, ASessionLogThatCannotBeMadeIsShownOnceAndStaysInTheStatusLine)
+{
+    // A regular file where the session folder should be.
+    QFile inTheWay(dir.filePath(QStringLiteral("sessions")));
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    QTcpSocket* peer = connectToServer();
+    ASSERT_NE(peer, nullptr);
+    const QByteArray all = telemetryLog(6);
+    peer->write(all.left(telemetryLog(3).size()));
+    ASSERT_TRUE(waitForRecords(3));
+    const QString notSaved = livetexts::receiving(serverName, 3, QStringLiteral("the folder could not be created"));
+    EXPECT_TRUE(waitUntil([&] { return window.statusLine() == notSaved; })) << window.statusLine().toStdString();
+    peer->write(all.mid(telemetryLog(3).size()));
+    ASSERT_TRUE(waitForRecords(6));
+    EXPECT_TRUE(waitUntil([&] {
+        return window.statusLine() == livetexts::receiving(serverName, 6, QStringLiteral("the folder could not be created"));
+    })) << window.statusLine().toStdString();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].icon, MessageBox::Warning);
+    EXPECT_EQ(messages->shown[0].text,
+              livetexts::sessionLogFailedAlert(serverName, QStringLiteral("the folder could not be created")));
+    trigger("disconnectAction");
+}
+
 TEST_F(LiveReception, AServerThatIsNotListeningIsTriedAgain)
 {
     const quint16 port = server.serverPort();

@@ -225,12 +225,12 @@ TEST_F(Window, LongPositionTextsStayWhole)
     EXPECT_EQ(statusLineBox()->geometry(), QRect(48, 432, 481, 19));
 }
 
-TEST_F(Window, NoTelemetryGivesAnEmptyChartAndNoFailure)
+TEST_F(Window, NoTelemetryGivesAnEmptyChartAndSaysSo)
 {
     open({writeLog("stamps-only.kss", logbuilder::kissFrame(logbuilder::stampContent("2015-08-19 09:20:00.000 UTC")))});
     EXPECT_EQ(chart()->rowCount(), 0);
     EXPECT_EQ(recordNavigator()->value(), 1);
-    EXPECT_EQ(window.statusLine(), window.session().currentLogPath());
+    EXPECT_EQ(window.statusLine(), window.session().currentLogPath() + QStringLiteral(": no Tuvrak-1 frames found"));
 }
 
 }  // namespace

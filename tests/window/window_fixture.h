@@ -81,6 +81,10 @@ public:
     {
         shown.push_back({caption, text, icon});
     }
+    void showWithoutWaiting(QWidget*, const QString& caption, const QString& text) override
+    {
+        shown.push_back({caption, text, Warning});
+    }
     std::vector<ShownMessage> shown;
 };
 

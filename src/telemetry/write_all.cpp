@@ -1,4 +1,4 @@
-#include "output/write_all.h"
+#include "telemetry/write_all.h"
 
 #include <QIODevice>
 
