@@ -10,7 +10,8 @@
 
 namespace tuvrak {
 
-ImportReport importLogs(const QString& location, const QString& station, qint64 passGapMs, const QStringList& paths)
+ImportReport importLogs(const QString& location, const QString& station, qint64 passGapMs, const QStringList& paths,
+                        const ImportProgress& progress)
 {
     ImportReport report;
     std::mutex reportMutex;  // the writer reports from its own thread
@@ -31,6 +32,17 @@ ImportReport importLogs(const QString& location, const QString& station, qint64 
         Qt::DirectConnection);
     DecodingSession session;
     session.addSink(&writer);
+    if (progress) {
+        QObject::connect(&session, &DecodingSession::progress, &session,
+                         [&](const QString& logPath, qint64 position, qint64 size) {
+                             if (!progress(logPath, position, size))
+                                 session.cancel();
+                         });
+    }
+    QObject::connect(&session, &DecodingSession::finished, &session, [&](const LoadSummary& summary) {
+        report.cancelled = summary.cancelled;
+        report.stoppedAt = summary.stoppedAt;
+    });
     session.startLogs(paths);
     session.runToEnd();
     writer.waitUntilWritten();

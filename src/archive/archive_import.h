@@ -3,15 +3,24 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tuvrak {
 
 struct ImportReport {
     QStringList archived;  // per log: "pass.kss: 1204 frames archived, 37 already there"
     QStringList failures;  // logs that could not be read, batches that could not be written
+    bool cancelled = false;
+    QString stoppedAt;  // the log at which a cancel ended the import
 };
+
+// Hears of the import's progress on the importing thread; returning false cancels it after the
+// current frame (what was decoded so far is still written).
+using ImportProgress = std::function<bool(const QString& logPath, qint64 position, qint64 size)>;
 
 // Imports logs heard by station into the archive at location, decoding them as a load does and
 // writing on the archive's own thread; returns when everything is written or has failed.
-ImportReport importLogs(const QString& location, const QString& station, qint64 passGapMs, const QStringList& paths);
+ImportReport importLogs(const QString& location, const QString& station, qint64 passGapMs, const QStringList& paths,
+                         const ImportProgress& progress = {});
 
 }  // namespace tuvrak

@@ -2,22 +2,13 @@
 
 #include "session/tcp_kiss_source.h"
 #include "window/connect_dialog.h"
-
-#include <QSettings>
-
-#include <memory>
+#include "window/user_settings.h"
 
 namespace tuvrak {
 
 namespace {
 const QString hostKey = QStringLiteral("kissServer/host");
 const QString portKey = QStringLiteral("kissServer/port");
-
-std::unique_ptr<QSettings> userSettings()
-{
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tuvrak"),
-                                       QStringLiteral("tuvrak-decoder"));
-}
 }  // namespace
 
 KissServer rememberedServer(const QSettings& settings)

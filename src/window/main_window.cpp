@@ -12,6 +12,7 @@
 #include "window/dialog_file_chooser.h"
 #include "window/dialog_message_box.h"
 #include "window/dialog_server_chooser.h"
+#include "window/dialog_station_chooser.h"
 #include "window/export_place.h"
 #include "window/info_window.h"
 #include "window/status_panel.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , chooser_(std::make_unique<DialogFileChooser>())
     , serverChooser_(std::make_unique<DialogServerChooser>())
+    , stationChooser_(std::make_unique<DialogStationChooser>())
     , messages_(std::make_unique<DialogMessageBox>())
     , converter_(std::make_unique<ProcessConverterLauncher>(QCoreApplication::applicationDirPath()))
 {
@@ -138,6 +140,9 @@ void MainWindow::buildMenus()
     tlm->setObjectName(QStringLiteral("tlmFileMenu"));
     writeCsvAction_ = command(tlm, windowtext::writeCsvItem(), "writeCsvAction", &MainWindow::writeCsvFile);
     writeTlmAction_ = command(tlm, windowtext::writeTlmItem(), "writeTlmAction", &MainWindow::writeTlmFile);
+    QMenu* archive = menuBar()->addMenu(windowtext::archiveMenu());
+    archive->setObjectName(QStringLiteral("archiveMenu"));
+    importAction_ = command(archive, windowtext::importLogsItem(), "importLogsAction", &MainWindow::importLogs);
     QAction* info = menuBar()->addAction(windowtext::infoItem(), this, &MainWindow::showInfo);
     info->setObjectName(QStringLiteral("infoAction"));
 }
@@ -194,6 +199,11 @@ void MainWindow::setServerChooser(std::unique_ptr<ServerChooser> chooser)
     serverChooser_ = std::move(chooser);
 }
 
+void MainWindow::setStationChooser(std::unique_ptr<StationChooser> chooser)
+{
+    stationChooser_ = std::move(chooser);
+}
+
 void MainWindow::setMessageBox(std::unique_ptr<MessageBox> messages)
 {
     messages_ = std::move(messages);
@@ -206,6 +216,12 @@ void MainWindow::setConverterLauncher(std::unique_ptr<ConverterLauncher> launche
 
 void MainWindow::connectSession()
 {
+    session_.addSink(&receptionArchive_);
+    connect(&receptionArchive_, &ReceptionArchive::behind, this, &MainWindow::setStatusLine);
+    connect(&import_, &BackgroundImport::progress, this, [this](const QString& logPath, int percent) {
+        setStatusLine(windowtext::loadProgress(QDir::toNativeSeparators(logPath), percent));
+    });
+    connect(&import_, &BackgroundImport::finished, this, &MainWindow::showImportEnd);
     connect(&session_, &DecodingSession::streamStarted, this, &MainWindow::showStreamStarted);
     connect(&session_, &DecodingSession::progress, this, &MainWindow::showProgress);
     connect(&session_, &DecodingSession::recordsAdded, this, &MainWindow::showRecordsAdded);
@@ -224,6 +240,10 @@ void MainWindow::applySettings(const Settings& settings)
 {
     imageFolder_ = settings.imageFolder;
     reception_.setSessionLogPlace({settings.sessionFolder, {}});
+    archiveLocation_ = settings.archive;
+    passGapMs_ = qint64(settings.passGapMinutes) * 60'000;
+    station_ = settings.station;
+    receptionArchive_.setArchive(archiveLocation_, station_, passGapMs_);
     screenshotButton_->setVisible(settings.screenshotButtonVisible);
 }
 
@@ -381,6 +401,34 @@ void MainWindow::showLoadEnd(const LoadSummary& summary)
 void MainWindow::cancelLoad()
 {
     session_.cancel();
+    import_.cancel();
+}
+
+// Many logs and the station that received them, decoded and written off the window's thread.
+void MainWindow::importLogs()
+{
+    if (import_.isRunning())
+        return;
+    const FileChoice choice = chooser_->chooseLogFiles(this);
+    if (choice.outcome != FileChoice::Chosen || choice.paths.isEmpty())
+        return;
+    const std::optional<QString> station = stationChooser_->chooseStation(this, station_);
+    if (!station)
+        return;
+    import_.start(archiveLocation_, *station, passGapMs_, choice.paths);
+    importAction_->setEnabled(false);
+    cancelLoadAction_->setVisible(true);
+}
+
+// What each log added, then what failed or where a cancel stopped.
+void MainWindow::showImportEnd(const ImportReport& report)
+{
+    importAction_->setEnabled(true);
+    cancelLoadAction_->setVisible(isLoading());
+    QStringList texts = report.archived + report.failures;
+    if (report.cancelled)
+        texts.append(windowtext::importCancelled(QDir::toNativeSeparators(report.stoppedAt)));
+    setStatusLine(texts.join(QStringLiteral("; ")));
 }
 
 // Commands that would reset or write the table wait for the load to end; the view stays usable.
@@ -389,7 +437,7 @@ void MainWindow::setLoading(bool loading)
     openAction_->setEnabled(!loading);
     writeCsvAction_->setEnabled(!loading);
     writeTlmAction_->setEnabled(!loading);
-    cancelLoadAction_->setVisible(loading);
+    cancelLoadAction_->setVisible(loading || import_.isRunning());
     if (loading)
         setCursor(Qt::WaitCursor);
     else

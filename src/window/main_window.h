@@ -3,6 +3,8 @@
 #include "chart/followed_series.h"
 #include "session/decoding_session.h"
 #include "session/reception_controller.h"
+#include "window/background_import.h"
+#include "window/reception_archive.h"
 #include "window/sorted_path_list.h"
 
 #include <QMainWindow>
@@ -26,6 +28,7 @@ class FileChooser;
 class InfoWindow;
 class MessageBox;
 class ServerChooser;
+class StationChooser;
 class StatusPanel;
 struct Settings;
 
@@ -43,10 +46,12 @@ public:
     // tests answer them without blocking or starting a program.
     void setFileChooser(std::unique_ptr<FileChooser> chooser);
     void setServerChooser(std::unique_ptr<ServerChooser> chooser);
+    void setStationChooser(std::unique_ptr<StationChooser> chooser);
     void setMessageBox(std::unique_ptr<MessageBox> messages);
     void setConverterLauncher(std::unique_ptr<ConverterLauncher> launcher);
 
-    // What conf.ini sets: the image and session folders and whether "S" is shown.
+    // What conf.ini sets: the image and session folders, whether "S" is shown, the archive and the
+    // station that what is received is archived under.
     void applySettings(const Settings& settings);
     QString imageFolder() const { return imageFolder_; }
     // Starts loading the logs as one Open command with this selection would; refused while a load runs.
@@ -59,6 +64,8 @@ public:
     int selectedChannel() const { return selectedChannel_; }
     // Logs are being decoded (not a live reception, which runs until it is ended).
     bool isLoading() const { return reception_.isLoading(); }
+    // Archive > Import logs… runs.
+    bool isImporting() const { return import_.isRunning(); }
 
     // The status line at the bottom of the window.
     void setStatusLine(const QString& text);
@@ -75,6 +82,8 @@ private:
     void followLog();
     void endReception();
     void cancelLoad();
+    void importLogs();
+    void showImportEnd(const ImportReport& report);
     void exitProgram();
     void writeCsvFile();
     void writeTlmFile();
@@ -110,11 +119,17 @@ private:
     DecodingSession session_;
     // Declared after the session it runs on.
     ReceptionController reception_{session_};
+    ReceptionArchive receptionArchive_{reception_};
+    BackgroundImport import_;
+    QString archiveLocation_;
+    qint64 passGapMs_ = 0;
+    QString station_;
     SortedPathList selection_;
     QString imageFolder_;
     int selectedChannel_ = 0;
     std::unique_ptr<FileChooser> chooser_;
     std::unique_ptr<ServerChooser> serverChooser_;
+    std::unique_ptr<StationChooser> stationChooser_;
     std::unique_ptr<MessageBox> messages_;
     std::unique_ptr<ConverterLauncher> converter_;
     QPointer<InfoWindow> info_;
@@ -133,6 +148,7 @@ private:
     QAction* stopFollowingAction_ = nullptr;
     QAction* writeCsvAction_ = nullptr;
     QAction* writeTlmAction_ = nullptr;
+    QAction* importAction_ = nullptr;
 
     // The failures of the load already named in the status line.
     qsizetype shownFailures_ = 0;

@@ -49,6 +49,12 @@ inline QString loadCancelled(const QString& path, int records)
 {
     return QStringLiteral("%1: load cancelled after %2 records").arg(path).arg(records);
 }
+// Logs imported into the archive under a station.
+inline QString archiveMenu() { return QStringLiteral("Archive"); }
+inline QString importLogsItem() { return QStringLiteral("Import logs…"); }
+inline QString importCaption() { return QStringLiteral("Import logs"); }
+inline QString stationQuestion() { return QStringLiteral("Station that received these logs:"); }
+inline QString importCancelled(const QString& path) { return QStringLiteral("%1: import cancelled").arg(path); }
 // Dropped files (or logs named at start) while a load runs.
 inline QString openRefusedWhileLoading()
 {

@@ -1,6 +1,7 @@
 #include "tool_run.h"
 
 #include "live_wait.h"
+#include "socat_server.h"
 #include "log_builder.h"
 
 #include <QDir>
@@ -42,60 +43,6 @@ QByteArray frames(int first, int last)
         bytes += frame(n);
     return bytes;
 }
-
-// True while something listens on the loopback port (without connecting, which would take the
-// one connection a socat server accepts).
-bool isListening(quint16 port)
-{
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray local = QByteArray("0100007F:") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 3 && fields[1] == local && fields[3] == "0A")
-            return true;
-    }
-    return false;
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
-
-// A real KISS server: socat hands what the test writes to its standard input to the one client it accepts,
-// and closes the connection when that input ends.
-class SocatServer {
-public:
-    bool start(quint16 port)
-    {
-        process_.start(QStringLiteral("socat"),
-                       {QStringLiteral("-u"), QStringLiteral("STDIN"),
-                        QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port)});
-        return process_.waitForStarted(5000) && waitUntil([port] { return isListening(port); }, 5000);
-    }
-    // Writes bytes in pieces with a pause after each.
-    void send(const QByteArray& bytes, qsizetype pieceSize = 1 << 20, int pauseMs = 0)
-    {
-        for (qsizetype at = 0; at < bytes.size(); at += pieceSize) {
-            process_.write(bytes.mid(at, pieceSize));
-            process_.waitForBytesWritten(5000);
-            if (pauseMs > 0)
-                QTest::qWait(pauseMs);
-        }
-    }
-    bool close()
-    {
-        process_.closeWriteChannel();
-        return process_.waitForFinished(5000);
-    }
-
-private:
-    QProcess process_;
-};
 
 class LiveExport : public ::testing::Test {
 protected:

@@ -1,0 +1,40 @@
+#include "window/dialog_station_chooser.h"
+
+#include "window/user_settings.h"
+#include "window/window_texts.h"
+
+#include <QInputDialog>
+#include <QSettings>
+
+namespace tuvrak {
+
+namespace {
+const QString stationKey = QStringLiteral("import/station");
+}  // namespace
+
+QString rememberedStation(const QSettings& settings, const QString& ownStation)
+{
+    const QString station = settings.value(stationKey).toString().trimmed();
+    return station.isEmpty() ? ownStation : station;
+}
+
+void rememberStation(QSettings& settings, const QString& station)
+{
+    settings.setValue(stationKey, station);
+}
+
+std::optional<QString> DialogStationChooser::chooseStation(QWidget* parent, const QString& ownStation)
+{
+    const std::unique_ptr<QSettings> settings = userSettings();
+    bool accepted = false;
+    const QString station = QInputDialog::getText(parent, windowtext::importCaption(), windowtext::stationQuestion(),
+                                                  QLineEdit::Normal, rememberedStation(*settings, ownStation),
+                                                  &accepted)
+                                .trimmed();
+    if (!accepted || station.isEmpty())
+        return std::nullopt;
+    rememberStation(*settings, station);
+    return station;
+}
+
+}  // namespace tuvrak

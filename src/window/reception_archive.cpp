@@ -1,0 +1,51 @@
+#include "window/reception_archive.h"
+
+#include "archive/archive_writer.h"
+#include "session/reception_controller.h"
+
+namespace tuvrak {
+
+ReceptionArchive::ReceptionArchive(const ReceptionController& reception, QObject* parent)
+    : QObject(parent)
+    , reception_(reception)
+{
+}
+
+// The writer writes what it was handed before it closes.
+ReceptionArchive::~ReceptionArchive() = default;
+
+void ReceptionArchive::setArchive(const QString& location, const QString& station, qint64 passGapMs)
+{
+    if (archiving_)
+        writer_->streamEnded();
+    archiving_ = false;
+    writer_.reset();
+    if (location.isEmpty())
+        return;
+    writer_ = std::make_unique<ArchiveWriter>(location, station, passGapMs);
+    // Said from the writer's thread, shown on this one.
+    connect(writer_.get(), &ArchiveWriter::failed, this, &ReceptionArchive::behind, Qt::QueuedConnection);
+}
+
+// Decided per stream: the frames a reception has received are still archived after Disconnect.
+void ReceptionArchive::streamStarted(const QString& logPath, bool live)
+{
+    archiving_ = writer_ && reception_.isLiveLoad();
+    if (archiving_)
+        writer_->streamStarted(logPath, live);
+}
+
+void ReceptionArchive::frameDecoded(const DecodedFrame& frame)
+{
+    if (archiving_)
+        writer_->frameDecoded(frame);
+}
+
+void ReceptionArchive::streamEnded()
+{
+    if (archiving_)
+        writer_->streamEnded();
+    archiving_ = false;
+}
+
+}  // namespace tuvrak

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace tuvrak {
+
+// Asks which station heard the logs to import, behind a seam so that tests answer without a modal dialog.
+class StationChooser {
+public:
+    virtual ~StationChooser() = default;
+    // None when the user cancelled; ownStation (conf.ini's STATION) is offered until another was given.
+    virtual std::optional<QString> chooseStation(QWidget* parent, const QString& ownStation) = 0;
+};
+
+}  // namespace tuvrak

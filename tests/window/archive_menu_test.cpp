@@ -1,0 +1,152 @@
+#include "window_fixture.h"
+
+#include "archive/archive_reader.h"
+#include "archive/archive_texts.h"
+#include "live_wait.h"
+#include "settings/settings.h"
+#include "socat_server.h"
+#include "window/station_chooser.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <limits>
+
+using namespace tuvrak;
+
+namespace {
+
+// Answers the station dialog from a queue, keeping what it was offered; an empty queue answers cancel.
+class ScriptedStationChooser : public StationChooser {
+public:
+    std::optional<QString> chooseStation(QWidget*, const QString& ownStation) override
+    {
+        offered.append(ownStation);
+        if (answers.empty())
+            return std::nullopt;
+        const QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::deque<QString> answers;
+    QStringList offered;
+};
+
+// The frames the archive holds under station; -1 while it cannot be read.
+qint64 archivedFrames(const QString& location, const QString& station)
+{
+    if (!QFileInfo::exists(location))
+        return -1;
+    QString error;
+    const std::unique_ptr<ArchiveReader> reader = ArchiveReader::open(location, &error);
+    if (!reader)
+        return -1;
+    return qint64(reader->samples(TimeBase::Reception, 0, std::numeric_limits<qint64>::max(), station).size());
+}
+
+// A window that archives into a SQLite file of the test's folder under the station "OK1TUV".
+class ArchiveMenu : public WindowFixture {
+protected:
+    ArchiveMenu()
+    {
+        Settings settings{dir.path(), true, dir.filePath(QStringLiteral("sessions"))};
+        settings.archive = archive;
+        settings.station = QStringLiteral("OK1TUV");
+        window.applySettings(settings);
+        auto scriptedServers = std::make_unique<ScriptedServerChooser>();
+        servers = scriptedServers.get();
+        window.setServerChooser(std::move(scriptedServers));
+        auto scriptedStations = std::make_unique<ScriptedStationChooser>();
+        stations = scriptedStations.get();
+        window.setStationChooser(std::move(scriptedStations));
+    }
+
+    // Archive > Import logs… answered with paths and station; returns when the import has ended.
+    void import(const QStringList& paths, const QString& station)
+    {
+        chooser->answers.push_back({FileChoice::Chosen, paths});
+        stations->answers.push_back(station);
+        trigger("importLogsAction");
+        EXPECT_TRUE(window.isImporting());
+        EXPECT_TRUE(waitUntil([this] { return !window.isImporting(); }, 20000));
+    }
+
+    // Connects to a socat server on the loopback that sends bytes, and waits for their records.
+    void receive(SocatServer& server, const QByteArray& bytes, int records)
+    {
+        const quint16 port = freePort();
+        ASSERT_TRUE(server.start(port));
+        servers->answers.push_back({QStringLiteral("127.0.0.1"), port});
+        trigger("connectAction");
+        server.send(bytes);
+        ASSERT_TRUE(waitUntil([&] { return window.session().table().recordCount() == records; }, 10000));
+    }
+
+    static void SetUpTestSuite()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+            GTEST_SKIP() << "socat is not installed (scripts/setup installs it)";
+    }
+
+    const QString archive = dir.filePath(QStringLiteral("archive.sqlite"));
+    ScriptedServerChooser* servers = nullptr;
+    ScriptedStationChooser* stations = nullptr;
+};
+
+TEST_F(ArchiveMenu, WhatAKissServerSendsIsArchivedUnderTheStation)
+{
+    SocatServer server;
+    receive(server, telemetryLog(8), 8);
+    // Archived while the connection is open, within the writer's second.
+    EXPECT_TRUE(waitUntil([&] { return archivedFrames(archive, QStringLiteral("OK1TUV")) == 8; }, 10000));
+    trigger("disconnectAction");
+    server.close();
+    EXPECT_EQ(archivedFrames(archive, QStringLiteral("other")), 0);
+}
+
+TEST_F(ArchiveMenu, AnArchiveThatCannotBeOpenedIsNamedWhileReceptionGoesOn)
+{
+    const QString unreachable = dir.filePath(QStringLiteral("missing/folder/archive.sqlite"));
+    Settings settings{dir.path(), true, dir.filePath(QStringLiteral("sessions"))};
+    settings.archive = unreachable;
+    window.applySettings(settings);
+    SocatServer server;
+    receive(server, telemetryLog(8), 8);
+    EXPECT_TRUE(waitUntil([&] { return window.statusLine().contains(unreachable); }, 10000))
+        << window.statusLine().toStdString();
+    // The session log keeps every byte for a later import.
+    trigger("disconnectAction");
+    server.close();
+    const QStringList logs = QDir(dir.filePath(QStringLiteral("sessions"))).entryList(QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("sessions/") + logs.front())).size(), telemetryLog(8).size());
+}
+
+TEST_F(ArchiveMenu, OpenOnlyShowsALog)
+{
+    open({writeLog(QStringLiteral("pass.kss"), telemetryLog(5))});
+    EXPECT_EQ(window.session().table().recordCount(), 5);
+    EXPECT_FALSE(QFileInfo::exists(archive));
+}
+
+TEST_F(ArchiveMenu, ImportLogsArchivesUnderTheChosenStationAndSaysWhatWasAdded)
+{
+    const QString a = writeLog(QStringLiteral("a.kss"), telemetryLog(5));
+    const QString b = writeLog(QStringLiteral("b.kss"), telemetryLog(7));
+    import({a}, QStringLiteral("OK1TUV"));
+    EXPECT_EQ(window.statusLine(), archivetexts::archived(QStringLiteral("a.kss"), 5, 0));
+    // The same frames heard by another station are its receptions; a log again adds nothing.
+    import({b, a}, QStringLiteral("DL2ABC"));
+    EXPECT_EQ(window.statusLine(), archivetexts::archived(QStringLiteral("a.kss"), 5, 0) + QStringLiteral("; ")
+                                       + archivetexts::archived(QStringLiteral("b.kss"), 7, 0));
+    import({a}, QStringLiteral("DL2ABC"));
+    EXPECT_EQ(window.statusLine(), archivetexts::archived(QStringLiteral("a.kss"), 0, 5));
+    EXPECT_EQ(archivedFrames(archive, QStringLiteral("OK1TUV")), 5);
+    EXPECT_EQ(archivedFrames(archive, QStringLiteral("DL2ABC")), 7);
+    // The dialog offers conf.ini's station; remembering the last one given is the dialog's own.
+    EXPECT_EQ(stations->offered, QStringList(3, QStringLiteral("OK1TUV")));
+    EXPECT_EQ(window.session().table().recordCount(), 0);
+}
+
+}  // namespace
