@@ -110,6 +110,8 @@ void ArchiveWriter::writeJobs()
             stream.added += result.added;
             stream.alreadyThere += result.alreadyThere;
             error = result.error.isEmpty() ? QString() : archivetexts::writeFailed(location_, result.error.trimmed());
+            if (result.error.isEmpty() && !lastFailure.isEmpty())
+                emit resumed();
             // The next batch opens the archive afresh: a server that went away may be back.
             if (!error.isEmpty()) {
                 store.reset();

@@ -38,6 +38,8 @@ signals:
     void streamArchived(const QString& logPath, qint64 added, qint64 alreadyThere);
     // A batch could not be written; the text says why.
     void failed(const QString& message);
+    // A batch was written after one that failed: the archive can be reached again.
+    void resumed();
 
 private:
     struct Job {

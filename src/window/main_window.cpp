@@ -217,7 +217,8 @@ void MainWindow::setConverterLauncher(std::unique_ptr<ConverterLauncher> launche
 void MainWindow::connectSession()
 {
     session_.addSink(&receptionArchive_);
-    connect(&receptionArchive_, &ReceptionArchive::behind, this, &MainWindow::setStatusLine);
+    connect(&receptionArchive_, &ReceptionArchive::behind, this, &MainWindow::showArchiveBehind);
+    connect(&receptionArchive_, &ReceptionArchive::caughtUp, this, &MainWindow::importMissed);
     connect(&import_, &BackgroundImport::progress, this, [this](const QString& logPath, int percent) {
         setStatusLine(windowtext::loadProgress(QDir::toNativeSeparators(logPath), percent));
     });
@@ -230,7 +231,9 @@ void MainWindow::connectSession()
     connect(&session_, &DecodingSession::finished, this, &MainWindow::showLoadEnd);
     connect(&reception_, &ReceptionController::started, this, &MainWindow::showNewLoad);
     connect(&reception_, &ReceptionController::modeChanged, this, &MainWindow::showMode);
-    connect(&reception_, &ReceptionController::statusText, this, &MainWindow::setStatusLine);
+    connect(&reception_, &ReceptionController::statusText, this, [this](const QString& text) {
+        setStatusLine(archiveBehind_.isEmpty() ? text : text + QStringLiteral(" \u2014 ") + archiveBehind_);
+    });
     connect(&reception_, &ReceptionController::alert, this, [this](const QString& text) {
         messages_->showWithoutWaiting(this, outputtexts::programTitle(), text);
     });
@@ -415,9 +418,29 @@ void MainWindow::importLogs()
     const std::optional<QString> station = stationChooser_->chooseStation(this, station_);
     if (!station)
         return;
-    import_.start(archiveLocation_, *station, passGapMs_, choice.paths);
+    startImport(*station, choice.paths);
+}
+
+void MainWindow::startImport(const QString& station, const QStringList& logPaths)
+{
+    if (!import_.start(archiveLocation_, station, passGapMs_, logPaths))
+        return;
     importAction_->setEnabled(false);
     cancelLoadAction_->setVisible(true);
+}
+
+void MainWindow::showArchiveBehind(const QString& message)
+{
+    archiveBehind_ = message;
+    setStatusLine(message);
+}
+
+// The archive is back: the logs it missed are imported; what it holds already is not added again.
+void MainWindow::importMissed(const QStringList& logPaths)
+{
+    archiveBehind_.clear();
+    if (!logPaths.isEmpty())
+        startImport(station_, logPaths);
 }
 
 // What each log added, then what failed or where a cancel stopped.

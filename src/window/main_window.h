@@ -83,7 +83,11 @@ private:
     void endReception();
     void cancelLoad();
     void importLogs();
+    // Refused while an import runs.
+    void startImport(const QString& station, const QStringList& logPaths);
     void showImportEnd(const ImportReport& report);
+    void showArchiveBehind(const QString& message);
+    void importMissed(const QStringList& logPaths);
     void exitProgram();
     void writeCsvFile();
     void writeTlmFile();
@@ -124,6 +128,8 @@ private:
     QString archiveLocation_;
     qint64 passGapMs_ = 0;
     QString station_;
+    // Why the archive cannot be written, said beside the reception's texts until it can again.
+    QString archiveBehind_;
     SortedPathList selection_;
     QString imageFolder_;
     int selectedChannel_ = 0;

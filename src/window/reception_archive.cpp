@@ -3,6 +3,8 @@
 #include "archive/archive_writer.h"
 #include "session/reception_controller.h"
 
+#include <utility>
+
 namespace tuvrak {
 
 ReceptionArchive::ReceptionArchive(const ReceptionController& reception, QObject* parent)
@@ -24,15 +26,35 @@ void ReceptionArchive::setArchive(const QString& location, const QString& statio
         return;
     writer_ = std::make_unique<ArchiveWriter>(location, station, passGapMs);
     // Said from the writer's thread, shown on this one.
-    connect(writer_.get(), &ArchiveWriter::failed, this, &ReceptionArchive::behind, Qt::QueuedConnection);
+    connect(writer_.get(), &ArchiveWriter::failed, this, &ReceptionArchive::fallBehind, Qt::QueuedConnection);
+    connect(writer_.get(), &ArchiveWriter::resumed, this, &ReceptionArchive::catchUp, Qt::QueuedConnection);
+}
+
+void ReceptionArchive::fallBehind(const QString& message)
+{
+    behind_ = true;
+    if (!stream_.isEmpty() && !missed_.contains(stream_))
+        missed_.append(stream_);
+    emit behind(message);
+}
+
+void ReceptionArchive::catchUp()
+{
+    if (!std::exchange(behind_, false))
+        return;
+    emit caughtUp(std::exchange(missed_, {}));
 }
 
 // Decided per stream: the frames a reception has received are still archived after Disconnect.
 void ReceptionArchive::streamStarted(const QString& logPath, bool live)
 {
     archiving_ = writer_ && reception_.isLiveLoad();
-    if (archiving_)
-        writer_->streamStarted(logPath, live);
+    if (!archiving_)
+        return;
+    writer_->streamStarted(logPath, live);
+    stream_ = logPath;
+    if (behind_ && !missed_.contains(logPath))
+        missed_.append(logPath);
 }
 
 void ReceptionArchive::frameDecoded(const DecodedFrame& frame)

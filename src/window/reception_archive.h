@@ -3,6 +3,7 @@
 #include "frames/frame_sink.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
 
@@ -13,7 +14,8 @@ class ReceptionController;
 
 // What this station receives goes into the archive as it is decoded: the streams of a connection or
 // a followed log reach the archive's writer, those of logs opened to be looked at do not (they may
-// be another station's).
+// be another station's). When the archive falls behind, the logs of the streams it missed are named
+// once it can be written again, for an import to add what is missing.
 class ReceptionArchive : public QObject, public FrameSink {
     Q_OBJECT
 
@@ -31,11 +33,19 @@ public:
 signals:
     // The writer's message when the archive cannot be written; reception goes on.
     void behind(const QString& message);
+    // The archive can be written again; the logs received while it could not be.
+    void caughtUp(const QStringList& logPaths);
 
 private:
+    void fallBehind(const QString& message);
+    void catchUp();
+
     const ReceptionController& reception_;
     std::unique_ptr<ArchiveWriter> writer_;
     bool archiving_ = false;  // the stream that runs is archived
+    QString stream_;          // the log of the stream archived last
+    bool behind_ = false;
+    QStringList missed_;      // the logs of the streams archived while behind
 };
 
 }  // namespace tuvrak

@@ -3,10 +3,12 @@
 #include "archive/archive_reader.h"
 #include "archive/archive_texts.h"
 #include "live_wait.h"
+#include "session/live_texts.h"
 #include "settings/settings.h"
 #include "socat_server.h"
 #include "window/station_chooser.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -75,7 +77,7 @@ protected:
     // Connects to a socat server on the loopback that sends bytes, and waits for their records.
     void receive(SocatServer& server, const QByteArray& bytes, int records)
     {
-        const quint16 port = freePort();
+        port = freePort();
         ASSERT_TRUE(server.start(port));
         servers->answers.push_back({QStringLiteral("127.0.0.1"), port});
         trigger("connectAction");
@@ -91,6 +93,7 @@ protected:
 
     const QString archive = dir.filePath(QStringLiteral("archive.sqlite"));
     ScriptedServerChooser* servers = nullptr;
+    quint16 port = 0;
     ScriptedStationChooser* stations = nullptr;
 };
 
@@ -121,6 +124,34 @@ TEST_F(ArchiveMenu, AnArchiveThatCannotBeOpenedIsNamedWhileReceptionGoesOn)
     const QStringList logs = QDir(dir.filePath(QStringLiteral("sessions"))).entryList(QDir::Files);
     ASSERT_EQ(logs.size(), 1);
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("sessions/") + logs.front())).size(), telemetryLog(8).size());
+}
+
+TEST_F(ArchiveMenu, WhatTheArchiveMissedIsImportedOnceItIsBack)
+{
+    const QString later = dir.filePath(QStringLiteral("later/archive.sqlite"));
+    Settings settings{dir.path(), true, dir.filePath(QStringLiteral("sessions"))};
+    settings.archive = later;
+    settings.station = QStringLiteral("OK1TUV");
+    window.applySettings(settings);
+    SocatServer server;
+    const QByteArray log = telemetryLog(8);
+    const qsizetype five = telemetryLog(5).size();
+    receive(server, log.left(five), 5);
+    ASSERT_TRUE(waitUntil([&] { return window.statusLine().contains(later); }, 10000));
+    // Reception goes on and says so beside its count.
+    server.send(log.mid(five, telemetryLog(6).size() - five));
+    ASSERT_TRUE(waitUntil([&] { return window.session().table().recordCount() == 6; }));
+    EXPECT_TRUE(waitUntil([&] { return window.statusLine().startsWith(livetexts::receiving(
+                                           livetexts::hostPort(QStringLiteral("127.0.0.1"), port), 6)); }));
+    EXPECT_TRUE(window.statusLine().contains(later)) << window.statusLine().toStdString();
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("later")));
+    server.send(log.mid(telemetryLog(6).size()));
+    EXPECT_TRUE(waitUntil([&] { return archivedFrames(later, QStringLiteral("OK1TUV")) == 8; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !window.isImporting(); }));
+    trigger("disconnectAction");
+    server.close();
+    EXPECT_EQ(archivedFrames(later, QStringLiteral("OK1TUV")), 8);
 }
 
 TEST_F(ArchiveMenu, OpenOnlyShowsALog)
