@@ -1,7 +1,7 @@
 # The Debian package, made from the build tree with `cpack -G DEB`: the three programs, the menu
-# entry, the icon and the .kss file type under /usr. The desktop, MIME and icon databases are
-# brought up to date by the file triggers that desktop-file-utils, shared-mime-info and
-# hicolor-icon-theme hold on those folders, so the package needs no maintainer scripts.
+# entry, the icon, the .kss file type and the sample passes under /usr. The desktop, MIME and icon
+# databases are brought up to date by the file triggers that desktop-file-utils, shared-mime-info
+# and hicolor-icon-theme hold on those folders, so the package needs no maintainer scripts.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tuvrak-decoder)
 set(CPACK_PACKAGE_CONTACT "Tuvrak-1 Telemetry Decoder maintainers <maintainers@tuvrak.invalid>")

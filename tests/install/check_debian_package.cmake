@@ -16,13 +16,15 @@ foreach(file IN ITEMS
         ./usr/bin/tuvrak-decoder ./usr/bin/tuvrak-export ./usr/bin/nconvert
         ./usr/share/applications/tuvrak-decoder.desktop
         ./usr/share/icons/hicolor/scalable/apps/tuvrak-decoder.svg
-        ./usr/share/mime/packages/tuvrak-kss.xml)
+        ./usr/share/mime/packages/tuvrak-kss.xml
+        ./usr/share/tuvrak-decoder/samples/north/2015-08-19_0948.kss
+        ./usr/share/tuvrak-decoder/samples/south/2015-08-19_1123.kss)
   if(NOT contents MATCHES " ${file}\n")
     message(FATAL_ERROR "missing from the package: ${file}\n${contents}")
   endif()
 endforeach()
 if(contents MATCHES " \\./usr/(lib|include)/")
-  message(FATAL_ERROR "the package holds more than the programs and the desktop files:\n${contents}")
+  message(FATAL_ERROR "the package holds more than the programs, the desktop files and the samples:\n${contents}")
 endif()
 
 function(expect_field name pattern)

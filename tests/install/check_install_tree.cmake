@@ -9,7 +9,9 @@ foreach(file IN ITEMS
         bin/tuvrak-decoder bin/tuvrak-export bin/nconvert
         share/applications/tuvrak-decoder.desktop
         share/icons/hicolor/scalable/apps/tuvrak-decoder.svg
-        share/mime/packages/tuvrak-kss.xml)
+        share/mime/packages/tuvrak-kss.xml
+        share/tuvrak-decoder/samples/north/2015-08-19_0948.kss
+        share/tuvrak-decoder/samples/south/2015-08-19_1123.kss)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "missing from the install tree: ${file}")
   endif()
