@@ -39,9 +39,11 @@ public:
     // A new log begins: fresh escape state and no stamp yet.
     void startStream()
     {
-        assembler_.reset();
+        assembler_.startStream();
         layouts_.forgetStamp();
     }
+    // Every telemetry frame is also reported to sink (not owned); nullptr for none.
+    void setSink(FrameSink* sink) { layouts_.setSink(sink); }
 
 private:
     KissAssembler assembler_;

@@ -2,6 +2,8 @@
 
 #include "frames/binary_stamp.h"
 #include "frames/field_readers.h"
+#include "frames/frame_sink.h"
+#include "frames/stamp_time.h"
 #include "frames/status_display.h"
 #include "telemetry/byte_text.h"
 #include "telemetry/record_table.h"
@@ -19,6 +21,7 @@ constexpr quint8 TelemetryCommand = 0;
 constexpr int MarkerPosition = 18;  // first byte of the information field, 0xC0 in telemetry
 constexpr int StampLead = 25;       // characters shown before "UTC"
 constexpr qint64 LongLayoutAbove = 51;
+constexpr qint64 UnreadStampMs = -2;
 }  // namespace
 
 // Field positions of one layout; 0 means the layout has no such field.
@@ -40,6 +43,36 @@ constexpr std::array<FrameLayout, 5> layouts = {{
     {0, 45, 50, 53, 56, 25, 19},
 }};
 
+namespace {
+const FrameLayout* layoutFor(qint64 frameLength)
+{
+    for (const FrameLayout& layout : layouts) {
+        if (layout.length == frameLength || (layout.length == 0 && frameLength > LongLayoutAbove))
+            return &layout;
+    }
+    return nullptr;
+}
+
+// A field counts only when it lies wholly inside the frame's content; the long layout can reach
+// past the closing FEND of a short frame.
+bool inside(qint64 frameLength, int first, int size)
+{
+    return first > 0 && first + size - 1 < frameLength;
+}
+}  // namespace
+
+LayoutFields layoutFields(qint64 frameLength)
+{
+    LayoutFields fields;
+    if (const FrameLayout* layout = layoutFor(frameLength)) {
+        fields.channels = {inside(frameLength, layout->time, 4), inside(frameLength, layout->voltage, 2),
+                           inside(frameLength, layout->temperature, 2), inside(frameLength, layout->counter, 1)};
+        if (inside(frameLength, layout->message, layout->messageLength))
+            fields.messageLength = layout->messageLength;
+    }
+    return fields;
+}
+
 FrameLayouts::FrameLayouts(RecordTable& table, StatusDisplay& display)
     : table_(table)
     , display_(display)
@@ -55,6 +88,7 @@ void FrameLayouts::forgetStamp()
 {
     lastStampLength_ = 0;
     lastStampId_ = 0;
+    lastStampMs_ = -1;
 }
 
 void FrameLayouts::handleFrame(const KissFrame& frame)
@@ -68,12 +102,8 @@ void FrameLayouts::handleFrame(const KissFrame& frame)
     }
     if (frame.at(1) != TelemetryCommand || length <= MarkerPosition || frame.at(MarkerPosition) != FEND)
         return;
-    for (const FrameLayout& layout : layouts) {
-        if (layout.length == length || (layout.length == 0 && length > LongLayoutAbove)) {
-            decode(frame, layout);
-            return;
-        }
-    }
+    if (const FrameLayout* layout = layoutFor(length))
+        decode(frame, *layout);
 }
 
 void FrameLayouts::handleStamp(const KissFrame& frame)
@@ -98,6 +128,7 @@ void FrameLayouts::setLastStamp(QByteArrayView text)
     std::copy_n(text.data(), text.size(), lastStamp_.data());
     lastStampLength_ = static_cast<int>(text.size());
     lastStampId_ = 0;
+    lastStampMs_ = UnreadStampMs;
     if (utc >= StampLead)
         display_.showStamp(text.sliced(utc - StampLead));
 }
@@ -112,9 +143,7 @@ StampId FrameLayouts::currentStamp()
 void FrameLayouts::decode(const KissFrame& frame, const FrameLayout& layout)
 {
     TelemetryRecord& record = table_.append(currentStamp());
-    // A field counts only when it lies wholly inside the frame's content; the long layout can
-    // reach past the closing FEND of a short frame.
-    const auto inside = [&](int first, int size) { return first > 0 && first + size - 1 < frame.frameLength; };
+    const auto inside = [&](int first, int size) { return tuvrak::inside(frame.frameLength, first, size); };
     auto& value = record.channelValue;
 
     if (inside(layout.time, 4)) {
@@ -139,6 +168,16 @@ void FrameLayouts::decode(const KissFrame& frame, const FrameLayout& layout)
         record.messageLength = static_cast<quint8>(layout.messageLength);
         display_.showMessage(QByteArrayView(record.message.data(), layout.messageLength));
     }
+    if (sink_)
+        report(frame);
+}
+
+void FrameLayouts::report(const KissFrame& frame)
+{
+    if (lastStampMs_ == UnreadStampMs)
+        lastStampMs_ = stampTimeMs(QByteArrayView(lastStamp_.data(), lastStampLength_));
+    sink_->frameDecoded(DecodedFrame{frame.bytes(2, frame.storedContentLength() - 1), frame.frameLength, frame.offset,
+                                     table_.recordCount(), lastStampMs_});
 }
 
 }  // namespace tuvrak

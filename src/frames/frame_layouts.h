@@ -10,6 +10,15 @@
 
 namespace tuvrak {
 
+class FrameSink;
+
+// The fields a telemetry frame of a length value carries wholly inside its content.
+struct LayoutFields {
+    std::array<bool, ChannelCount> channels{};
+    int messageLength = 0;  // 0: no message
+};
+LayoutFields layoutFields(qint64 frameLength);
+
 class RecordTable;
 class StatusDisplay;
 struct FrameLayout;
@@ -25,12 +34,15 @@ public:
     QString lastStampText() const;
     // A new log begins: its records carry no stamp until it brings one.
     void forgetStamp();
+    // Also reports every telemetry frame to sink (not owned); nullptr for none.
+    void setSink(FrameSink* sink) { sink_ = sink; }
 
 private:
     void handleStamp(const KissFrame& frame);
     void setLastStamp(QByteArrayView text);
     void decode(const KissFrame& frame, const FrameLayout& layout);
     StampId currentStamp();
+    void report(const KissFrame& frame);
 
     RecordTable& table_;
     StatusDisplay& display_;
@@ -38,6 +50,8 @@ private:
     std::array<quint8, FrameBufferSize> lastStamp_{};
     int lastStampLength_ = 0;
     StampId lastStampId_ = 0;
+    FrameSink* sink_ = nullptr;
+    qint64 lastStampMs_ = -1;  // read from the text only once a sink needs it
 };
 
 }  // namespace tuvrak

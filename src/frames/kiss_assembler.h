@@ -23,12 +23,18 @@ public:
     qsizetype feed(QByteArrayView bytes, OnFrame&& onFrame);
 
     // Forgets a frame in progress and an armed escape: bytes up to the next FEND are discarded,
-    // as at the start of a stream.
+    // as at the start of a stream. The stream's byte count goes on.
     void reset()
     {
         length_ = 0;
         inFrame_ = false;
         escaped_ = false;
+    }
+    // A new stream: as reset(), and offsets count from its first byte again.
+    void startStream()
+    {
+        reset();
+        streamOffset_ = 0;
     }
 
 private:
@@ -64,19 +70,21 @@ private:
             from = fesc + 1;
         }
     }
-    KissFrame takeBufferedFrame()
+    KissFrame takeBufferedFrame(qint64 offset)
     {
         const qint64 frameLength = length_ + 1;
         if (frameLength <= FrameBufferSize)
             buffer_[static_cast<size_t>(frameLength - 1)] = FEND;
         length_ = 0;
-        return {buffer_.data(), frameLength};
+        return {buffer_.data(), frameLength, offset};
     }
 
     std::array<quint8, FrameBufferSize> buffer_;  // positions 1 to FrameBufferSize of the frame in progress
     qint64 length_ = 0;                           // positions received, stored or not
     bool inFrame_ = false;
     bool escaped_ = false;
+    qint64 streamOffset_ = 0;   // bytes of the stream fed before the current feed
+    qint64 openingOffset_ = 0;  // stream offset of the last FEND seen: the frame in progress opened there
 };
 
 template <typename OnFrame>
@@ -86,11 +94,17 @@ qsizetype KissAssembler::feed(QByteArrayView bytes, OnFrame&& onFrame)
         return 0;  // its data may be null, which memchr and memcpy must not see
     const auto* const begin = reinterpret_cast<const quint8*>(bytes.data());
     const auto* const end = begin + bytes.size();
+    const qint64 base = streamOffset_;
+    const auto consumed = [&](const quint8* upTo) {
+        streamOffset_ = base + (upTo - begin);
+        return upTo - begin;
+    };
     const quint8* next = begin;
     if (!inFrame_) {
         next = find(next, end, FEND);
         if (next == end)
-            return bytes.size();
+            return consumed(end);
+        openingOffset_ = base + (next - begin);
         ++next;
         inFrame_ = true;
     }
@@ -101,8 +115,10 @@ qsizetype KissAssembler::feed(QByteArrayView bytes, OnFrame&& onFrame)
             const quint8* const fesc = find(run, fend, FESC);
             if (fesc == fend && fend != end) {
                 next = fend + 1;
-                if (fend != run && !onFrame(KissFrame{run, fend - run + 1}))
-                    return next - begin;
+                const qint64 opening = openingOffset_;
+                openingOffset_ = base + (fend - begin);
+                if (fend != run && !onFrame(KissFrame{run, fend - run + 1, opening}))
+                    return consumed(next);
                 continue;
             }
             appendPlain(run, fesc - run);
@@ -110,11 +126,13 @@ qsizetype KissAssembler::feed(QByteArrayView bytes, OnFrame&& onFrame)
         }
         appendEscaped(run, fend);
         if (fend == end)
-            return bytes.size();
+            return consumed(end);
         next = fend + 1;
         escaped_ = false;
-        if (length_ > 0 && !onFrame(takeBufferedFrame()))
-            return next - begin;
+        const qint64 opening = openingOffset_;
+        openingOffset_ = base + (fend - begin);
+        if (length_ > 0 && !onFrame(takeBufferedFrame(opening)))
+            return consumed(next);
     }
 }
 

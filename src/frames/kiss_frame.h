@@ -20,6 +20,7 @@ inline constexpr int FrameBufferSize = 512;
 struct KissFrame {
     const quint8* positions = nullptr;  // position 1
     qint64 frameLength = 0;
+    qint64 offset = 0;  // of the frame's opening FEND in its stream
 
     quint8 at(int position) const { return positions[position - 1]; }
     // Number of content positions that can be read.

@@ -29,6 +29,8 @@ public:
     virtual qint64 size() const { return -1; }
     // The log file that holds the bytes (the log itself, or a live source's session log).
     virtual QString logPath() const = 0;
+    // True for what this station receives now (a connection, a followed log), false for a finished log.
+    virtual bool isLive() const { return false; }
 
 signals:
     // More bytes can be read, or atEnd() has become true.

@@ -25,6 +25,7 @@ DecodingSession::DecodingSession(QObject* parent)
 
 void DecodingSession::start(std::vector<std::unique_ptr<ByteSource>> sources)
 {
+    endStream();
     sources_ = std::move(sources);
     for (const auto& source : sources_)
         connectSource(source.get());
@@ -49,6 +50,12 @@ void DecodingSession::startLogs(const QStringList& paths)
     for (const QString& path : sortedLogPaths(paths))
         sources.push_back(std::make_unique<FileSource>(path));
     start(std::move(sources));
+}
+
+void DecodingSession::addSink(FrameSink* sink)
+{
+    sinks_.add(sink);
+    decoder_.setSink(&sinks_);
 }
 
 void DecodingSession::cancel()
@@ -134,7 +141,7 @@ bool DecodingSession::step()
     // do (so replaying the logs gives the same records), and the exports follow the newest log.
     if (source->logPath() != currentLogPath_) {
         currentLogPath_ = source->logPath();
-        decoder_.startStream();
+        beginStream(source);
     }
     decoder_.feed(QByteArrayView(block_.constData(), got), [this] { return endRequested_; });
     if (progressClock_.elapsed() >= ProgressIntervalMs) {
@@ -151,9 +158,24 @@ void DecodingSession::openNext()
     inSource_ = true;
     currentLogPath_ = source->logPath();
     emit sourceStarted(currentLogPath_);
-    decoder_.startStream();
+    beginStream(source);
     if (!source->open())
         fail(source, source->errorString());
+}
+
+void DecodingSession::beginStream(ByteSource* source)
+{
+    decoder_.startStream();
+    endStream();
+    sinks_.streamStarted(source->logPath(), source->isLive());
+    streamOpen_ = true;
+}
+
+void DecodingSession::endStream()
+{
+    if (streamOpen_)
+        sinks_.streamEnded();
+    streamOpen_ = false;
 }
 
 void DecodingSession::fail(ByteSource* source, const QString& reason)
@@ -165,6 +187,7 @@ void DecodingSession::fail(ByteSource* source, const QString& reason)
 void DecodingSession::endSource()
 {
     inSource_ = false;
+    endStream();
     reportRecords(true);
     emit sourceFinished(sources_[next_ - 1]->logPath());
 }
@@ -228,7 +251,7 @@ void DecodingSession::connectSource(ByteSource* source)
             return;
         table_.reset();
         panel_.clear();
-        decoder_.startStream();
+        beginStream(source);
         emit notice(reason);
         reportRecords(true);
     });

@@ -2,6 +2,7 @@
 
 #include "session/byte_source.h"
 #include "frames/frame_decoder.h"
+#include "frames/frame_sinks.h"
 #include "frames/status_panel_state.h"
 #include "telemetry/record_table.h"
 
@@ -37,6 +38,8 @@ public:
     void start(std::vector<std::unique_ptr<ByteSource>> sources);
     // The logs in sortedLogPaths() order, one FileSource each.
     void startLogs(const QStringList& paths);
+    // Also hands every telemetry frame to sink (not owned), on this session's thread.
+    void addSink(FrameSink* sink);
     // Stops after the current frame; the records stay; finished() says cancelled.
     void cancel();
     // Ends a live load now; the records of complete frames stay.
@@ -69,6 +72,9 @@ private:
     // Decodes one block of the current source or moves to the next; true when the source waits.
     bool step();
     void openNext();
+    // The decoder starts afresh on the source's log; the sinks hear of it.
+    void beginStream(ByteSource* source);
+    void endStream();
     void fail(ByteSource* source, const QString& reason);
     void endSource();
     void finish(bool cancelled, const QString& stoppedAt);
@@ -85,6 +91,8 @@ private:
     size_t next_ = 0;        // index of the source to open next
     bool inSource_ = false;  // sources_[next_ - 1] is being decoded
     QString currentLogPath_;
+    FrameSinks sinks_;
+    bool streamOpen_ = false;  // the sinks heard streamStarted and not yet streamEnded
     QByteArray block_;
     QTimer sliceTimer_;
     QElapsedTimer progressClock_;

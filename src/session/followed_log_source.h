@@ -30,6 +30,7 @@ public:
     QString errorString() const override { return error_; }
     qint64 position() const override { return position_; }
     qint64 size() const override { return size_; }
+    bool isLive() const override { return true; }
     QString logPath() const override { return path_; }
 
 private:

@@ -35,6 +35,7 @@ public:
     bool atEnd() const override;
     QString errorString() const override { return error_; }
     qint64 position() const override { return position_; }
+    bool isLive() const override { return true; }
     QString logPath() const override { return logPath_; }
 
 private:

@@ -115,3 +115,40 @@ TEST(KissAssembler, StopsWhenHandlerSaysSo)
     EXPECT_EQ(used, 5);
 }
 }  // namespace
+
+namespace {
+std::vector<qint64> openingOffsets(KissAssembler& assembler, const Bytes& stream, size_t piece)
+{
+    std::vector<qint64> offsets;
+    for (size_t at = 0; at < stream.size(); at += piece) {
+        const size_t size = std::min(piece, stream.size() - at);
+        assembler.feed(QByteArrayView(stream.data() + at, qsizetype(size)), [&](const KissFrame& f) {
+            offsets.push_back(f.offset);
+            return true;
+        });
+    }
+    return offsets;
+}
+}  // namespace
+
+// Junk before the first FEND, a run of FENDs, an escaped frame and a plain one: each frame's
+// offset is that of the FEND right before its first byte, however the stream is cut.
+TEST(KissAssemblerOffsets, NameTheOpeningFendInTheStream)
+{
+    const Bytes stream = {0x11, 0x22, 0xC0, 0x00, 0x01, 0xC0, 0xC0, 0xC0, 0x00, 0xDB, 0xDC, 0x02, 0xC0, 0x00, 0x03, 0xC0};
+    for (size_t piece = 1; piece <= stream.size(); ++piece) {
+        KissAssembler assembler;
+        EXPECT_EQ(openingOffsets(assembler, stream, piece), (std::vector<qint64>{2, 7, 12})) << "pieces of " << piece;
+    }
+}
+
+TEST(KissAssemblerOffsets, BreakOffKeepsCountingAndANewStreamStartsAtZero)
+{
+    const Bytes stream = {0xC0, 0x00, 0x01, 0xC0};
+    KissAssembler assembler;
+    openingOffsets(assembler, {0xC0, 0x00, 0x05}, 3);
+    assembler.reset();
+    EXPECT_EQ(openingOffsets(assembler, stream, 4), (std::vector<qint64>{3}));
+    assembler.startStream();
+    EXPECT_EQ(openingOffsets(assembler, stream, 4), (std::vector<qint64>{0}));
+}

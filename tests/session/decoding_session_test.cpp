@@ -1,9 +1,11 @@
 #include "session/decoding_session.h"
 #include "frames/frame_decoder.h"
+#include "frames/frame_sink.h"
 #include "log_builder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -50,6 +52,7 @@ public:
         : name_(std::move(name))
         , pieces_(pieces.begin(), pieces.end())
         , ended_(!live)
+        , live_(live)
     {
     }
 
@@ -85,6 +88,7 @@ public:
     QString errorString() const override { return {}; }
     qint64 position() const override { return position_; }
     QString logPath() const override { return name_ + QStringLiteral(".kss"); }
+    bool isLive() const override { return live_; }
 
     int callAtRead = 0;
     std::function<void()> call;
@@ -93,6 +97,7 @@ private:
     QString name_;
     std::deque<QByteArray> pieces_;
     bool ended_;
+    bool live_;
     qint64 position_ = 0;
     int reads_ = 0;
 };
@@ -358,3 +363,41 @@ TEST_F(Session, StopAndRunToEndEndALiveLoadKeepingCompleteFrames)
     }
 }
 }  // namespace
+
+namespace {
+// Writes what it hears as lines, so a whole load compares as one list.
+class EventSink : public FrameSink {
+public:
+    void streamStarted(const QString& logPath, bool live) override
+    {
+        events << QStringLiteral("start %1%2").arg(QFileInfo(logPath).fileName(), live ? QStringLiteral(" live") : QString());
+    }
+    void frameDecoded(const DecodedFrame& f) override
+    {
+        events << QStringLiteral("frame %1 at %2 record %3").arg(f.lengthValue).arg(f.offset).arg(f.record);
+    }
+    void streamEnded() override { events << QStringLiteral("end"); }
+    QStringList events;
+};
+}  // namespace
+
+TEST_F(Session, SinksHearEachStreamAndItsFramesFromLogsAndALiveSource)
+{
+    const QString a = writeLog(QStringLiteral("a.kss"), voltageFrames(1, 2));
+    const QString b = writeLog(QStringLiteral("b.kss"), stampFrame("2015-08-19 09:20:00 UTC") + voltageFrame(3));
+    EventSink sink;
+    session.addSink(&sink);
+    session.startLogs({b, a});
+    finish();
+    const qint64 afterStamp = stampFrame("2015-08-19 09:20:00 UTC").size();
+    EXPECT_EQ(sink.events, (QStringList{"start a.kss", "frame 27 at 0 record 1", QStringLiteral("frame 27 at %1 record 2").arg(voltageFrame(1).size()), "end",
+                                        "start b.kss", QStringLiteral("frame 27 at %1 record 3").arg(afterStamp), "end"}));
+
+    sink.events.clear();
+    Sources sources;
+    PieceSource* live = add(sources, new PieceSource(QStringLiteral("live"), {voltageFrame(4)}, true));
+    session.start(std::move(sources));
+    QTimer::singleShot(50, [live] { live->close(); });
+    finish();
+    EXPECT_EQ(sink.events, (QStringList{"start live.kss live", "frame 27 at 0 record 1", "end"}));
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "telemetry/channels.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tuvrak {
+
+class ArchiveDatabase;
+
+enum class TimeBase { Reception, SatelliteClock };
+
+// One pixel column of [fromMs, toMs) split in columnCount equal parts; frames == 0: nothing there.
+struct ArchiveColumn {
+    double min = 0;
+    double max = 0;
+    int frames = 0;
+    qint64 firstMs = 0;
+    qint64 lastMs = 0;
+};
+
+// One frame, once however many stations heard it.
+struct ArchiveSample {
+    qint64 timeMs;  // earliest reception (Reception) or satellite clock (SatelliteClock)
+    std::array<std::optional<double>, ChannelCount> values;  // empty where the layout has no such field
+    QString message;
+    QStringList stations;  // alphabetical
+};
+
+struct ArchivePass {
+    qint64 id;
+    QString station;
+    qint64 startMs;  // -1 for a pass of a log without stamps
+    qint64 endMs;
+    int frames;
+    std::array<std::optional<double>, ChannelCount> min, max;
+};
+
+// Reads the archive for charts, tables and exports.
+class ArchiveReader {
+public:
+    ~ArchiveReader();
+
+    // Its own database connection, usable on the one thread that opened it; nullptr + error when it cannot.
+    static std::unique_ptr<ArchiveReader> open(const QString& location, QString* error);
+
+    std::optional<std::pair<qint64, qint64>> timeExtent(TimeBase base, const QString& station = {});
+    // From pre-aggregated levels.
+    std::vector<ArchiveColumn> columns(int channel, TimeBase base, qint64 fromMs, qint64 toMs, int columnCount,
+                                       const QString& station = {});
+    std::vector<ArchiveSample> samples(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station = {});
+    int framesWithoutClock(qint64 fromMs, qint64 toMs, const QString& station = {});
+    std::vector<ArchivePass> passes(const QString& station = {});
+    QStringList stations();
+    // Grows as frames are archived (live refresh polls it).
+    qint64 frameCount();
+
+private:
+    explicit ArchiveReader(std::unique_ptr<ArchiveDatabase> archive);
+    // The station's id; 0 for all stations (an empty name), -1 for a station the archive lacks.
+    qint64 stationId(const QString& station);
+    std::vector<ArchiveColumn> columnsFromFrames(int channel, TimeBase base, qint64 fromMs, qint64 toMs,
+                                                 int columnCount, qint64 stationId);
+
+    std::unique_ptr<ArchiveDatabase> archive_;
+};
+
+}  // namespace tuvrak
