@@ -68,6 +68,10 @@ public:
     }
     FileChoice chooseLogFiles(QWidget*) override { return {FileChoice::Chosen, {path_}}; }
     FileChoice chooseLogToFollow(QWidget*) override { return {FileChoice::Chosen, {path_}}; }
+    FileChoice chooseFileToWrite(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {FileChoice::Cancelled, {}};
+    }
 
 private:
     QString path_;

@@ -149,4 +149,19 @@ std::vector<std::vector<TimeColumn>> PaneStack::lineRuns(int pane) const
     return tuvrak::lineRuns(columns(pane), passGapMs_);
 }
 
+std::optional<TimeColumn> PaneStack::columnNear(int pane, double x, double maxPixels) const
+{
+    const TimeScale scale = timeScale();
+    std::optional<TimeColumn> nearest;
+    double distance = maxPixels;
+    for (const TimeColumn& column : columns(pane)) {
+        const double d = std::abs(scale.x(column.middleMs()) - x);
+        if (column.frames > 0 && d <= distance) {
+            nearest = column;
+            distance = d;
+        }
+    }
+    return nearest;
+}
+
 }  // namespace tuvrak

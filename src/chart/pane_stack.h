@@ -72,6 +72,9 @@ public:
     ValueAxis valueAxis(int pane, int maxTicks) const;
     // The pane's line: stretches of columns, broken across gaps longer than the pass gap.
     std::vector<std::vector<TimeColumn>> lineRuns(int pane) const;
+    // The column with frames drawn nearest to pixel x, at most maxPixels away: where the samples
+    // under the pointer lie.
+    std::optional<TimeColumn> columnNear(int pane, double x, double maxPixels) const;
 
 private:
     struct Drag {

@@ -25,4 +25,13 @@ FileChoice DialogFileChooser::chooseLogToFollow(QWidget* parent)
     return {FileChoice::Chosen, {path}};
 }
 
+FileChoice DialogFileChooser::chooseFileToWrite(QWidget* parent, const QString& caption, const QString& proposedPath,
+                                                const QString& filters)
+{
+    const QString path = QFileDialog::getSaveFileName(parent, caption, proposedPath, filters);
+    if (path.isEmpty())
+        return {FileChoice::Cancelled, {}};
+    return {FileChoice::Chosen, {path}};
+}
+
 }  // namespace tuvrak

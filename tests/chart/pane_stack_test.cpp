@@ -134,6 +134,19 @@ TEST(PaneStack, EachValueAxisFitsItsOwnColumnsInView)
     EXPECT_NEAR(stack.valueAxis(0, 6).high, 10, 1e-9);
 }
 
+TEST(PaneStack, ThePointerFindsTheNearestColumnWithFrames)
+{
+    PaneStack stack = threePanes();
+    stack.showRange({0, 100 * Minute});  // 10 pixels a minute, from x = 50
+    std::vector<TimeColumn> columns = minuteColumns(10, {7.1, 7.2});
+    columns.insert(columns.begin() + 1, TimeColumn{});  // no voltage in this one: never pointed at
+    stack.setColumns(1, columns);
+    EXPECT_EQ(stack.columnNear(0, 150, 6)->min, 7.1);
+    EXPECT_EQ(stack.columnNear(0, 158, 6)->min, 7.2) << "nearer to the minute after";
+    EXPECT_FALSE(stack.columnNear(0, 130, 6)) << "no frame within reach";
+    EXPECT_FALSE(stack.columnNear(1, 150, 6)) << "another channel's pane";
+}
+
 TEST(PaneStack, ColumnsOfAChannelLeftOutComeBackWithIt)
 {
     PaneStack stack = threePanes();
