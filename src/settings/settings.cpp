@@ -45,8 +45,9 @@ Settings defaultSettings(const QString& programFolder)
 {
     Settings settings;
     settings.imageFolder = QDir::cleanPath(programFolder);
-    settings.sessionFolder = QDir::cleanPath(
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sessions"));
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    settings.sessionFolder = QDir::cleanPath(dataFolder + QStringLiteral("/sessions"));
+    settings.archive = QDir::cleanPath(dataFolder + QStringLiteral("/archive.sqlite"));
     return settings;
 }
 
@@ -66,6 +67,14 @@ void apply(Settings& settings, QStringView line, const QString& programFolder)
         settings.sessionFolder = folderOf();
     else if (key.compare(QLatin1String("SCREENSHOT"), Qt::CaseInsensitive) == 0)
         settings.screenshotButtonVisible = value.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+    else if (key.compare(QLatin1String("ARCHIVE"), Qt::CaseInsensitive) == 0 && !value.isEmpty())
+        settings.archive = value.contains(QLatin1String("://")) ? value.toString() : folderOf();
+    else if (key.compare(QLatin1String("STATION"), Qt::CaseInsensitive) == 0 && !value.isEmpty())
+        settings.station = value.toString();
+    else if (key.compare(QLatin1String("LOCATOR"), Qt::CaseInsensitive) == 0)
+        settings.locator = value.toString();
+    else if (key.compare(QLatin1String("PASS_GAP"), Qt::CaseInsensitive) == 0 && value.toInt() > 0)
+        settings.passGapMinutes = value.toInt();
 }
 }  // namespace
 

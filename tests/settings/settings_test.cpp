@@ -3,6 +3,7 @@
 #include "settings/settings.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -75,6 +76,25 @@ TEST(SettingsFile, SessionFolderRelativeToTheProgramFolderOrTheDataFolder)
     EXPECT_EQ(read("session_path = passes\n").sessionFolder, QStringLiteral("/opt/tuvrak/passes"));
     EXPECT_TRUE(read("").sessionFolder.endsWith(QStringLiteral("/sessions")));
     EXPECT_EQ(read("SESSION_PATH=/x\n").imageFolder, programFolder);
+}
+
+TEST(SettingsFile, ArchiveStationAndPassGap)
+{
+    const Settings defaults = read("");
+    EXPECT_TRUE(defaults.archive.endsWith(QStringLiteral("/archive.sqlite")));
+    EXPECT_EQ(QFileInfo(defaults.archive).path(), QFileInfo(defaults.sessionFolder).path());
+    EXPECT_EQ(defaults.station, QStringLiteral("local"));
+    EXPECT_EQ(defaults.passGapMinutes, 10);
+    EXPECT_EQ(read("ARCHIVE=db/tlm.sqlite\n").archive, QStringLiteral("/opt/tuvrak/db/tlm.sqlite"));
+    EXPECT_EQ(read("archive = postgresql://tlm@db.example.org:5432/tuvrak\n").archive,
+              QStringLiteral("postgresql://tlm@db.example.org:5432/tuvrak"));
+    const Settings station = read("STATION = OK1TVR\nLOCATOR=JN79\nPASS_GAP=25\n");
+    EXPECT_EQ(station.station, QStringLiteral("OK1TVR"));
+    EXPECT_EQ(station.locator, QStringLiteral("JN79"));
+    EXPECT_EQ(station.passGapMinutes, 25);
+    for (const char* gap : {"PASS_GAP=0\n", "PASS_GAP=-3\n", "PASS_GAP=soon\n"})
+        EXPECT_EQ(read(gap).passGapMinutes, 10) << gap;
+    EXPECT_EQ(read("STATION=\n").station, QStringLiteral("local"));
 }
 
 TEST(SettingsFile, ReadsConfIniInTheProgramFolder)

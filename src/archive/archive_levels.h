@@ -1,0 +1,31 @@
+#pragma once
+
+#include "archive/archive_reader.h"
+#include "archive/frame_span.h"
+
+#include <QtGlobal>
+
+namespace tuvrak {
+
+// Pre-aggregated min/max of every channel in time buckets, kept per series (a station or all of
+// them, by reception time or by satellite clock) at levels four times wider each: a query of any
+// range reads at most a few thousand buckets. Narrower than the first level, frames are read.
+inline constexpr int LevelCount = 11;
+inline constexpr qint64 FirstLevelWidthMs = 256000;
+inline constexpr qint64 levelWidthMs(int level)
+{
+    return FirstLevelWidthMs << (2 * level);
+}
+
+// Series 0 and 1 hold all stations; stationId 0 stands for them.
+inline qint64 levelSeries(qint64 stationId, TimeBase base)
+{
+    return stationId * 2 + (base == TimeBase::SatelliteClock ? 1 : 0);
+}
+
+inline qint64 floorDiv(qint64 value, qint64 divisor)
+{
+    return value / divisor - (value % divisor < 0 ? 1 : 0);
+}
+
+}  // namespace tuvrak

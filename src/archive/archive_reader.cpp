@@ -1,0 +1,279 @@
+#include "archive/archive_reader.h"
+
+#include "archive/archive_database.h"
+#include "archive/archive_levels.h"
+#include "telemetry/byte_text.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace tuvrak {
+
+namespace {
+std::optional<double> optionalValue(const QVariant& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
+}
+
+// The time a query orders and filters by: reception in ms, or the satellite clock in seconds.
+QString timeColumn(TimeBase base)
+{
+    return base == TimeBase::Reception ? QStringLiteral("f.first_ms") : QStringLiteral("f.v0");
+}
+QVariant timeBound(TimeBase base, qint64 ms)
+{
+    return base == TimeBase::Reception ? QVariant(ms) : QVariant(double(ms) / 1000);
+}
+qint64 timeMs(TimeBase base, const QVariant& value)
+{
+    return base == TimeBase::Reception ? value.toLongLong() : qint64(std::llround(value.toDouble() * 1000));
+}
+// Frames a station heard; nothing to add for all stations.
+QString stationFilter(qint64 stationId)
+{
+    return stationId > 0 ? QStringLiteral(" AND EXISTS (SELECT 1 FROM receptions r WHERE r.frame_id = f.id "
+                                          "AND r.station_id = %1)")
+                               .arg(stationId)
+                         : QString();
+}
+
+// Adds a value seen at timeMs to its column; a column without a value of the channel stays empty.
+class ColumnFold {
+public:
+    ColumnFold(qint64 fromMs, qint64 toMs, int count)
+        : fromMs_(fromMs)
+        , width_(double(toMs - fromMs) / count)
+        , columns_(size_t(count))
+    {
+    }
+    void add(qint64 firstMs, qint64 lastMs, int frames, const std::optional<double>& min, const std::optional<double>& max)
+    {
+        if (!min || !max)
+            return;
+        const auto index = std::clamp<qint64>(qint64(double(std::max(firstMs, fromMs_) - fromMs_) / width_), 0,
+                                              qint64(columns_.size()) - 1);
+        ArchiveColumn& column = columns_[size_t(index)];
+        if (column.frames == 0) {
+            column = {*min, *max, frames, firstMs, lastMs};
+            return;
+        }
+        column.min = std::min(column.min, *min);
+        column.max = std::max(column.max, *max);
+        column.frames += frames;
+        column.firstMs = std::min(column.firstMs, firstMs);
+        column.lastMs = std::max(column.lastMs, lastMs);
+    }
+    std::vector<ArchiveColumn> take() { return std::move(columns_); }
+
+private:
+    qint64 fromMs_;
+    double width_;
+    std::vector<ArchiveColumn> columns_;
+};
+}  // namespace
+
+ArchiveReader::ArchiveReader(std::unique_ptr<ArchiveDatabase> archive)
+    : archive_(std::move(archive))
+{
+}
+
+ArchiveReader::~ArchiveReader() = default;
+
+std::unique_ptr<ArchiveReader> ArchiveReader::open(const QString& location, QString* error)
+{
+    auto archive = ArchiveDatabase::open(location, error);
+    return archive ? std::unique_ptr<ArchiveReader>(new ArchiveReader(std::move(archive))) : nullptr;
+}
+
+qint64 ArchiveReader::stationId(const QString& station)
+{
+    if (station.isEmpty())
+        return 0;
+    QSqlQuery query(archive_->db());
+    query.prepare(QStringLiteral("SELECT id FROM stations WHERE name = ?"));
+    query.addBindValue(station);
+    return query.exec() && query.next() ? query.value(0).toLongLong() : -1;
+}
+
+std::optional<std::pair<qint64, qint64>> ArchiveReader::timeExtent(TimeBase base, const QString& station)
+{
+    const qint64 id = stationId(station);
+    if (id < 0)
+        return std::nullopt;
+    QSqlQuery query(archive_->db());
+    query.prepare(QStringLiteral("SELECT min(first_ms), max(last_ms) FROM levels WHERE series = ? AND level = ?"));
+    query.addBindValue(levelSeries(id, base));
+    query.addBindValue(LevelCount - 1);
+    if (!query.exec() || !query.next() || query.value(0).isNull())
+        return std::nullopt;
+    return std::pair(query.value(0).toLongLong(), query.value(1).toLongLong());
+}
+
+std::vector<ArchiveColumn> ArchiveReader::columns(int channel, TimeBase base, qint64 fromMs, qint64 toMs,
+                                                  int columnCount, const QString& station)
+{
+    const qint64 id = stationId(station);
+    if (columnCount <= 0 || toMs <= fromMs || id < 0 || channel < 0 || channel >= ChannelCount)
+        return std::vector<ArchiveColumn>(size_t(std::max(columnCount, 0)));
+    const double columnWidth = double(toMs - fromMs) / columnCount;
+    int level = -1;
+    while (level + 1 < LevelCount && double(levelWidthMs(level + 1)) <= columnWidth)
+        ++level;
+    if (level < 0)
+        return columnsFromFrames(channel, base, fromMs, toMs, columnCount, id);
+    QSqlQuery query(archive_->db());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT first_ms, last_ms, frames, min%1, max%1 FROM levels "
+                                 "WHERE series = ? AND level = ? AND bucket BETWEEN ? AND ?")
+                      .arg(channel));
+    query.addBindValue(levelSeries(id, base));
+    query.addBindValue(level);
+    query.addBindValue(floorDiv(fromMs, levelWidthMs(level)));
+    query.addBindValue(floorDiv(toMs - 1, levelWidthMs(level)));
+    ColumnFold fold(fromMs, toMs, columnCount);
+    if (query.exec()) {
+        while (query.next()) {
+            const qint64 first = query.value(0).toLongLong();
+            const qint64 last = query.value(1).toLongLong();
+            if (last >= fromMs && first < toMs)
+                fold.add(first, last, query.value(2).toInt(), optionalValue(query.value(3)), optionalValue(query.value(4)));
+        }
+    }
+    return fold.take();
+}
+
+std::vector<ArchiveColumn> ArchiveReader::columnsFromFrames(int channel, TimeBase base, qint64 fromMs, qint64 toMs,
+                                                            int columnCount, qint64 stationId)
+{
+    QSqlQuery query(archive_->db());
+    query.setForwardOnly(true);
+    const QString time = timeColumn(base);
+    query.prepare(QStringLiteral("SELECT %1, f.v%2 FROM frames f WHERE %1 >= ? AND %1 < ?%3")
+                      .arg(time)
+                      .arg(channel)
+                      .arg(stationFilter(stationId)));
+    query.addBindValue(timeBound(base, fromMs));
+    query.addBindValue(timeBound(base, toMs));
+    ColumnFold fold(fromMs, toMs, columnCount);
+    if (query.exec()) {
+        while (query.next()) {
+            const qint64 at = timeMs(base, query.value(0));
+            const std::optional<double> value = optionalValue(query.value(1));
+            fold.add(at, at, 1, value, value);
+        }
+    }
+    return fold.take();
+}
+
+std::vector<ArchiveSample> ArchiveReader::samples(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station)
+{
+    std::vector<ArchiveSample> samples;
+    const qint64 id = stationId(station);
+    if (id < 0)
+        return samples;
+    // One row per reception: a frame's rows follow each other, its stations in alphabetical order.
+    // Frames at one time are ordered by their bytes, so every archive of the same frames agrees.
+    const QString time = timeColumn(base);
+    QSqlQuery query(archive_->db());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT f.id, %1, f.v0, f.v1, f.v2, f.v3, f.message, s.name FROM frames f "
+                                 "JOIN receptions r ON r.frame_id = f.id JOIN stations s ON s.id = r.station_id "
+                                 "WHERE %1 >= ? AND %1 < ?%2 ORDER BY %1, f.bytes, f.id")
+                      .arg(time, stationFilter(id)));
+    query.addBindValue(timeBound(base, fromMs));
+    query.addBindValue(timeBound(base, toMs));
+    if (!query.exec())
+        return samples;
+    qint64 lastId = -1;
+    while (query.next()) {
+        const qint64 frameId = query.value(0).toLongLong();
+        const QString name = query.value(7).toString();
+        if (frameId == lastId) {
+            if (!samples.back().stations.contains(name))
+                samples.back().stations << name;
+            continue;
+        }
+        lastId = frameId;
+        ArchiveSample& sample = samples.emplace_back();
+        sample.timeMs = timeMs(base, query.value(1));
+        for (int c = 0; c < ChannelCount; ++c)
+            sample.values[size_t(c)] = optionalValue(query.value(2 + c));
+        sample.message = textFromBytes(query.value(6).toByteArray());
+        sample.stations << name;
+    }
+    // By code point, not by a database's collation: the same order from SQLite and PostgreSQL.
+    for (ArchiveSample& sample : samples)
+        std::sort(sample.stations.begin(), sample.stations.end());
+    return samples;
+}
+
+int ArchiveReader::framesWithoutClock(qint64 fromMs, qint64 toMs, const QString& station)
+{
+    const qint64 id = stationId(station);
+    if (id < 0)
+        return 0;
+    QSqlQuery query(archive_->db());
+    query.prepare(QStringLiteral("SELECT count(*) FROM frames f WHERE f.first_ms >= ? AND f.first_ms < ? "
+                                 "AND f.v0 IS NULL%1")
+                      .arg(stationFilter(id)));
+    query.addBindValue(fromMs);
+    query.addBindValue(toMs);
+    return query.exec() && query.next() ? query.value(0).toInt() : 0;
+}
+
+std::vector<ArchivePass> ArchiveReader::passes(const QString& station)
+{
+    std::vector<ArchivePass> passes;
+    const qint64 id = stationId(station);
+    if (id < 0)
+        return passes;
+    QSqlQuery query(archive_->db());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT p.id, s.name, p.start_ms, p.end_ms, p.frames, p.min0, p.max0, p.min1, "
+                                 "p.max1, p.min2, p.max2, p.min3, p.max3 FROM passes p JOIN stations s "
+                                 "ON s.id = p.station_id%1")
+                      .arg(id > 0 ? QStringLiteral(" WHERE p.station_id = %1").arg(id) : QString()));
+    if (!query.exec())
+        return passes;
+    while (query.next()) {
+        ArchivePass& pass = passes.emplace_back();
+        pass.id = query.value(0).toLongLong();
+        pass.station = query.value(1).toString();
+        pass.startMs = query.value(2).isNull() ? -1 : query.value(2).toLongLong();
+        pass.endMs = query.value(3).isNull() ? -1 : query.value(3).toLongLong();
+        pass.frames = query.value(4).toInt();
+        for (int c = 0; c < ChannelCount; ++c) {
+            pass.min[size_t(c)] = optionalValue(query.value(5 + 2 * c));
+            pass.max[size_t(c)] = optionalValue(query.value(6 + 2 * c));
+        }
+    }
+    // Passes of logs without stamps first; sorted here, as the databases place NULL differently.
+    std::sort(passes.begin(), passes.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.station, a.startMs, a.id) < std::tie(b.station, b.startMs, b.id);
+    });
+    return passes;
+}
+
+QStringList ArchiveReader::stations()
+{
+    QStringList names;
+    QSqlQuery query(archive_->db());
+    if (query.exec(QStringLiteral("SELECT name FROM stations"))) {
+        while (query.next())
+            names << query.value(0).toString();
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+qint64 ArchiveReader::frameCount()
+{
+    QSqlQuery query(archive_->db());
+    return query.exec(QStringLiteral("SELECT count(*) FROM frames")) && query.next() ? query.value(0).toLongLong() : 0;
+}
+
+}  // namespace tuvrak

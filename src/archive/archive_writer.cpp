@@ -1,0 +1,133 @@
+#include "archive/archive_writer.h"
+
+#include "archive/archive_texts.h"
+
+#include <QDateTime>
+
+namespace tuvrak {
+
+namespace {
+constexpr size_t BatchFrames = 20000;
+// Batches waiting for the database at most: decoding pauses beyond, memory stays bounded.
+constexpr size_t QueuedBatches = 6;
+// What this station receives reaches the archive within this time.
+constexpr int LiveFlushMs = 1000;
+}  // namespace
+
+ArchiveWriter::ArchiveWriter(QString location, QString station, qint64 passGapMs, QObject* parent)
+    : QObject(parent)
+    , location_(std::move(location))
+    , station_(std::move(station))
+    , passGapMs_(passGapMs)
+    , thread_([this] { writeJobs(); })
+{
+    liveFlush_.setSingleShot(true);
+    liveFlush_.setInterval(LiveFlushMs);
+    connect(&liveFlush_, &QTimer::timeout, this, [this] { flush(false); });
+}
+
+ArchiveWriter::~ArchiveWriter()
+{
+    flush(false);
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void ArchiveWriter::streamStarted(const QString& logPath, bool live)
+{
+    source_ = logPath;
+    live_ = live;
+}
+
+void ArchiveWriter::frameDecoded(const DecodedFrame& frame)
+{
+    ArchivedFrame& f = frames_.emplace_back();
+    f.bytes = frame.content.toByteArray();
+    f.length = frame.lengthValue;
+    f.ident = frameIdent(frame.content);
+    f.offset = frame.offset;
+    f.timeMs = frame.stampMs >= 0 || !live_ ? frame.stampMs : QDateTime::currentMSecsSinceEpoch();
+    values_.decode(frame.content, frame.lengthValue, f.values, f.message);
+    if (frames_.size() >= BatchFrames)
+        flush(false);
+    else if (live_ && !liveFlush_.isActive())
+        liveFlush_.start();
+}
+
+void ArchiveWriter::streamEnded()
+{
+    flush(true);
+}
+
+void ArchiveWriter::flush(bool endsStream)
+{
+    liveFlush_.stop();
+    if (frames_.empty() && !endsStream)
+        return;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return jobs_.size() < QueuedBatches; });
+    jobs_.push_back({FrameBatch{station_, source_, std::move(frames_)}, endsStream});
+    frames_.clear();
+    lock.unlock();
+    changed_.notify_all();
+}
+
+void ArchiveWriter::waitUntilWritten()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return jobs_.empty() && !writing_; });
+}
+
+void ArchiveWriter::writeJobs()
+{
+    std::unique_ptr<ArchiveDatabase> archive;
+    std::unique_ptr<ArchiveStore> store;
+    BatchResult stream;
+    QString lastFailure;
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !jobs_.empty() || closing_; });
+        if (jobs_.empty())
+            break;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        writing_ = true;
+        lock.unlock();
+        changed_.notify_all();
+
+        QString error;
+        if (!archive && !job.batch.frames.empty()) {
+            archive = ArchiveDatabase::open(location_, &error);
+            if (archive)
+                store = std::make_unique<ArchiveStore>(*archive, passGapMs_);
+        }
+        if (store) {
+            const BatchResult result = store->write(job.batch);
+            stream.added += result.added;
+            stream.alreadyThere += result.alreadyThere;
+            error = result.error.isEmpty() ? QString() : archivetexts::writeFailed(location_, result.error.trimmed());
+            // The next batch opens the archive afresh: a server that went away may be back.
+            if (!error.isEmpty()) {
+                store.reset();
+                archive.reset();
+            }
+        }
+        if (!error.isEmpty() && error != lastFailure)
+            emit failed(error);
+        lastFailure = error;
+        if (job.endsStream) {
+            emit streamArchived(job.batch.source, stream.added, stream.alreadyThere);
+            stream = BatchResult();
+        }
+        lock.lock();
+        writing_ = false;
+        lock.unlock();
+        changed_.notify_all();
+    }
+}
+
+}  // namespace tuvrak

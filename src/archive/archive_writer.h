@@ -1,0 +1,67 @@
+#pragma once
+
+#include "archive/archive_store.h"
+#include "frames/frame_sink.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace tuvrak {
+
+// Archives the frames of a session under one station: a sink that gathers frames into batches and
+// writes them on a thread of its own, so decoding never waits for the database. When the archive
+// cannot be written (server away, disk full) it says so and decoding goes on; the logs keep every
+// byte, and importing them later adds what is missing.
+class ArchiveWriter : public QObject, public FrameSink {
+    Q_OBJECT
+
+public:
+    ArchiveWriter(QString location, QString station, qint64 passGapMs, QObject* parent = nullptr);
+    // Writes what was handed over, then closes.
+    ~ArchiveWriter() override;
+
+    void streamStarted(const QString& logPath, bool live) override;
+    void frameDecoded(const DecodedFrame& frame) override;
+    void streamEnded() override;
+
+    // Blocks until every batch handed over so far is written or has failed.
+    void waitUntilWritten();
+
+signals:
+    // After a stream's last batch: receptions it added and those the archive held already.
+    void streamArchived(const QString& logPath, qint64 added, qint64 alreadyThere);
+    // A batch could not be written; the text says why.
+    void failed(const QString& message);
+
+private:
+    struct Job {
+        FrameBatch batch;
+        bool endsStream = false;
+    };
+    void flush(bool endsStream);
+    void writeJobs();
+
+    const QString location_;
+    const QString station_;
+    const qint64 passGapMs_;
+    FrameValueDecoder values_;
+    QString source_;
+    std::vector<ArchivedFrame> frames_;
+    bool live_ = false;
+    QTimer liveFlush_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Job> jobs_;
+    bool writing_ = false;
+    bool closing_ = false;
+    std::thread thread_;
+};
+
+}  // namespace tuvrak

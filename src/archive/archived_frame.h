@@ -1,0 +1,52 @@
+#pragma once
+
+#include "frames/frame_layouts.h"
+#include "frames/status_display.h"
+#include "telemetry/channels.h"
+#include "telemetry/record_table.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace tuvrak {
+
+using ChannelValues = std::array<std::optional<double>, ChannelCount>;
+
+// A telemetry frame as the archive keeps it: the bytes are the truth, the values derive from them.
+struct ArchivedFrame {
+    QByteArray bytes;  // after the KISS command byte, unescaped
+    qint64 length = 0;  // the length value that selected the layout
+    qint64 ident = 0;   // 64 bits of the bytes' hash
+    qint64 offset = 0;  // of the opening FEND in its log
+    qint64 timeMs = -1;  // reception time, UTC; -1 when unknown
+    ChannelValues values;
+    QByteArray message;  // its bytes (text by the byte-to-text rule); empty where the layout has none
+};
+
+// The frame identity: 64 bits of a hash of the bytes (FNV-1a with a final mix; stable forever,
+// since archives keep it). At 10,000,000 frames two different frames share one with odds of about 3e-6.
+qint64 frameIdent(QByteArrayView bytes);
+
+// Decodes values as a session does, for archiving and for --rebuild.
+class FrameValueDecoder {
+public:
+    FrameValueDecoder();
+    // Values and message of a telemetry frame's bytes (after the command byte) of the length value.
+    void decode(QByteArrayView bytes, qint64 length, ChannelValues& values, QByteArray& message);
+
+private:
+    class NoDisplay : public StatusDisplay {
+        void showValue(int, double) override {}
+        void showMessage(QByteArrayView) override {}
+        void showStamp(QByteArrayView) override {}
+        void showLoadFailure(const QString&, const QString&) override {}
+    };
+    RecordTable table_;
+    NoDisplay display_;
+    FrameLayouts layouts_;
+};
+
+}  // namespace tuvrak

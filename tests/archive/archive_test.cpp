@@ -1,0 +1,433 @@
+#include "archive/archive_database.h"
+#include "archive/archive_import.h"
+#include "archive/archive_reader.h"
+#include "log_builder.h"
+#include "qt_printers.h"
+#include "test_archive.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace tuvrak;
+using namespace logbuilder;
+
+namespace {
+constexpr qint64 PassGapMs = 10 * 60 * 1000;
+constexpr qint64 T0 = 1439976000000;  // 2015-08-19 09:20:00 UTC
+
+QByteArray stampAt(qint64 ms)
+{
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    return kissFrame(stampContent(time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz UTC")).toLatin1()));
+}
+
+// Layout 36: the satellite's clock, voltage, temperature and counter.
+QByteArray clockFrame(quint32 seconds, quint16 voltageRaw)
+{
+    QByteArray c = telemetryContent(36);
+    putUInt32(c, 22, seconds);
+    putUInt16(c, 27, voltageRaw);
+    putUInt16(c, 30, 1608);
+    return kissFrame(c);
+}
+
+// Layout 27: the voltage only, no clock.
+QByteArray plainFrame(quint16 voltageRaw)
+{
+    QByteArray c = telemetryContent(27);
+    putUInt16(c, 24, voltageRaw);
+    return kissFrame(c);
+}
+
+double volts(quint16 raw)
+{
+    return raw * 0.0029 + 0.023;
+}
+
+class Archive : public ::testing::Test {
+protected:
+    QString writeLog(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(archive.dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    ImportReport import(const QString& station, const QStringList& logs)
+    {
+        return importLogs(archive.location, station, PassGapMs, logs);
+    }
+    std::unique_ptr<ArchiveReader> reader()
+    {
+        QString error;
+        auto opened = ArchiveReader::open(archive.location, &error);
+        EXPECT_TRUE(opened) << error.toStdString();
+        return opened;
+    }
+    qint64 count(const QString& sql)
+    {
+        QString error;
+        auto db = ArchiveDatabase::open(archive.location, &error);
+        QSqlQuery query(db->db());
+        return query.exec(sql) && query.next() ? query.value(0).toLongLong() : -1;
+    }
+
+    TestArchive archive;
+};
+
+// A pass of ten frames a minute apart: clock frames and one without the clock.
+QByteArray passLog(qint64 startMs, quint32 clock, qint64 stampShiftMs = 0)
+{
+    QByteArray log;
+    for (int i = 0; i < 10; ++i) {
+        log += stampAt(startMs + i * 60000 + stampShiftMs);
+        log += i == 4 ? plainFrame(quint16(1400 + i)) : clockFrame(clock + quint32(i * 60), quint16(1400 + i));
+    }
+    return log;
+}
+
+TEST_F(Archive, TheSameLogTwiceAddsNothingTheSecondTime)
+{
+    const QString log = writeLog(QStringLiteral("pass.kss"), passLog(T0, 1439976000));
+    ImportReport first = import(QStringLiteral("OK1TVR"), {log});
+    EXPECT_EQ(first.archived, QStringList{"pass.kss: 10 frames archived, 0 already there"});
+    EXPECT_EQ(first.failures, QStringList());
+    ImportReport second = import(QStringLiteral("OK1TVR"), {log});
+    EXPECT_EQ(second.archived, QStringList{"pass.kss: 0 frames archived, 10 already there"});
+    EXPECT_EQ(reader()->frameCount(), 10);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions")), 10);
+    const auto passes = reader()->passes();
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].frames, 10);
+    EXPECT_EQ(passes[0].startMs, T0);
+    EXPECT_EQ(passes[0].endMs, T0 + 9 * 60000);
+    EXPECT_DOUBLE_EQ(*passes[0].min[VoltageChannel], volts(1400));
+    EXPECT_DOUBLE_EQ(*passes[0].max[VoltageChannel], volts(1409));
+    EXPECT_FALSE(passes[0].min[CounterChannel] == std::nullopt);
+}
+
+TEST_F(Archive, TwoStationsOfTheSamePassKeepEachFrameOnceAndTheirOwnPasses)
+{
+    // The second station's clock runs 2 s behind; it heard the pass too.
+    const QString a = writeLog(QStringLiteral("a.kss"), passLog(T0, 1439976000));
+    const QString b = writeLog(QStringLiteral("b.kss"), passLog(T0, 1439976000, -2000));
+    import(QStringLiteral("OK1TVR"), {a});
+    EXPECT_EQ(import(QStringLiteral("DL2ABC"), {b}).archived, QStringList{"b.kss: 10 frames archived, 0 already there"});
+    EXPECT_EQ(reader()->frameCount(), 10);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions")), 20);
+    const auto passes = reader()->passes();
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0].station, "DL2ABC");
+    EXPECT_EQ(passes[1].station, "OK1TVR");
+    EXPECT_EQ(passes[0].frames, 10);
+    const auto samples = reader()->samples(TimeBase::Reception, T0 - 60000, T0 + 3600000);
+    ASSERT_EQ(samples.size(), 10u);
+    EXPECT_EQ(samples[0].timeMs, T0 - 2000);  // the earliest reception
+    EXPECT_EQ(samples[0].stations, (QStringList{"DL2ABC", "OK1TVR"}));
+    EXPECT_EQ(reader()->stations(), (QStringList{"DL2ABC", "OK1TVR"}));
+    EXPECT_EQ(reader()->samples(TimeBase::Reception, T0 - 60000, T0 + 3600000, QStringLiteral("DL2ABC")).size(), 10u);
+}
+
+struct WithoutClockCase {
+    const char* name;
+    qint64 secondStationShiftMs;
+    const char* secondStation;
+    qint64 frames;
+};
+
+class FramesWithoutClock : public Archive, public ::testing::WithParamInterface<WithoutClockCase> {};
+
+// Equal bytes without the clock are one frame when two stations heard them within 30 s.
+TEST_P(FramesWithoutClock, AreOneFrameOnlyWhenTwoStationsHeardThemWithin30s)
+{
+    const WithoutClockCase& c = GetParam();
+    import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("a.kss"), stampAt(T0) + plainFrame(1500))});
+    import(QLatin1String(c.secondStation),
+           {writeLog(QStringLiteral("b.kss"), stampAt(T0 + c.secondStationShiftMs) + plainFrame(1500))});
+    EXPECT_EQ(reader()->frameCount(), c.frames);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions")), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout27, FramesWithoutClock,
+                         ::testing::Values(WithoutClockCase{"Within", 20000, "DL2ABC", 1},
+                                           WithoutClockCase{"JustWithin", -30000, "DL2ABC", 1},
+                                           WithoutClockCase{"Outside", 31000, "DL2ABC", 2},
+                                           WithoutClockCase{"SameStationAgain", 1000, "OK1TVR", 2}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(Archive, AnyImportOrderGivesTheSameSamples)
+{
+    const QByteArray aBytes = passLog(T0, 1439976000) + stampAt(T0 + 3 * 3600000) + plainFrame(1300);
+    const QByteArray bBytes = passLog(T0, 1439976000, 5000) + stampAt(T0 + 3 * 3600000 + 10000) + plainFrame(1300);
+    import(QStringLiteral("B"), {writeLog(QStringLiteral("b.kss"), bBytes)});
+    import(QStringLiteral("A"), {writeLog(QStringLiteral("a.kss"), aBytes)});
+    const auto forward = reader()->samples(TimeBase::Reception, 0, T0 * 2);
+
+    TestArchive other;
+    QFile::copy(archive.dir.filePath(QStringLiteral("a.kss")), other.dir.filePath(QStringLiteral("a.kss")));
+    QFile::copy(archive.dir.filePath(QStringLiteral("b.kss")), other.dir.filePath(QStringLiteral("b.kss")));
+    importLogs(other.location, QStringLiteral("A"), PassGapMs, {other.dir.filePath(QStringLiteral("a.kss"))});
+    importLogs(other.location, QStringLiteral("B"), PassGapMs, {other.dir.filePath(QStringLiteral("b.kss"))});
+    QString error;
+    const auto backward = ArchiveReader::open(other.location, &error)->samples(TimeBase::Reception, 0, T0 * 2);
+    ASSERT_EQ(forward.size(), 11u);
+    ASSERT_EQ(backward.size(), forward.size());
+    for (size_t i = 0; i < forward.size(); ++i) {
+        EXPECT_EQ(forward[i].timeMs, backward[i].timeMs) << i;
+        EXPECT_EQ(forward[i].values, backward[i].values) << i;
+        EXPECT_EQ(forward[i].stations, backward[i].stations) << i;
+    }
+    EXPECT_EQ(forward[4].values[TemperatureChannel], std::nullopt);  // layout 27 has none
+}
+
+TEST_F(Archive, PassesSplitAtTheGapJoinWhenALogFillsItAndLogsWithoutStampsHaveTheirOwn)
+{
+    import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("morning.kss"), passLog(T0, 1439976000)),
+                                      writeLog(QStringLiteral("later.kss"), passLog(T0 + 30 * 60000, 1439978000))});
+    EXPECT_EQ(reader()->passes().size(), 2u);
+    // Frames every 8 minutes between them: one pass from the first frame to the last.
+    QByteArray between;
+    for (qint64 at = T0 + 15 * 60000; at < T0 + 30 * 60000; at += 8 * 60000)
+        between += stampAt(at) + clockFrame(quint32(1439990000 + at / 1000 % 1000), 1500);
+    import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("between.kss"), between)});
+    auto passes = reader()->passes();
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].startMs, T0);
+    EXPECT_EQ(passes[0].endMs, T0 + 39 * 60000);
+    EXPECT_EQ(passes[0].frames, 22);
+
+    import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("nostamps.kss"), clockFrame(1, 1500) + plainFrame(1600))});
+    passes = reader()->passes();
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0].startMs, -1);
+    EXPECT_EQ(passes[0].frames, 2);
+}
+
+// The pre-aggregated levels agree with the frames themselves at every zoom.
+TEST_F(Archive, ColumnsHoldTheMinAndMaxOfTheFramesInThem)
+{
+    QByteArray log;
+    for (int i = 0; i < 3000; ++i)
+        log += stampAt(T0 + i * 20000LL) + clockFrame(quint32(1439976000 + i * 20), quint16(1000 + (i * 37) % 500));
+    import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("long.kss"), log)});
+    auto opened = reader();
+    const auto extent = opened->timeExtent(TimeBase::Reception);
+    ASSERT_TRUE(extent);
+    EXPECT_EQ(*extent, std::pair(T0, T0 + 2999 * 20000LL));
+    const auto samples = opened->samples(TimeBase::Reception, extent->first, extent->second + 1);
+    for (const int columnCount : {1, 7, 100, 1000}) {
+        for (const QString& station : {QString(), QStringLiteral("OK1TVR")}) {
+            for (const TimeBase base : {TimeBase::Reception, TimeBase::SatelliteClock}) {
+                const qint64 from = base == TimeBase::Reception ? T0 : 1439976000000;
+                const qint64 to = from + 3000 * 20000LL;
+                const auto columns = opened->columns(VoltageChannel, base, from, to, columnCount, station);
+                ASSERT_EQ(columns.size(), size_t(columnCount));
+                double min = 1e9, max = -1e9;
+                int frames = 0;
+                for (const auto& column : columns) {
+                    if (column.frames == 0)
+                        continue;
+                    min = std::min(min, column.min);
+                    max = std::max(max, column.max);
+                    frames += column.frames;
+                }
+                EXPECT_EQ(frames, 3000) << columnCount;
+                EXPECT_DOUBLE_EQ(min, volts(1000)) << columnCount;
+                EXPECT_DOUBLE_EQ(max, volts(1499)) << columnCount;
+            }
+        }
+    }
+    // A narrow range is read from the frames.
+    const auto narrow = opened->columns(VoltageChannel, TimeBase::Reception, T0, T0 + 100000, 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(narrow[size_t(i)].frames, 1);
+        EXPECT_DOUBLE_EQ(narrow[size_t(i)].min, *samples[size_t(i)].values[VoltageChannel]);
+    }
+    EXPECT_EQ(opened->columns(TemperatureChannel, TimeBase::Reception, T0, T0 + 100000, 5)[0].frames, 1);
+}
+
+TEST_F(Archive, AnArchiveOfANewerProgramIsRefused)
+{
+    reader();
+    {
+        QString error;
+        auto db = ArchiveDatabase::open(archive.location, &error);
+        QSqlQuery(db->db()).exec(QStringLiteral("UPDATE archive_schema SET version = 99"));
+    }
+    QString error;
+    EXPECT_EQ(ArchiveReader::open(archive.location, &error), nullptr);
+    EXPECT_EQ(error, archive.location + " is an archive of a newer program (schema 99; this one knows up to 1)");
+    const ImportReport report = import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("a.kss"), plainFrame(1))});
+    EXPECT_EQ(report.failures, QStringList{error});
+}
+
+}  // namespace
+
+namespace {
+TEST_F(Archive, AFileThatIsNoArchiveIsRefusedAndLeftAlone)
+{
+    if (TestArchive::onPostgres())
+        return;  // files only
+    const QString garbage = archive.dir.filePath(QStringLiteral("notes.sqlite"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, 'x'));
+    file.close();
+    QString error;
+    EXPECT_EQ(ArchiveReader::open(garbage, &error), nullptr);
+    EXPECT_TRUE(error.startsWith("Cannot open the archive " + garbage + ": file is not a database")) << error.toStdString();
+
+    const QString foreign = archive.dir.filePath(QStringLiteral("foreign.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        db.setDatabaseName(foreign);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE contacts (name TEXT)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    EXPECT_EQ(ArchiveReader::open(foreign, &error), nullptr);
+    EXPECT_EQ(error, foreign + " is not a telemetry archive");
+    EXPECT_EQ(import(QStringLiteral("OK1TVR"), {}).failures, QStringList());
+}
+
+// A small file system of its own: full or read-only at will (the tests run as root).
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString& path, const char* size)
+        : path_(path)
+    {
+        mounted_ = QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(size),
+                                                                 "tmpfs", path}) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            QProcess::execute(QStringLiteral("umount"), {path_});
+    }
+    bool remountReadOnly() { return QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", path_}) == 0; }
+    bool mounted_ = false;
+
+private:
+    QString path_;
+};
+
+TEST_F(Archive, AFullDiskOrAReadOnlyArchiveIsSaidAndTheLogsAreStillRead)
+{
+    if (TestArchive::onPostgres())
+        return;  // files only
+    const QString folder = archive.dir.filePath(QStringLiteral("small"));
+    QDir().mkpath(folder);
+    SmallFileSystem disk(folder, "600k");
+    ASSERT_TRUE(disk.mounted_);
+    const QString location = folder + QStringLiteral("/archive.sqlite");
+    QByteArray log;
+    for (int i = 0; i < 20000; ++i)
+        log += stampAt(T0 + i * 10000LL) + clockFrame(quint32(1439976000 + i * 10), quint16(i));
+    const QString path = writeLog(QStringLiteral("night.kss"), log);
+    const ImportReport full = importLogs(location, QStringLiteral("OK1TVR"), PassGapMs, {path});
+    ASSERT_FALSE(full.failures.isEmpty());
+    EXPECT_TRUE(full.failures[0].startsWith("The archive " + location + " is behind: database or disk is full"))
+        << full.failures[0].toStdString();
+    ASSERT_EQ(full.archived.size(), 1);
+
+    QFile::remove(location);
+    const QString small = writeLog(QStringLiteral("pass.kss"), passLog(T0, 1439976000));
+    EXPECT_EQ(importLogs(location, QStringLiteral("OK1TVR"), PassGapMs, {small}).failures, QStringList());
+    ASSERT_TRUE(disk.remountReadOnly());
+    const ImportReport readOnly =
+        importLogs(location, QStringLiteral("OK1TVR"), PassGapMs, {writeLog(QStringLiteral("next.kss"), passLog(T0 + 3600000, 1439980000))});
+    ASSERT_EQ(readOnly.failures.size(), 1);
+    EXPECT_TRUE(readOnly.failures[0].startsWith("Cannot open the archive " + location)) << readOnly.failures[0].toStdString();
+}
+}  // namespace
+
+namespace {
+// Runs an import on a thread of its own, as another station's program would.
+class ImportThread {
+public:
+    ImportThread(QString location, QString station, QStringList logs)
+        : thread_(QThread::create([=, this] { report = importLogs(location, station, PassGapMs, logs); }))
+    {
+        thread_->start();
+    }
+    ~ImportThread() { wait(); }
+    void wait() { thread_->wait(); }
+    ImportReport report;
+
+private:
+    std::unique_ptr<QThread> thread_;
+};
+
+QByteArray nightOfClockFrames(int frames, qint64 stampShiftMs)
+{
+    QByteArray log;
+    for (int i = 0; i < frames; ++i)
+        log += stampAt(T0 + i * 10000LL + stampShiftMs) + clockFrame(quint32(1439976000 + i * 10), quint16(i));
+    return log;
+}
+
+TEST_F(Archive, TwoStationsImportingAtOnceIntoOneServerKeepEachFrameOnce)
+{
+    if (!TestArchive::onPostgres())
+        return;  // the server's case; SQLite writers take turns at its lock
+    const QString a = writeLog(QStringLiteral("a.kss"), nightOfClockFrames(30000, 0) + stampAt(T0) + plainFrame(7));
+    const QString b = writeLog(QStringLiteral("b.kss"), nightOfClockFrames(30000, 1500) + stampAt(T0 + 1000) + plainFrame(7));
+    {
+        ImportThread first(archive.location, QStringLiteral("OK1TVR"), {a});
+        ImportThread second(archive.location, QStringLiteral("DL2ABC"), {b});
+        first.wait();
+        second.wait();
+        EXPECT_EQ(first.report.failures, QStringList());
+        EXPECT_EQ(second.report.failures, QStringList());
+    }
+    EXPECT_EQ(reader()->frameCount(), 30001);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions")), 60002);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM passes")), 2);
+}
+
+// Stops the test's server as a crash would, or starts it again.
+int pgCluster(const char* action)
+{
+    QStringList arguments{QStringLiteral("--mode=immediate"), qEnvironmentVariable("PGVERSION"), QStringLiteral("regress"),
+                          QLatin1String(action)};
+    if (QLatin1String(action) == QLatin1String("start"))
+        arguments.removeFirst();
+    return QProcess::execute(QStringLiteral("pg_ctlcluster"), arguments);
+}
+
+TEST_F(Archive, AServerStoppedDuringAnImportLosesAndDoublesNothingOnceTheLogIsImportedAgain)
+{
+    if (!TestArchive::onPostgres())
+        return;
+    const QString log = writeLog(QStringLiteral("night.kss"), nightOfClockFrames(200000, 0));
+    {
+        ImportThread importing(archive.location, QStringLiteral("OK1TVR"), {log});
+        // Stop the server once the first batches are in.
+        while (count(QStringLiteral("SELECT count(*) FROM receptions")) == 0)
+            QThread::msleep(20);
+        ASSERT_EQ(pgCluster("stop"), 0);
+        importing.wait();
+        ASSERT_FALSE(importing.report.failures.isEmpty());
+        EXPECT_TRUE(importing.report.failures[0].startsWith("The archive " + archive.location + " is behind: ")
+                    || importing.report.failures[0].startsWith("Cannot open the archive " + archive.location))
+            << importing.report.failures[0].toStdString();
+        ASSERT_EQ(pgCluster("start"), 0);
+    }
+    const ImportReport again = import(QStringLiteral("OK1TVR"), {log});
+    EXPECT_EQ(again.failures, QStringList());
+    EXPECT_EQ(reader()->frameCount(), 200000);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions")), 200000);
+    const auto passes = reader()->passes();
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].frames, 200000);
+}
+}  // namespace
