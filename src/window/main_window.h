@@ -22,6 +22,7 @@ class QScrollBar;
 namespace tuvrak {
 
 class ChartWidget;
+class HistoryWindow;
 class ConverterLauncher;
 class FileChooser;
 class InfoWindow;
@@ -83,6 +84,7 @@ private:
     void writeTlmFile();
     void takeScreenshot();
     void showInfo();
+    void showHistory();
     void selectChannel(int channel);
     void switchBarMode();
     void showRecord(int record);
@@ -124,6 +126,9 @@ private:
     std::unique_ptr<MessageBox> messages_;
     std::unique_ptr<ConverterLauncher> converter_;
     QPointer<InfoWindow> info_;
+    QPointer<HistoryWindow> history_;
+    QString archiveLocation_;
+    qint64 passGapMs_ = 0;
 
     StatusPanel* statusPanel_ = nullptr;
     QGroupBox* chartFrame_ = nullptr;

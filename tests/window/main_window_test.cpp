@@ -32,7 +32,7 @@ TEST_F(Window, StartsEmptyWithTheDesignTexts)
     QStringList menus;
     for (const QAction* action : window.menuBar()->actions())
         menus << action->text();
-    EXPECT_EQ(menus, QStringList({"File", "TLM File", "Info"}));
+    EXPECT_EQ(menus, QStringList({"File", "TLM File", "Archive", "Info"}));
     EXPECT_EQ(action("writeCsvAction")->text(), QStringLiteral("Write CSV File"));
     EXPECT_TRUE(action("openAction")->shortcut().isEmpty());
 
