@@ -1,9 +1,15 @@
 #pragma once
 
 #include "archive/archive_reader.h"
+#include "archive/archive_database.h"
 #include "archive/frame_span.h"
 
+#include <QHash>
+#include <QSqlQuery>
 #include <QtGlobal>
+
+#include <optional>
+#include <utility>
 
 namespace tuvrak {
 
@@ -27,5 +33,22 @@ inline qint64 floorDiv(qint64 value, qint64 divisor)
 {
     return value / divisor - (value % divisor < 0 ? 1 : 0);
 }
+
+// Level 0 buckets by (series, bucket); the wider levels are derived from them when written.
+using LevelBuckets = QHash<std::pair<qint64, qint64>, FrameSpan>;
+
+inline void addToLevel(LevelBuckets& level, qint64 series, qint64 timeMs, const ChannelValues& values)
+{
+    level[{series, floorDiv(timeMs, levelWidthMs(0))}].add(timeMs, values);
+}
+
+// The satellite clock of a frame that carries it, in ms.
+inline std::optional<qint64> satelliteClockMs(const ChannelValues& values)
+{
+    return values[TimeChannel] ? std::optional<qint64>(qint64(*values[TimeChannel] * 1000)) : std::nullopt;
+}
+
+// Adds the buckets to every level of the archive, inside the caller's transaction.
+bool writeLevels(ArchiveDatabase& archive, QSqlQuery& query, LevelBuckets level, QString* error);
 
 }  // namespace tuvrak

@@ -2,6 +2,7 @@
 
 #include "archive/archive_database.h"
 #include "archive/archive_levels.h"
+#include "archive/span_columns.h"
 #include "telemetry/byte_text.h"
 
 #include <QSqlQuery>
@@ -14,11 +15,6 @@
 namespace tuvrak {
 
 namespace {
-std::optional<double> optionalValue(const QVariant& value)
-{
-    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
-}
-
 // The time a query orders and filters by: reception in ms, or the satellite clock in seconds.
 QString timeColumn(TimeBase base)
 {

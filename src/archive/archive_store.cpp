@@ -1,6 +1,7 @@
 #include "archive/archive_store.h"
 
 #include "archive/archive_levels.h"
+#include "archive/span_columns.h"
 #include "archive/sql_rows.h"
 
 #include <QSet>
@@ -21,24 +22,11 @@ const QStringList FrameTypes{"bigint", "bigint", "bytea", "bigint", "float8", "f
 const QStringList ReceptionTypes{"bigint", "bigint", "bigint", "bigint", "bigint"};
 const QStringList PassTypes{"bigint", "bigint", "bigint", "bigint", "bigint", "float8", "float8", "float8",
                             "float8", "float8", "float8", "float8", "float8"};
-const QStringList LevelTypes{"bigint", "bigint", "bigint", "bigint", "bigint", "bigint", "float8",
-                             "float8", "float8", "float8", "float8", "float8", "float8", "float8"};
-const QString SpanColumns =
-    QStringLiteral("frames, min0, max0, min1, max1, min2, max2, min3, max3");
+
 
 QVariant timeOrNull(qint64 ms)
 {
     return ms < 0 ? QVariant(QMetaType::fromType<qint64>()) : QVariant(ms);
-}
-
-QVariant valueOrNull(const std::optional<double>& value)
-{
-    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
-}
-
-std::optional<double> optionalValue(const QVariant& value)
-{
-    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
 }
 
 bool hasClock(const ArchivedFrame& frame)
@@ -51,42 +39,6 @@ qint64 earlier(qint64 a, qint64 b)
     return a < 0 ? b : b < 0 ? a : std::min(a, b);
 }
 
-void appendSpan(QVariantList& values, const FrameSpan& span)
-{
-    values << span.frames;
-    for (size_t c = 0; c < span.min.size(); ++c)
-        values << valueOrNull(span.min[c]) << valueOrNull(span.max[c]);
-}
-
-// Reads frames and min/max columns written by appendSpan, starting at column first.
-void mergeSpanColumns(const QSqlQuery& query, int first, FrameSpan& span)
-{
-    FrameSpan stored;
-    stored.frames = query.value(first).toLongLong();
-    for (int c = 0; c < ChannelCount; ++c) {
-        stored.min[size_t(c)] = optionalValue(query.value(first + 1 + 2 * c));
-        stored.max[size_t(c)] = optionalValue(query.value(first + 2 + 2 * c));
-    }
-    span.merge(stored);
-}
-
-QString levelUpsertTail()
-{
-    QString set = QStringLiteral(
-        "ON CONFLICT (series, level, bucket) DO UPDATE SET frames = levels.frames + excluded.frames, "
-        "first_ms = CASE WHEN excluded.first_ms < levels.first_ms THEN excluded.first_ms ELSE levels.first_ms END, "
-        "last_ms = CASE WHEN excluded.last_ms > levels.last_ms THEN excluded.last_ms ELSE levels.last_ms END");
-    for (int c = 0; c < ChannelCount; ++c) {
-        for (const char* side : {"min", "max"}) {
-            const QString column = QLatin1String(side) + QString::number(c);
-            const QChar beyond = side[1] == 'i' ? QLatin1Char('<') : QLatin1Char('>');
-            set += QStringLiteral(", %1 = CASE WHEN levels.%1 IS NULL OR excluded.%1 %2 levels.%1 "
-                                  "THEN excluded.%1 ELSE levels.%1 END")
-                       .arg(column, beyond);
-        }
-    }
-    return set;
-}
 }  // namespace
 
 ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs)
@@ -448,47 +400,21 @@ bool ArchiveStore::mergePass(bool timed, const QVariantList& keys, FrameSpan spa
 
 bool ArchiveStore::updateLevels()
 {
-    using Key = std::pair<qint64, qint64>;  // series, bucket
-    QHash<Key, FrameSpan> level;
-    const auto add = [&](qint64 series, qint64 timeMs, const ChannelValues& values) {
-        level[{series, floorDiv(timeMs, levelWidthMs(0))}].add(timeMs, values);
-    };
+    LevelBuckets level;
     for (size_t i = 0; i < fresh_.size(); ++i) {
         const ArchivedFrame& f = *fresh_[i];
         if (f.timeMs >= 0) {
-            add(levelSeries(stationId_, TimeBase::Reception), f.timeMs, f.values);
+            addToLevel(level, levelSeries(stationId_, TimeBase::Reception), f.timeMs, f.values);
             if (createdFrame_[i])
-                add(levelSeries(0, TimeBase::Reception), f.timeMs, f.values);
+                addToLevel(level, levelSeries(0, TimeBase::Reception), f.timeMs, f.values);
         }
-        if (const auto& clock = f.values[TimeChannel]) {
-            const auto clockMs = qint64(*clock * 1000);
-            add(levelSeries(stationId_, TimeBase::SatelliteClock), clockMs, f.values);
+        if (const auto clockMs = satelliteClockMs(f.values)) {
+            addToLevel(level, levelSeries(stationId_, TimeBase::SatelliteClock), *clockMs, f.values);
             if (createdFrame_[i])
-                add(levelSeries(0, TimeBase::SatelliteClock), clockMs, f.values);
+                addToLevel(level, levelSeries(0, TimeBase::SatelliteClock), *clockMs, f.values);
         }
     }
-    const QString head = QStringLiteral("INSERT INTO levels (series, level, bucket, first_ms, last_ms, %1)").arg(SpanColumns);
-    const QString tail = levelUpsertTail();
-    for (int n = 0; n < LevelCount && !level.isEmpty(); ++n) {
-        const QList<Key> keys = level.keys();
-        const bool written = forSlices(keys.size(), rows_, [&](qsizetype first, qsizetype count) {
-            QVariantList values;
-            values.reserve(count * 14);
-            for (qsizetype i = first; i < first + count; ++i) {
-                const FrameSpan& span = level[keys[i]];
-                values << keys[i].first << n << keys[i].second << span.firstMs << span.lastMs;
-                appendSpan(values, span);
-            }
-            return execRows(query_, archive_.dialect(), head, LevelTypes, tail, values, &error_);
-        });
-        if (!written)
-            return false;
-        QHash<Key, FrameSpan> wider;
-        for (auto it = level.cbegin(); it != level.cend(); ++it)
-            wider[{it.key().first, floorDiv(it.key().second, 4)}].merge(it.value());
-        level = std::move(wider);
-    }
-    return true;
+    return writeLevels(archive_, query_, std::move(level), &error_);
 }
 
 }  // namespace tuvrak

@@ -34,4 +34,21 @@ inline QString archived(const QString& logName, qint64 added, qint64 alreadyTher
         .arg(alreadyThere);
 }
 
+inline QString rebuilt(const QString& location)
+{
+    return QCoreApplication::translate("Archive", "%1 has been rebuilt").arg(location);
+}
+inline QString csvTimeCaption()
+{
+    return QCoreApplication::translate("Archive", "Received (UTC)");
+}
+inline QString csvMessageCaption()
+{
+    return QCoreApplication::translate("Archive", "Message");
+}
+inline QString csvStationsCaption()
+{
+    return QCoreApplication::translate("Archive", "Stations");
+}
+
 }  // namespace tuvrak::archivetexts

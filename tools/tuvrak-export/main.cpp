@@ -1,5 +1,6 @@
 // tuvrak-export: decodes logs, a KISS TCP server or a growing log as one load and writes the CSV
 // and/or TLM file beside the log, exactly as the window's menu commands would.
+#include "archive_commands.h"
 #include "session/decoding_session.h"
 #include "session/file_source.h"
 #include "session/followed_log_source.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv)
     if (printVersionIfAsked("tuvrak-export", argc, argv))
         return Written;
     QCoreApplication app(argc, argv);
+    if (const auto status = runArchiveCommand(app.arguments(), QCoreApplication::applicationDirPath()))
+        return *status;
     const ExportOptions options = readExportOptions(app);
     if (!options.error.isEmpty()) {
         printLine(stderr, QStringLiteral("tuvrak-export: ") + options.error);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "archive/archive_reader.h"
+#include "telemetry/value_text.h"
+
+#include <vector>
+
+class QIODevice;
+
+namespace tuvrak {
+
+// The archive's CSV in UTF-8, lines ending CR LF, fields each followed by ";": the frame's time
+// (ISO 8601 UTC), the four channels as "0.00" (an empty field where the frame's layout has none),
+// the message and the stations that heard it, separated by spaces. False when a write failed.
+// "2015-08-19T09:20:00.123Z".
+QString isoUtcText(qint64 ms);
+
+bool writeArchiveCsv(QIODevice& out, const std::vector<ArchiveSample>& samples, const ValueText& texts);
+
+}  // namespace tuvrak

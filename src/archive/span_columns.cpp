@@ -1,0 +1,33 @@
+#include "archive/span_columns.h"
+
+namespace tuvrak {
+
+QVariant valueOrNull(const std::optional<double>& value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
+}
+
+std::optional<double> optionalValue(const QVariant& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
+}
+
+void appendSpan(QVariantList& values, const FrameSpan& span)
+{
+    values << span.frames;
+    for (size_t c = 0; c < span.min.size(); ++c)
+        values << valueOrNull(span.min[c]) << valueOrNull(span.max[c]);
+}
+
+void mergeSpanColumns(const QSqlQuery& query, int first, FrameSpan& span)
+{
+    FrameSpan stored;
+    stored.frames = query.value(first).toLongLong();
+    for (int c = 0; c < ChannelCount; ++c) {
+        stored.min[size_t(c)] = optionalValue(query.value(first + 1 + 2 * c));
+        stored.max[size_t(c)] = optionalValue(query.value(first + 2 + 2 * c));
+    }
+    span.merge(stored);
+}
+
+}  // namespace tuvrak

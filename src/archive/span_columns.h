@@ -1,0 +1,22 @@
+#pragma once
+
+#include "archive/frame_span.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace tuvrak {
+
+// A span's columns in passes and levels: the frame count, then min and max of each channel.
+inline const QString SpanColumns = QStringLiteral("frames, min0, max0, min1, max1, min2, max2, min3, max3");
+
+QVariant valueOrNull(const std::optional<double>& value);
+std::optional<double> optionalValue(const QVariant& value);
+// Appends the values of SpanColumns.
+void appendSpan(QVariantList& values, const FrameSpan& span);
+// Merges a span read as SpanColumns from column first of the query's row into span.
+void mergeSpanColumns(const QSqlQuery& query, int first, FrameSpan& span);
+
+}  // namespace tuvrak

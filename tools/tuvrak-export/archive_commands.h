@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+
+namespace tuvrak {
+
+// The archive's commands of the exporter (--import, --rebuild, --passes, --export); nullopt when
+// the arguments ask for none of them. The result is the program's exit status.
+std::optional<int> runArchiveCommand(const QStringList& arguments, const QString& programFolder);
+
+}  // namespace tuvrak
