@@ -1,10 +1,10 @@
 #include "window/history_window.h"
 
+#include "archive/archive_csv.h"
 #include "output/atomic_file.h"
 #include "output/output_texts.h"
 #include "window/dialog_file_chooser.h"
 #include "window/history_chart.h"
-#include "window/history_csv.h"
 #include "window/history_readout.h"
 #include "window/pass_table_model.h"
 #include "window/window_style.h"
@@ -332,8 +332,9 @@ void HistoryWindow::exportCsv()
             return;
         }
         const ValueText texts(locale);
-        const WriteOutcome outcome = writeFileAtomically(
-            path, [&](QIODevice& out) { return writeHistoryCsv(out, *archive, scope, range, texts); });
+        const WriteOutcome outcome = writeFileAtomically(path, [&](QIODevice& out) {
+            return writeArchiveCsv(out, *archive, scope.base, range.fromMs, range.toMs, scope.station, texts);
+        });
         *status = outcome.ok ? outputtexts::written(path) : outputtexts::notWritten(path, outcome.error);
     });
     connect(exportThread_, &QThread::finished, this, [this, status] { showExportEnd(*status); });

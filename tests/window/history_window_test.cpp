@@ -209,6 +209,17 @@ TEST_F(HistoryWindowTest, TheSatelliteClockLeavesOutFramesWithoutItAndSaysHowMan
     EXPECT_EQ(leftOut->text(), QStringLiteral("%1 frames without the satellite's clock left out").arg(withoutClock));
     EXPECT_EQ(view, extentRange(archive->timeExtent(TimeBase::SatelliteClock)->first,
                                 archive->timeExtent(TimeBase::SatelliteClock)->second));
+
+    // The export stands at the clock too: every frame in it has one.
+    const QString csv = dir.filePath(QStringLiteral("clock.csv"));
+    chooser->answers = {{FileChoice::Chosen, {csv}}};
+    trigger("exportCsvAction");
+    waitSettled();
+    const QList<QByteArray> lines = readAll(csv).split('\n');
+    ASSERT_GT(lines.size(), 1000);
+    EXPECT_TRUE(lines.front().startsWith("Satellite clock (UTC);"));
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i)
+        ASSERT_FALSE(lines[i].split(';')[1].isEmpty()) << lines[i].toStdString();
 }
 
 TEST_F(HistoryWindowTest, ExportsThePanesAsPngAndSvg)
@@ -274,10 +285,10 @@ TEST_F(HistoryWindowTest, ExportsTheSamplesInViewAsCsv)
     EXPECT_EQ(window->statusText(), csv + QStringLiteral(" has been written"));
     EXPECT_TRUE(chooser->proposedPaths.front().endsWith(QStringLiteral("history.csv")));
     EXPECT_EQ(QString::fromUtf8(readAll(csv)).toStdString(),
-              "time (UTC);timestamp;Batt bus voltage;OBC temperature;cmd counter;message;stations\r\n"
-              "2015-08-19T09:20:00.000Z;2015-08-19T09:19:58Z;8.03;19.86;5;\"HELLO \"\"T1\"\"; X\";north,south\r\n"
-              "2015-08-19T09:20:05.000Z;;7.85;;;;north\r\n"
-              "2015-08-19T09:20:10.000Z;2015-08-19T09:20:08Z;8.00;0.15;7;;north\r\n");
+              "Received (UTC);timestamp        ;Batt bus voltage ;OBC temperature  ;cmd counter      ;Message;Stations;\r\n"
+              "2015-08-19T09:20:00.000Z;1439975998.00;8.03;19.86;5.00;\"HELLO \"\"T1\"\"; X\";north south;\r\n"
+              "2015-08-19T09:20:05.000Z;;7.85;;;;north;\r\n"
+              "2015-08-19T09:20:10.000Z;1439976008.00;8.00;0.15;7.00;;north;\r\n");
 
     // Pointing at the voltage-only frame names its time, its value and its station.
     window->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
