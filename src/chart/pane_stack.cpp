@@ -1,5 +1,7 @@
 #include "chart/pane_stack.h"
 
+#include "telemetry/channels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -140,8 +142,15 @@ const std::vector<TimeColumn>& PaneStack::columns(int pane) const
 
 ValueAxis PaneStack::valueAxis(int pane, int maxTicks) const
 {
-    const std::optional<ValueRange> range = valueRangeInView(columns(pane), view());
-    return range ? niceValueAxis(range->min, range->max, maxTicks) : ValueAxis{};
+    std::optional<ValueRange> range = valueRangeInView(columns(pane), view());
+    if (!range)
+        return {};
+    if (channel(pane) == CounterChannel) {
+        // A count has whole ticks: a whole number of room either side, no more ticks than numbers.
+        range = ValueRange{std::floor(range->min) - 1, std::ceil(range->max) + 1};
+        maxTicks = std::min(maxTicks, static_cast<int>(range->max - range->min) + 1);
+    }
+    return niceValueAxis(range->min, range->max, maxTicks);
 }
 
 std::vector<std::vector<TimeColumn>> PaneStack::lineRuns(int pane) const

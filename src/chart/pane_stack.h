@@ -68,7 +68,7 @@ public:
     void setColumns(int channel, std::vector<TimeColumn> columns);
     void clearColumns() { columns_.clear(); }
     const std::vector<TimeColumn>& columns(int pane) const;
-    // The pane's value axis, fitted to its columns in view.
+    // The pane's value axis, fitted to its columns in view; the counter's ticks are whole numbers.
     ValueAxis valueAxis(int pane, int maxTicks) const;
     // The pane's line: stretches of columns, broken across gaps longer than the pass gap.
     std::vector<std::vector<TimeColumn>> lineRuns(int pane) const;

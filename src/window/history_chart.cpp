@@ -24,6 +24,8 @@ constexpr int PaneGap = 8;
 constexpr int RightMargin = 16;
 constexpr int TimeLabelGap = 12;    // free pixels between neighbouring time labels
 constexpr double MarkerSlot = 8;    // a line gets point markers while its columns are this far apart
+constexpr double DenseSpread = 3;   // columns closer than this are drawn as bands
+constexpr double LineWidth = 1.5;
 constexpr double MarkerRadius = 2.5;
 constexpr double PointerReach = 6;  // pixels around the pointer where a frame counts as pointed at
 constexpr double WheelNotch = 120;  // angle delta of one notch
@@ -192,41 +194,62 @@ void HistoryChart::drawPane(QPainter& painter, int pane, const TimeTicks& ticks)
     painter.setPen(axisColour);
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
 
-    // Each column shows its frames from min to max; neighbours in one pass are joined where the one
-    // comes nearest the other, so a spike stays visible and a line runs through sparse frames.
+    Trace trace;
+    for (const std::vector<TimeColumn>& run : panes_.lineRuns(pane))
+        traceRun(trace, run, times, values);
+    // Three calls a pane whatever the frames: painting is bound by the calls, not the pixels.
+    const QColor colour = channelColours[static_cast<size_t>(channel)];
     painter.save();
     painter.setClipRect(plot);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = channelColours[static_cast<size_t>(channel)];
-    painter.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
-    std::vector<QLineF> lines;
-    for (const std::vector<TimeColumn>& run : panes_.lineRuns(pane)) {
+    painter.drawRects(trace.bands.data(), static_cast<int>(trace.bands.size()));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, LineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLines(trace.lines.data(), static_cast<int>(trace.lines.size()));
+    for (const QPointF& point : trace.points)
+        painter.drawEllipse(point, MarkerRadius, MarkerRadius);
+    painter.restore();
+}
+
+void HistoryChart::traceRun(Trace& trace, const std::vector<TimeColumn>& run, const TimeScale& times,
+                            const ValueScale& values) const
+{
+    const double spread = run.size() > 1
+                              ? (times.x(run.back().middleMs()) - times.x(run.front().middleMs())) / double(run.size() - 1)
+                              : 0;
+    if (spread < DenseSpread) {
+        // Columns side by side (or one alone): each a band from its min to its max, reaching to
+        // where the column before left off, so the line has no holes and no spike is hidden.
         const TimeColumn* previous = nullptr;
         for (const TimeColumn& c : run) {
-            // Stretched by a pixel either way, so a column of equal values still shows.
+            const double low = previous ? std::min(c.min, previous->max) : c.min;
+            const double high = previous ? std::max(c.max, previous->min) : c.max;
             const double x = times.x(c.middleMs());
-            lines.emplace_back(x, values.y(c.min) + 1, x, values.y(c.max) - 1);
-            if (previous) {
-                const double middle = (c.min + c.max) / 2;
-                const double previousMiddle = (previous->min + previous->max) / 2;
-                lines.emplace_back(times.x(previous->middleMs()),
-                                   values.y(std::clamp(middle, previous->min, previous->max)), x,
-                                   values.y(std::clamp(previousMiddle, c.min, c.max)));
-            }
+            const double top = values.y(high) - LineWidth / 2;
+            trace.bands.emplace_back(x - LineWidth / 2, top, LineWidth, values.y(low) + LineWidth / 2 - top);
             previous = &c;
         }
-        const double spread = run.size() > 1 ? (times.x(run.back().middleMs()) - times.x(run.front().middleMs()))
-                                                   / double(run.size() - 1)
-                                             : MarkerSlot;
-        if (spread >= MarkerSlot) {
-            for (const TimeColumn& c : run)
-                painter.drawEllipse(QPointF(times.x(c.middleMs()), values.y((c.min + c.max) / 2)), MarkerRadius,
-                                    MarkerRadius);
-        }
+        return;
     }
-    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
-    painter.restore();
+    // Frames apart: a line from column to column, joined where the one comes nearest the other,
+    // each column's range upright, and points where they stand far enough apart to be told apart.
+    const TimeColumn* previous = nullptr;
+    for (const TimeColumn& c : run) {
+        const double x = times.x(c.middleMs());
+        if (c.max > c.min)
+            trace.lines.emplace_back(x, values.y(c.min), x, values.y(c.max));
+        if (previous) {
+            const double middle = (c.min + c.max) / 2;
+            const double previousMiddle = (previous->min + previous->max) / 2;
+            trace.lines.emplace_back(times.x(previous->middleMs()),
+                                     values.y(std::clamp(middle, previous->min, previous->max)), x,
+                                     values.y(std::clamp(previousMiddle, c.min, c.max)));
+        }
+        if (spread >= MarkerSlot)
+            trace.points.emplace_back(x, values.y((c.min + c.max) / 2));
+        previous = &c;
+    }
 }
 
 ValueAxis HistoryChart::paneAxis(int pane) const

@@ -3,6 +3,8 @@
 #include "chart/pane_stack.h"
 #include "telemetry/value_text.h"
 
+#include <QLineF>
+#include <QRectF>
 #include <QWidget>
 
 #include <optional>
@@ -61,6 +63,15 @@ private:
     void changeView(TimeRange before);
     ValueAxis paneAxis(int pane) const;
     void drawPane(QPainter& painter, int pane, const TimeTicks& ticks) const;
+    // A pane's line in pixels: bands where columns stand side by side, strokes and points where
+    // frames lie apart.
+    struct Trace {
+        std::vector<QRectF> bands;
+        std::vector<QLineF> lines;
+        std::vector<QPointF> points;
+    };
+    void traceRun(Trace& trace, const std::vector<TimeColumn>& run, const TimeScale& times,
+                  const ValueScale& values) const;
     void drawTimeAxis(QPainter& painter, const TimeTicks& ticks) const;
     void pointAt(QPointF position);
 

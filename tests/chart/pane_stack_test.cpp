@@ -129,6 +129,12 @@ TEST(PaneStack, EachValueAxisFitsItsOwnColumnsInView)
     EXPECT_DOUBLE_EQ(degrees.high, 30);
     EXPECT_DOUBLE_EQ(stack.valueAxis(2, 6).low, 0);
     EXPECT_DOUBLE_EQ(stack.valueAxis(2, 6).high, 1);
+    // A counter that stays at 42 still has whole-number ticks.
+    stack.setColumns(3, minuteColumns(0, {42, 42, 42}));
+    const ValueAxis counts = stack.valueAxis(2, 6);
+    EXPECT_GE(counts.step, 1);
+    EXPECT_LT(counts.low, 42);
+    EXPECT_GT(counts.high, 42);
 
     stack.showAll();
     EXPECT_NEAR(stack.valueAxis(0, 6).high, 10, 1e-9);
