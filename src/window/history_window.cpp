@@ -52,6 +52,7 @@ HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, Q
     , location_(archiveLocation)
     , chooser_(std::make_unique<DialogFileChooser>())
     , queries_(new HistoryQueries(archiveLocation))
+    , poll_(new HistoryQueries(archiveLocation))
 {
     setObjectName(QStringLiteral("historyWindow"));
     setWindowTitle(windowtext::historyCaption());
@@ -104,7 +105,6 @@ HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, Q
     connect(queries_, &HistoryQueries::overviewReady, this, &HistoryWindow::showOverview);
     connect(queries_, &HistoryQueries::columnsReady, this, &HistoryWindow::showColumns);
     connect(queries_, &HistoryQueries::pickReady, this, &HistoryWindow::showPick);
-    connect(queries_, &HistoryQueries::frameCountReady, this, &HistoryWindow::showFrameCount);
     connect(queries_, &HistoryQueries::failed, this, [this](const QString& message) {
         overviewDue_ = false;
         columnsShown_ = columnsAsked_;
@@ -120,8 +120,12 @@ HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, Q
         pickAsked_ = 0;
         readout_->clear();
     });
+    poll_->moveToThread(&pollThread_);
+    connect(&pollThread_, &QThread::finished, poll_, &QObject::deleteLater);
+    connect(poll_, &HistoryQueries::frameCountReady, this, &HistoryWindow::showFrameCount);
+    pollThread_.start();
     pollTimer_.setInterval(PollIntervalMs);
-    connect(&pollTimer_, &QTimer::timeout, queries_, [this] { queries_->askFrameCount(); });
+    connect(&pollTimer_, &QTimer::timeout, this, [this] { poll_->askFrameCount(); });
     pollTimer_.start();
 
     showChannels();
@@ -131,8 +135,10 @@ HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, Q
 HistoryWindow::~HistoryWindow()
 {
     pollTimer_.stop();
-    queryThread_.quit();
-    queryThread_.wait();
+    for (QThread* thread : {&queryThread_, &pollThread_}) {
+        thread->quit();
+        thread->wait();
+    }
     if (exportThread_) {
         exportThread_->wait();
         delete exportThread_;

@@ -64,6 +64,10 @@ private:
     std::unique_ptr<FileChooser> chooser_;
     QThread queryThread_;
     HistoryQueries* queries_ = nullptr;
+    // Counting the frames of a large archive takes a while: a reader of its own, so the view's
+    // questions never queue behind it.
+    QThread pollThread_;
+    HistoryQueries* poll_ = nullptr;
     QThread* exportThread_ = nullptr;
     QTimer pollTimer_;
 
