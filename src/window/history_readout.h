@@ -18,4 +18,9 @@ QString durationText(qint64 ms);
 // stations that heard it, "8/19/2015 09:48:07.123 UTC   Batt bus voltage 8.02 V   north, south".
 QString historyReadout(const ArchiveSample& sample, int channel, const ValueText& texts);
 
+// What the history says about a pixel column too full to name one frame: its span, the channel's
+// range and the frames, "8/19/2015 09:48:07 - 8/19/2015 10:12:41 UTC   Batt bus voltage 7.80 - 8.04 V   3120 frames".
+QString columnReadout(qint64 firstMs, qint64 lastMs, double min, double max, int frames, int channel,
+                      const ValueText& texts);
+
 }  // namespace tuvrak

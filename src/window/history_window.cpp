@@ -37,6 +37,9 @@ constexpr int PollIntervalMs = 1000;
 // A picked pass shows with this share of its length free on either side, and at least this much.
 constexpr double PassMargin = 0.05;
 constexpr qint64 PassMarginMs = 5'000;
+// Above this many frames in the column under the pointer, the read-out names the column, not one
+// frame: reading them all would hold up the view's questions.
+constexpr int PickFramesLimit = 2000;
 
 constexpr std::array<Channel, 3> ChartedChannels = {VoltageChannel, TemperatureChannel, CounterChannel};
 constexpr std::array<const char*, ChannelCount> CheckNames = {"", "voltageCheck", "temperatureCheck", "counterCheck"};
@@ -114,7 +117,13 @@ HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, Q
 
     connect(chart_, &HistoryChart::viewChanged, this, &HistoryWindow::askColumns);
     connect(chart_, &HistoryChart::pointerNear, this, [this](int channel, const TimeColumn& column, double value) {
-        pickAsked_ = queries_->askPick(scope(), channel, column, value);
+        if (column.frames <= PickFramesLimit) {
+            pickAsked_ = queries_->askPick(scope(), channel, column, value);
+            return;
+        }
+        pickAsked_ = 0;
+        readout_->setText(columnReadout(column.firstMs, column.lastMs, column.min, column.max, column.frames, channel,
+                                        ValueText(locale())));
     });
     connect(chart_, &HistoryChart::pointerAway, this, [this] {
         pickAsked_ = 0;

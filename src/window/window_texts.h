@@ -94,6 +94,7 @@ inline QString framesWithoutClock(qint64 frames)
 {
     return QStringLiteral("%1 frames without the satellite's clock left out").arg(frames);
 }
+inline QString framesInColumn(int frames) { return QStringLiteral("%1 frames").arg(frames); }
 inline QString historyEmpty() { return QStringLiteral("The archive holds no frames yet"); }
 inline QString archiveNotOpened(const QString& location, const QString& reason)
 {

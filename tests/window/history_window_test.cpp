@@ -2,6 +2,7 @@
 #include "archive/archive_reader.h"
 #include "settings/settings.h"
 #include "window/history_chart.h"
+#include "window/history_readout.h"
 #include "window/history_window.h"
 #include "window/pass_table_model.h"
 #include "log_builder.h"
@@ -370,6 +371,21 @@ TEST(HistoryFromTheMainWindow, ArchiveHistoryOpensOneWindowOnTheConfiguredArchiv
     while (passes->model()->rowCount() == 0 && clock.elapsed() < 20'000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(passes->model()->rowCount(), samplePasses(QStringLiteral("north")).size() + samplePasses(QStringLiteral("south")).size());
+}
+
+TEST(HistoryReadout, NamesTimeValueAndStationsOrAFullColumnsRange)
+{
+    const ValueText german(QLocale(QLocale::German, QLocale::Germany));
+    ArchiveSample sample{T0 + 5'123, {}, {}, {QStringLiteral("north"), QStringLiteral("south")}};
+    sample.values[TemperatureChannel] = -3.456;
+    EXPECT_EQ(historyReadout(sample, TemperatureChannel, german),
+              QStringLiteral("19.08.2015 09:20:05.123 UTC   OBC temperature -3,46 C   north, south"));
+    // A field the frame's layout lacks: time and stations only.
+    EXPECT_EQ(historyReadout(sample, CounterChannel, german), QStringLiteral("19.08.2015 09:20:05.123 UTC   north, south"));
+    EXPECT_EQ(columnReadout(T0, T0 + 3'600'000, 42, 47, 3120, CounterChannel, german),
+              QStringLiteral("19.08.2015 09:20:00 - 19.08.2015 10:20:00 UTC   cmd counter 42 - 47   3120 frames"));
+    EXPECT_EQ(durationText(462'000), QStringLiteral("7:42"));
+    EXPECT_EQ(durationText(3'723'000), QStringLiteral("1:02:03"));
 }
 
 }  // namespace
