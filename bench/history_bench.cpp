@@ -81,10 +81,38 @@ BenchFrame benchFrame(qint64 n, qint64 ms)
     return frame;
 }
 
+// The levels of a new archive, every level derived from the one below as the archive does, a row a
+// statement (the archive's own writer merges into existing rows, which a new archive has none of).
+bool writeBenchLevels(QSqlDatabase& db, LevelBuckets level, QString* error)
+{
+    QSqlQuery insert(db);
+    if (!insert.prepare(QStringLiteral("INSERT INTO levels (series, level, bucket, first_ms, last_ms, %1) VALUES %2")
+                            .arg(SpanColumns, placeholders(14)))) {
+        *error = insert.lastError().text();
+        return false;
+    }
+    for (int n = 0; n < LevelCount; ++n) {
+        LevelBuckets wider;
+        for (auto it = level.cbegin(); it != level.cend(); ++it) {
+            QVariantList row{it.key().first, n, it.key().second, it.value().firstMs, it.value().lastMs};
+            appendSpan(row, it.value());
+            for (const QVariant& value : row)
+                insert.addBindValue(value);
+            if (!insert.exec()) {
+                *error = insert.lastError().text();
+                return false;
+            }
+            wider[{it.key().first, floorDiv(it.key().second, 4)}].merge(it.value());
+        }
+        level = std::move(wider);
+    }
+    return true;
+}
+
 // The archive of the given size, made once and kept. Importing ten million frames through the
 // logs takes over an hour on a shared machine, so the rows are written straight into the archive's
-// schema in one transaction, the pre-aggregated levels through the archive's own level writer; the
-// window reads it as it reads any archive.
+// schema in one transaction, with the archive's own level buckets; the window reads it as it reads
+// any archive.
 bool writeBenchArchive(const QString& path, qint64 frames, QString* error)
 {
     const std::unique_ptr<ArchiveDatabase> archive = ArchiveDatabase::open(path, error);
@@ -155,7 +183,7 @@ bool writeBenchArchive(const QString& path, qint64 frames, QString* error)
             pass = {};
         }
     }
-    if (!writeLevels(*archive, query, std::move(level), error) || !archive->db().commit()) {
+    if (!writeBenchLevels(archive->db(), std::move(level), error) || !archive->db().commit()) {
         archive->db().rollback();
         return false;
     }
