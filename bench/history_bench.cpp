@@ -289,18 +289,30 @@ void HistoryOpenZoomPan(benchmark::State& state)
     main.show();
     QCoreApplication::processEvents();
     LoopGapProbe probe;
+    LoopGapProbe idle;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         probe.start();
+        qint64 elapsedMs = 0;
         {
             OpenHistory history;
             zoomAndPan(history);
             probe.stop();
+            elapsedMs = clock.elapsed();
             state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         }
+        // The yardstick: the same probe on an idle loop for as long, in the same run. On a shared
+        // machine the loop waits for the processor now and then whatever it runs.
+        QElapsedTimer idleClock;
+        idleClock.start();
+        idle.start();
+        while (idleClock.elapsed() < elapsedMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        idle.stop();
     }
     state.counters["longest_gap_ms"] = probe.longestMs();
+    state.counters["idle_gap_ms"] = idle.longestMs();
     state.counters["frames"] = double(archiveFrames());
 }
 BENCHMARK(HistoryOpenZoomPan)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -34,6 +34,9 @@ namespace tuvrak {
 namespace {
 // New frames are looked for this often while the window is open.
 constexpr int PollIntervalMs = 1000;
+// Counting the frames of a large archive keeps a core busy for a while: the next count waits at
+// least this many times as long as the last one took, so counting takes a small share of the machine.
+constexpr int PollCostFactor = 20;
 // A picked pass shows with this share of its length free on either side, and at least this much.
 constexpr double PassMargin = 0.05;
 constexpr qint64 PassMarginMs = 5'000;
@@ -133,9 +136,12 @@ HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, Q
     connect(&pollThread_, &QThread::finished, poll_, &QObject::deleteLater);
     connect(poll_, &HistoryQueries::frameCountReady, this, &HistoryWindow::showFrameCount);
     pollThread_.start();
-    pollTimer_.setInterval(PollIntervalMs);
-    connect(&pollTimer_, &QTimer::timeout, this, [this] { poll_->askFrameCount(); });
-    pollTimer_.start();
+    pollTimer_.setSingleShot(true);
+    connect(&pollTimer_, &QTimer::timeout, this, [this] {
+        pollClock_.start();
+        poll_->askFrameCount();
+    });
+    pollTimer_.start(PollIntervalMs);
 
     showChannels();
     askOverview();
@@ -289,6 +295,7 @@ void HistoryWindow::showColumns(const HistoryColumns& answer)
 
 void HistoryWindow::showFrameCount(qint64 frames)
 {
+    pollTimer_.start(static_cast<int>(std::max<qint64>(PollIntervalMs, PollCostFactor * pollClock_.elapsed())));
     if (frames != frameCount_ && !overviewDue_)
         askOverview();
 }

@@ -2,6 +2,7 @@
 
 #include "window/history_queries.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QThread>
 #include <QTimer>
@@ -70,6 +71,7 @@ private:
     HistoryQueries* poll_ = nullptr;
     QThread* exportThread_ = nullptr;
     QTimer pollTimer_;
+    QElapsedTimer pollClock_;
 
     HistoryChart* chart_ = nullptr;
     std::array<QCheckBox*, ChannelCount> channelChecks_{};

@@ -105,32 +105,31 @@ void PassTableModel::sort(int column, Qt::SortOrder order)
 void PassTableModel::sortPasses()
 {
     // Plain comparisons, no keys made per comparison: an archive of years holds tens of thousands
-    // of passes. Equal values keep the order of their start.
+    // of passes. Equal values keep the order of their start, then their station.
     const auto less = [this](const ArchivePass& a, const ArchivePass& b) {
+        const auto byStart = [&] { return a.startMs < b.startMs || (a.startMs == b.startMs && a.station < b.station); };
+        const auto by = [&](auto key) { return key(a) < key(b) || (!(key(b) < key(a)) && byStart()); };
         switch (sortColumn_) {
         case StationColumn:
-            return a.station < b.station;
+            return a.station < b.station || (a.station == b.station && byStart());
         case DurationColumn:
-            return a.endMs - a.startMs < b.endMs - b.startMs;
+            return by([](const ArchivePass& p) { return p.endMs - p.startMs; });
         case FramesColumn:
-            return a.frames < b.frames;
+            return by([](const ArchivePass& p) { return p.frames; });
         case MinVoltageColumn:
-            return voltageKey(a.min[VoltageChannel]) < voltageKey(b.min[VoltageChannel]);
+            return by([](const ArchivePass& p) { return voltageKey(p.min[VoltageChannel]); });
         case MaxVoltageColumn:
-            return voltageKey(a.max[VoltageChannel]) < voltageKey(b.max[VoltageChannel]);
+            return by([](const ArchivePass& p) { return voltageKey(p.max[VoltageChannel]); });
         default:
-            return a.startMs < b.startMs;
+            return byStart();
         }
     };
-    std::sort(passes_.begin(), passes_.end(), [](const ArchivePass& a, const ArchivePass& b) {
-        return a.startMs < b.startMs || (a.startMs == b.startMs && a.station < b.station);
-    });
-    if (sortOrder_ == Qt::AscendingOrder)
-        std::stable_sort(passes_.begin(), passes_.end(), less);
-    else
-        std::stable_sort(passes_.begin(), passes_.end(), [&less](const ArchivePass& a, const ArchivePass& b) {
-            return less(b, a);
-        });
+    const auto ordered = [&](const ArchivePass& a, const ArchivePass& b) {
+        return sortOrder_ == Qt::AscendingOrder ? less(a, b) : less(b, a);
+    };
+    // The archive hands them over by start, the order the list mostly shows.
+    if (!std::is_sorted(passes_.begin(), passes_.end(), ordered))
+        std::sort(passes_.begin(), passes_.end(), ordered);
 }
 
 }  // namespace tuvrak
