@@ -73,7 +73,8 @@ QString inWholeNumbers(SqlDialect dialect, const QVariantList& numbers, QVariant
 
 bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error)
 {
-    if (query.prepare(sql)) {
+    // The full slices of a bulk write repeat one statement: it is compiled once.
+    if (query.lastQuery() == sql || query.prepare(sql)) {
         for (const QVariant& value : values)
             query.addBindValue(value);
         if (query.exec())

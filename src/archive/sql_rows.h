@@ -11,11 +11,13 @@
 
 namespace tuvrak {
 
-// Rows per statement of a bulk write: few round trips, well below SQLite's parameter limit; a
-// PostgreSQL statement takes a whole column as one array.
+// Rows per statement of a bulk write. Qt's SQLite driver looks up each parameter's name among all
+// of the statement's (a cost that grows with the square of their count), so a SQLite statement
+// takes a few rows; a PostgreSQL statement takes a whole column as one array.
+inline constexpr int SqliteRowsPerStatement = 32;
 inline int rowsPerStatement(SqlDialect dialect)
 {
-    return dialect == SqlDialect::Postgres ? 5000 : 400;
+    return dialect == SqlDialect::Postgres ? 5000 : SqliteRowsPerStatement;
 }
 
 // "(?,?,?)" for count placeholders.

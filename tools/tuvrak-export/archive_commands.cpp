@@ -5,6 +5,7 @@
 #include "archive/archive_reader.h"
 #include "archive/archive_rebuild.h"
 #include "archive/archive_texts.h"
+#include "archive/archive_writer.h"
 #include "output/atomic_file.h"
 #include "output/output_texts.h"
 #include "settings/settings.h"
@@ -12,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTimeZone>
 
 #include <cstdio>
@@ -184,6 +186,23 @@ std::optional<int> runArchiveCommand(const QStringList& arguments, const QString
     if (parser.isSet(passes))
         return passesCommand(*reader);
     return exportCommand(*reader, parser.value(exportCsv), *fromMs, *toMs, parser.value(station));
+}
+
+std::unique_ptr<ArchiveWriter> liveArchiveWriter(const QString& location, const QString& programFolder)
+{
+    const Settings settings = readProgramSettings(programFolder);
+    auto writer = std::make_unique<ArchiveWriter>(location, settings.station, qint64(settings.passGapMinutes) * 60000);
+    // Reported from the writer's thread; a line on standard error is written whole.
+    QObject::connect(
+        writer.get(), &ArchiveWriter::failed, writer.get(), [](const QString& text) { printLine(stderr, text); },
+        Qt::DirectConnection);
+    QObject::connect(
+        writer.get(), &ArchiveWriter::streamArchived, writer.get(),
+        [](const QString& logPath, qint64 added, qint64 alreadyThere) {
+            printLine(stderr, archivetexts::archived(QFileInfo(logPath).fileName(), added, alreadyThere));
+        },
+        Qt::DirectConnection);
+    return writer;
 }
 
 }  // namespace tuvrak

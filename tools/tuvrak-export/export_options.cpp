@@ -34,6 +34,8 @@ QString sourceError(const ExportOptions& options)
         return QStringLiteral("--kiss needs --save FILE.kss for the received bytes");
     if (!options.isKiss() && (!options.savePath.isEmpty() || options.append || options.reconnect))
         return QStringLiteral("--save, --append and --reconnect go with --kiss");
+    if (!options.isLive() && !options.archive.isEmpty())
+        return QStringLiteral("--archive goes with --kiss, --follow or --import");
     return {};
 }
 }  // namespace
@@ -63,7 +65,10 @@ ExportOptions readExportOptions(const QCoreApplication& app)
                                     QStringLiteral("LOG"));
     const QCommandLineOption stream(QStringLiteral("stream"),
                                     QStringLiteral("Write the CSV lines to standard output as records are decoded."));
-    parser.addOptions({csv, tlm, kiss, save, append, reconnect, follow, stream});
+    const QCommandLineOption archive(QStringLiteral("archive"),
+                                     QStringLiteral("With --kiss or --follow: archive what is received under STATION."),
+                                     QStringLiteral("DB"));
+    parser.addOptions({csv, tlm, kiss, save, append, reconnect, follow, stream, archive});
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files, decoded in alphabetical order of their paths."),
                                  QStringLiteral("[LOG...]"));
     parser.process(app);
@@ -78,6 +83,7 @@ ExportOptions readExportOptions(const QCoreApplication& app)
     options.reconnect = parser.isSet(reconnect);
     options.followPath = parser.value(follow);
     options.stream = parser.isSet(stream);
+    options.archive = parser.value(archive);
     if (parser.isSet(kiss) && !splitHostPort(parser.value(kiss), options.kissHost, options.kissPort)) {
         options.error = QStringLiteral("--kiss takes HOST:PORT, not \"%1\"").arg(parser.value(kiss));
         return options;

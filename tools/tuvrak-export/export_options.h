@@ -20,6 +20,7 @@ struct ExportOptions {
     bool reconnect = false;
     QString followPath;
     bool stream = false;
+    QString archive;  // with --kiss or --follow: the archive that takes what is received
     QString error;  // set when the arguments do not make one run; then the help text follows it
     QString helpText;
 

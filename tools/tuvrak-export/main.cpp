@@ -1,5 +1,6 @@
 // tuvrak-export: decodes logs, a KISS TCP server or a growing log as one load and writes the CSV
 // and/or TLM file beside the log, exactly as the window's menu commands would.
+#include "archive/archive_writer.h"
 #include "archive_commands.h"
 #include "session/decoding_session.h"
 #include "session/file_source.h"
@@ -79,7 +80,11 @@ int main(int argc, char** argv)
     }
 
     const ValueText texts;
+    const std::unique_ptr<ArchiveWriter> archiveWriter =
+        options.archive.isEmpty() ? nullptr : liveArchiveWriter(options.archive, QCoreApplication::applicationDirPath());
     DecodingSession session;
+    if (archiveWriter)
+        session.addSink(archiveWriter.get());
     RecordStream stream(stdout, session.table(), texts);
     if (options.stream) {
         // A reader that goes away must not end the program before the exports are written.
