@@ -286,8 +286,11 @@ void HistoryWindow::askColumns()
 
 void HistoryWindow::showColumns(const HistoryColumns& answer)
 {
-    // Answers come in the order asked; an older one still shows until the newest comes.
+    // Answers come in the order asked; an older one still shows until the newest comes, unless it
+    // was asked for another time base or station.
     columnsShown_ = answer.serial;
+    if (answer.serial < firstColumnsOfScope_)
+        return;
     for (const auto& [channel, columns] : answer.channels)
         chart_->setColumns(channel, columns);
     withoutClockLabel_->setText(windowtext::framesWithoutClock(answer.withoutClock));
@@ -309,6 +312,7 @@ void HistoryWindow::showChannels()
 void HistoryWindow::changeScope()
 {
     withoutClockLabel_->setVisible(clockCheck_->isChecked());
+    firstColumnsOfScope_ = columnsAsked_ + 1;
     chart_->clearColumns();
     askOverview();
 }

@@ -86,6 +86,7 @@ private:
     bool overviewDue_ = false;
     qint64 columnsAsked_ = 0;
     qint64 columnsShown_ = 0;
+    qint64 firstColumnsOfScope_ = 0;  // answers to earlier questions were for another scope
     qint64 pickAsked_ = 0;
     // The pass the user picked, kept picked when the list is refreshed.
     std::optional<qint64> selectedPass_;
