@@ -13,6 +13,7 @@
 #include "window/dialog_message_box.h"
 #include "window/dialog_server_chooser.h"
 #include "window/export_place.h"
+#include "window/history_window.h"
 #include "window/info_window.h"
 #include "window/status_panel.h"
 #include "window/twips.h"
@@ -138,6 +139,9 @@ void MainWindow::buildMenus()
     tlm->setObjectName(QStringLiteral("tlmFileMenu"));
     writeCsvAction_ = command(tlm, windowtext::writeCsvItem(), "writeCsvAction", &MainWindow::writeCsvFile);
     writeTlmAction_ = command(tlm, windowtext::writeTlmItem(), "writeTlmAction", &MainWindow::writeTlmFile);
+    QMenu* archive = menuBar()->addMenu(windowtext::archiveMenu());
+    archive->setObjectName(QStringLiteral("archiveMenu"));
+    command(archive, windowtext::historyItem(), "historyAction", &MainWindow::showHistory);
     QAction* info = menuBar()->addAction(windowtext::infoItem(), this, &MainWindow::showInfo);
     info->setObjectName(QStringLiteral("infoAction"));
 }
@@ -224,6 +228,8 @@ void MainWindow::applySettings(const Settings& settings)
 {
     imageFolder_ = settings.imageFolder;
     reception_.setSessionLogPlace({settings.sessionFolder, {}});
+    archiveLocation_ = settings.archive;
+    passGapMs_ = qint64(settings.passGapMinutes) * 60'000;
     screenshotButton_->setVisible(settings.screenshotButtonVisible);
 }
 
@@ -475,6 +481,17 @@ QImage MainWindow::grabClientArea()
     screenshotButton_->setHidden(screenshotHidden);
     barModeCheck_->setHidden(barsHidden);
     return image;
+}
+
+void MainWindow::showHistory()
+{
+    if (!history_) {
+        history_ = new HistoryWindow(archiveLocation_, passGapMs_, this);
+        history_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    history_->show();
+    history_->raise();
+    history_->activateWindow();
 }
 
 void MainWindow::showInfo()

@@ -21,6 +21,7 @@ class QScrollBar;
 namespace tuvrak {
 
 class ChartWidget;
+class HistoryWindow;
 class ConverterLauncher;
 class FileChooser;
 class InfoWindow;
@@ -80,6 +81,7 @@ private:
     void writeTlmFile();
     void takeScreenshot();
     void showInfo();
+    void showHistory();
     void selectChannel(int channel);
     void switchBarMode();
     void showRecord(int record);
@@ -118,6 +120,9 @@ private:
     std::unique_ptr<MessageBox> messages_;
     std::unique_ptr<ConverterLauncher> converter_;
     QPointer<InfoWindow> info_;
+    QPointer<HistoryWindow> history_;
+    QString archiveLocation_;
+    qint64 passGapMs_ = 0;
 
     StatusPanel* statusPanel_ = nullptr;
     QGroupBox* chartFrame_ = nullptr;

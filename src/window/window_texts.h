@@ -1,6 +1,7 @@
 #pragma once
 
 #include "program_version.h"
+#include "telemetry/channels.h"
 
 #include <QString>
 
@@ -64,6 +65,60 @@ inline QString connectDialogCaption() { return QStringLiteral("Connect to KISS s
 inline QString hostLabel() { return QStringLiteral("Host:"); }
 inline QString portLabel() { return QStringLiteral("Port:"); }
 inline QString followDialogCaption() { return QStringLiteral("Follow log"); }
+
+inline QString disconnectedFrom(const QString& hostPort) { return QStringLiteral("Disconnected from %1").arg(hostPort); }
+inline QString stoppedFollowing(const QString& path) { return QStringLiteral("Stopped following %1").arg(path); }
+inline QString loadStopped(const QString& path) { return QStringLiteral("Load of %1 stopped").arg(path); }
+inline QString openingLogs() { return QStringLiteral("opening logs"); }
+inline QString connectingTo(const QString& hostPort) { return QStringLiteral("connecting to %1").arg(hostPort); }
+inline QString startingToFollow(const QString& path) { return QStringLiteral("following %1").arg(path); }
+// What ended, then what begins: "Disconnected from localhost:8001; following /x/pass.kss".
+inline QString endedFor(const QString& ended, const QString& next) { return QStringLiteral("%1; %2").arg(ended, next); }
+inline QString following(const QString& path, int frames)
+{
+    return QStringLiteral("Following %1: %2 frames").arg(path).arg(frames);
+}
+
+// The history window over the archive.
+inline QString archiveMenu() { return QStringLiteral("Archive"); }
+inline QString historyItem() { return QStringLiteral("History…"); }
+inline QString historyCaption() { return QStringLiteral("History"); }
+inline QString exportMenu() { return QStringLiteral("Export"); }
+inline QString exportCsvItem() { return QStringLiteral("CSV…"); }
+inline QString exportPictureItem() { return QStringLiteral("Picture…"); }
+inline QString exportCsvCaption() { return QStringLiteral("Export CSV"); }
+inline QString exportPictureCaption() { return QStringLiteral("Export picture"); }
+inline QString csvFilter() { return QStringLiteral("CSV files (*.csv)"); }
+inline QString pictureFilters() { return QStringLiteral("PNG image (*.png);;SVG image (*.svg)"); }
+inline QString satelliteClockCheck() { return QStringLiteral("Satellite clock"); }
+inline QString allStations() { return QStringLiteral("All stations"); }
+inline QString stationLabel() { return QStringLiteral("Station:"); }
+// Frames left out while samples stand at the satellite's clock.
+inline QString framesWithoutClock(qint64 frames)
+{
+    return QStringLiteral("%1 frames without the satellite's clock left out").arg(frames);
+}
+inline QString framesInColumn(int frames) { return QStringLiteral("%1 frames").arg(frames); }
+inline QString historyEmpty() { return QStringLiteral("The archive holds no frames yet"); }
+inline QString archiveNotOpened(const QString& location, const QString& reason)
+{
+    return QStringLiteral("%1 could not be opened: %2").arg(location, reason);
+}
+inline QString exporting(const QString& path) { return QStringLiteral("writing %1").arg(path); }
+// A pane's title: the channel's caption and its unit, "Batt bus voltage (V)".
+inline QString paneTitle(int channel)
+{
+    const QString caption = channelCaption(channel).trimmed();
+    const QString unit = channelUnit(channel);
+    return unit.isEmpty() ? caption : QStringLiteral("%1 (%2)").arg(caption, unit);
+}
+// The passes list's column headings.
+inline QString passStationHeading() { return QStringLiteral("Station"); }
+inline QString passStartHeading() { return QStringLiteral("Start (UTC)"); }
+inline QString passDurationHeading() { return QStringLiteral("Duration"); }
+inline QString passFramesHeading() { return QStringLiteral("Frames"); }
+inline QString passMinVoltageHeading() { return QStringLiteral("Min V"); }
+inline QString passMaxVoltageHeading() { return QStringLiteral("Max V"); }
 
 inline QString tooManyFiles() { return QStringLiteral("Es wurden zu viele Dateien ausgewählt!"); }
 

@@ -33,7 +33,7 @@ TEST_F(Window, StartsEmptyWithTheDesignTexts)
     QStringList menus;
     for (const QAction* action : window.menuBar()->actions())
         menus << action->text();
-    EXPECT_EQ(menus, QStringList({"File", "TLM File", "Info"}));
+    EXPECT_EQ(menus, QStringList({"File", "TLM File", "Archive", "Info"}));
     EXPECT_EQ(action("writeCsvAction")->text(), QStringLiteral("Write CSV File"));
 
     const QStringList captions = {"timestamp        ", "Batt bus voltage ", "OBC temperature  ", "cmd counter      "};
