@@ -66,19 +66,6 @@ inline QString hostLabel() { return QStringLiteral("Host:"); }
 inline QString portLabel() { return QStringLiteral("Port:"); }
 inline QString followDialogCaption() { return QStringLiteral("Follow log"); }
 
-inline QString disconnectedFrom(const QString& hostPort) { return QStringLiteral("Disconnected from %1").arg(hostPort); }
-inline QString stoppedFollowing(const QString& path) { return QStringLiteral("Stopped following %1").arg(path); }
-inline QString loadStopped(const QString& path) { return QStringLiteral("Load of %1 stopped").arg(path); }
-inline QString openingLogs() { return QStringLiteral("opening logs"); }
-inline QString connectingTo(const QString& hostPort) { return QStringLiteral("connecting to %1").arg(hostPort); }
-inline QString startingToFollow(const QString& path) { return QStringLiteral("following %1").arg(path); }
-// What ended, then what begins: "Disconnected from localhost:8001; following /x/pass.kss".
-inline QString endedFor(const QString& ended, const QString& next) { return QStringLiteral("%1; %2").arg(ended, next); }
-inline QString following(const QString& path, int frames)
-{
-    return QStringLiteral("Following %1: %2 frames").arg(path).arg(frames);
-}
-
 // The history window over the archive.
 inline QString archiveMenu() { return QStringLiteral("Archive"); }
 inline QString historyItem() { return QStringLiteral("History…"); }
