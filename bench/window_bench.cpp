@@ -2,6 +2,7 @@
 // and how long the window's event loop is kept busy while a large log loads.
 #include "session/decoding_session.h"
 #include "log_builder.h"
+#include "loop_gap_probe.h"
 #include "window/file_chooser.h"
 #include "window/main_window.h"
 
@@ -68,7 +69,10 @@ public:
     }
     FileChoice chooseLogFiles(QWidget*) override { return {FileChoice::Chosen, {path_}}; }
     FileChoice chooseLogToFollow(QWidget*) override { return {FileChoice::Chosen, {path_}}; }
-    QString chooseSavePath(QWidget*, const QString&) override { return {}; }
+    FileChoice chooseFileToWrite(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {FileChoice::Cancelled, {}};
+    }
 
 private:
     QString path_;
@@ -133,21 +137,13 @@ void WindowLoadResponsiveness(benchmark::State& state)
     window.setFileChooser(std::make_unique<SameFile>(path));
     window.show();
     QApplication::processEvents();
-    double longestGapMs = 0;
     double coreMs = 0;
     double windowMs = 0;
+    LoopGapProbe probe;
     for (auto _ : state) {
         coreMs += coreDecodeMs(path);
-        QElapsedTimer sinceTurn;
-        QTimer probe;
-        probe.setInterval(0);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            longestGapMs = std::max(longestGapMs, double(sinceTurn.nsecsElapsed()) / 1e6);
-            sinceTurn.restart();
-        });
         QElapsedTimer clock;
         clock.start();
-        sinceTurn.start();
         probe.start();
         loadInWindow(window);
         const double elapsedMs = double(clock.nsecsElapsed()) / 1e6;
@@ -157,7 +153,7 @@ void WindowLoadResponsiveness(benchmark::State& state)
     }
     if (window.session().table().recordCount() != frames)
         state.SkipWithError("the window did not load every frame");
-    state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["longest_gap_ms"] = probe.longestMs();
     state.counters["core_ms"] = coreMs / double(state.iterations());
     state.counters["load_over_core"] = windowMs / coreMs;
     state.SetItemsProcessed(state.iterations() * frames);

@@ -1,8 +1,8 @@
 # The Debian package, made from the build tree with `cpack -G DEB`: the three programs, their
-# manual pages, the menu entry, the icon, the .kss file type, the copyright and the changelog
-# under /usr. The desktop, MIME and icon databases are
-# brought up to date by the file triggers that desktop-file-utils, shared-mime-info and
-# hicolor-icon-theme hold on those folders, so the package needs no maintainer scripts.
+# manual pages, the menu entry, the icon, the .kss file type, the sample passes, the copyright and
+# the changelog under /usr. The desktop, MIME and icon databases are brought up to date by the file
+# triggers that desktop-file-utils, shared-mime-info and hicolor-icon-theme hold on those folders, so
+# the package needs no maintainer scripts.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tuvrak-decoder)
 set(CPACK_PACKAGE_CONTACT "Tuvrak-1 Telemetry Decoder maintainers <maintainers@tuvrak.invalid>")

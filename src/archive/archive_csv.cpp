@@ -25,15 +25,23 @@ QString isoUtcText(qint64 ms)
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
 }
 
-bool writeArchiveCsv(QIODevice& out, const std::vector<ArchiveSample>& samples, const ValueText& texts)
+namespace {
+// Frames read from the archive at a time.
+constexpr qint64 SliceFrames = 20'000;
+constexpr int SliceColumns = 1000;
+
+bool writeHeader(QIODevice& out, const QString& timeCaption)
 {
-    QString header = archivetexts::csvTimeCaption() + QLatin1Char(';');
+    QString header = timeCaption + QLatin1Char(';');
     for (int channel = 0; channel < ChannelCount; ++channel)
         header += channelCaption(channel) + QLatin1Char(';');
     header += archivetexts::csvMessageCaption() + QLatin1Char(';') + archivetexts::csvStationsCaption()
         + QLatin1String(";\r\n");
-    if (out.write(header.toUtf8()) < 0)
-        return false;
+    return out.write(header.toUtf8()) >= 0;
+}
+
+bool writeLines(QIODevice& out, const std::vector<ArchiveSample>& samples, const ValueText& texts)
+{
     QString line;
     for (const ArchiveSample& sample : samples) {
         line = isoUtcText(sample.timeMs) + QLatin1Char(';');
@@ -46,6 +54,37 @@ bool writeArchiveCsv(QIODevice& out, const std::vector<ArchiveSample>& samples, 
             + QLatin1String(";\r\n");
         if (out.write(line.toUtf8()) < 0)
             return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool writeArchiveCsv(QIODevice& out, const std::vector<ArchiveSample>& samples, const ValueText& texts)
+{
+    return writeHeader(out, archivetexts::csvTimeCaption()) && writeLines(out, samples, texts);
+}
+
+bool writeArchiveCsv(QIODevice& out, ArchiveReader& archive, TimeBase base, qint64 fromMs, qint64 toMs,
+                     const QString& station, const ValueText& texts)
+{
+    if (!writeHeader(out, base == TimeBase::Reception ? archivetexts::csvTimeCaption() : archivetexts::csvClockCaption()))
+        return false;
+    // Every layout carries the voltage, so its columns count every frame: slices of about
+    // SliceFrames are cut at column edges.
+    const std::vector<ArchiveColumn> columns = archive.columns(VoltageChannel, base, fromMs, toMs, SliceColumns, station);
+    const auto edge = [&](size_t column) {
+        return fromMs + static_cast<qint64>(double(toMs - fromMs) * double(column) / double(columns.size()));
+    };
+    qint64 sliceFrames = 0;
+    size_t sliceStart = 0;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        sliceFrames += columns[c].frames;
+        if (sliceFrames < SliceFrames && c + 1 < columns.size())
+            continue;
+        if (sliceFrames > 0 && !writeLines(out, archive.samples(base, edge(sliceStart), edge(c + 1), station), texts))
+            return false;
+        sliceFrames = 0;
+        sliceStart = c + 1;
     }
     return true;
 }

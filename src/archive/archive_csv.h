@@ -17,4 +17,10 @@ QString isoUtcText(qint64 ms);
 
 bool writeArchiveCsv(QIODevice& out, const std::vector<ArchiveSample>& samples, const ValueText& texts);
 
+// The same file for the samples of [fromMs, toMs) at the time base (the first column then is the
+// satellite's clock), read from the archive a slice at a time: a range of millions of frames
+// never sits in memory at once.
+bool writeArchiveCsv(QIODevice& out, ArchiveReader& archive, TimeBase base, qint64 fromMs, qint64 toMs,
+                     const QString& station, const ValueText& texts);
+
 }  // namespace tuvrak

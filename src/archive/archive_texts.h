@@ -42,6 +42,11 @@ inline QString csvTimeCaption()
 {
     return QCoreApplication::translate("Archive", "Received (UTC)");
 }
+// The time column of a file whose samples stand at the satellite's clock.
+inline QString csvClockCaption()
+{
+    return QCoreApplication::translate("Archive", "Satellite clock (UTC)");
+}
 inline QString csvMessageCaption()
 {
     return QCoreApplication::translate("Archive", "Message");

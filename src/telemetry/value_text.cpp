@@ -23,6 +23,32 @@ QString withFullYear(QString format)
     return format;
 }
 
+// The date format without its day and the separator that parts the day from the rest: "M/d/yyyy"
+// gives "M/yyyy", "dd. MM. yyyy." gives "MM. yyyy.", "yyyy-MM-dd" gives "yyyy-MM".
+QString withoutDay(QString format)
+{
+    qsizetype day = 0;
+    bool quoted = false;
+    while (day < format.size() && (quoted || format[day] != QLatin1Char('d'))) {
+        quoted = quoted != (format[day] == QLatin1Char('\''));
+        ++day;
+    }
+    if (day == format.size())
+        return format;
+    qsizetype end = day;
+    while (end < format.size() && format[end] == QLatin1Char('d'))
+        ++end;
+    qsizetype begin = day;
+    if (day == 0) {
+        while (end < format.size() && !format[end].isLetter())
+            ++end;
+    } else {
+        while (begin > 0 && !format[begin - 1].isLetter())
+            --begin;
+    }
+    return format.remove(begin, end - begin);
+}
+
 // Spaces, brackets and commas next to the zone name only frame it, so they go with it.
 bool framesZone(QChar c)
 {
@@ -226,6 +252,7 @@ QString decimalText(double value, int decimals, QChar decimalPoint)
 ValueText::ValueText(const QLocale& locale)
     : locale_(locale)
     , dateFormat_(withFullYear(locale.dateFormat(QLocale::ShortFormat)))
+    , monthFormat_(withoutDay(dateFormat_))
     , timeFormat_(clockTimeFormat(locale.timeFormat(QLocale::LongFormat)))
     , decimalPoint_(numberDecimalPoint(locale).toLatin1())
 {
@@ -268,10 +295,20 @@ QString ValueText::dateTime(const QDateTime& utc) const
 {
     if (!utc.isValid())
         return {};
-    const QString date = locale_.toString(utc.date(), dateFormat_);
     if (utc.time() == QTime(0, 0))
-        return withAsciiDigits(date);
-    return withAsciiDigits(date + QLatin1Char(' ') + locale_.toString(utc.time(), timeFormat_));
+        return date(utc.date());
+    return withAsciiDigits(locale_.toString(utc.date(), dateFormat_) + QLatin1Char(' ')
+                           + locale_.toString(utc.time(), timeFormat_));
+}
+
+QString ValueText::date(const QDate& date) const
+{
+    return withAsciiDigits(locale_.toString(date, dateFormat_));
+}
+
+QString ValueText::month(const QDate& date) const
+{
+    return withAsciiDigits(locale_.toString(date, monthFormat_));
 }
 
 QString ValueText::channelText(int channel, double value) const

@@ -38,6 +38,10 @@ public:
     // The general date-and-time text: the locale's short date and time with seconds, without a time
     // zone, in ASCII digits; the date alone at 00:00:00.
     QString dateTime(const QDateTime& utc) const;
+    // The locale's short date, and the same without its day ("8/2015", "08.2015", "2015-08"): the
+    // dates of a time axis.
+    QString date(const QDate& date) const;
+    QString month(const QDate& date) const;
     // The value box text of a channel value: date-time for channel 0, "0.00" for 1 and 2, whole for 3.
     QString channelText(int channel, double value) const;
 
@@ -46,6 +50,7 @@ public:
 private:
     QLocale locale_;
     QString dateFormat_;
+    QString monthFormat_;
     QString timeFormat_;
     char decimalPoint_;
 };

@@ -25,9 +25,13 @@ FileChoice DialogFileChooser::chooseLogToFollow(QWidget* parent)
     return {FileChoice::Chosen, {path}};
 }
 
-QString DialogFileChooser::chooseSavePath(QWidget* parent, const QString& proposedPath)
+FileChoice DialogFileChooser::chooseFileToWrite(QWidget* parent, const QString& caption, const QString& proposedPath,
+                                                const QString& filters)
 {
-    return QFileDialog::getSaveFileName(parent, windowtext::saveDialogCaption(), proposedPath);
+    const QString path = QFileDialog::getSaveFileName(parent, caption, proposedPath, filters);
+    if (path.isEmpty())
+        return {FileChoice::Cancelled, {}};
+    return {FileChoice::Chosen, {path}};
 }
 
 }  // namespace tuvrak

@@ -1,6 +1,7 @@
 #include "window/export_place.h"
 
 #include "window/file_chooser.h"
+#include "window/window_texts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,9 +16,10 @@ ExportResult exportOrAskWhere(const std::function<ExportResult(const QString& ou
     if (besideLog.failedPath.isEmpty())
         return besideLog;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString chosen =
-        chooser.chooseSavePath(parent, QDir(documents).filePath(QFileInfo(besideLog.failedPath).fileName()));
-    return chosen.isEmpty() ? besideLog : write(chosen);
+    const FileChoice chosen =
+        chooser.chooseFileToWrite(parent, windowtext::saveDialogCaption(),
+                                  QDir(documents).filePath(QFileInfo(besideLog.failedPath).fileName()), {});
+    return chosen.outcome == FileChoice::Chosen ? write(chosen.paths.front()) : besideLog;
 }
 
 }  // namespace tuvrak

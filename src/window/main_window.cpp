@@ -14,6 +14,7 @@
 #include "window/dialog_server_chooser.h"
 #include "window/dialog_station_chooser.h"
 #include "window/export_place.h"
+#include "window/history_window.h"
 #include "window/info_window.h"
 #include "window/status_panel.h"
 #include "window/twips.h"
@@ -143,6 +144,7 @@ void MainWindow::buildMenus()
     QMenu* archive = menuBar()->addMenu(windowtext::archiveMenu());
     archive->setObjectName(QStringLiteral("archiveMenu"));
     importAction_ = command(archive, windowtext::importLogsItem(), "importLogsAction", &MainWindow::importLogs);
+    command(archive, windowtext::historyItem(), "historyAction", &MainWindow::showHistory);
     QAction* info = menuBar()->addAction(windowtext::infoItem(), this, &MainWindow::showInfo);
     info->setObjectName(QStringLiteral("infoAction"));
 }
@@ -546,6 +548,17 @@ QImage MainWindow::grabClientArea()
     screenshotButton_->setHidden(screenshotHidden);
     barModeCheck_->setHidden(barsHidden);
     return image;
+}
+
+void MainWindow::showHistory()
+{
+    if (!history_) {
+        history_ = new HistoryWindow(archiveLocation_, passGapMs_, this);
+        history_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    history_->show();
+    history_->raise();
+    history_->activateWindow();
 }
 
 void MainWindow::showInfo()

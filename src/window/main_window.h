@@ -23,6 +23,7 @@ class QScrollBar;
 namespace tuvrak {
 
 class ChartWidget;
+class HistoryWindow;
 class ConverterLauncher;
 class FileChooser;
 class InfoWindow;
@@ -93,6 +94,7 @@ private:
     void writeTlmFile();
     void takeScreenshot();
     void showInfo();
+    void showHistory();
     void selectChannel(int channel);
     void switchBarMode();
     void showRecord(int record);
@@ -125,8 +127,6 @@ private:
     ReceptionController reception_{session_};
     ReceptionArchive receptionArchive_{reception_};
     BackgroundImport import_;
-    QString archiveLocation_;
-    qint64 passGapMs_ = 0;
     QString station_;
     // Why the archive cannot be written, said beside the reception's texts until it can again.
     QString archiveBehind_;
@@ -139,6 +139,9 @@ private:
     std::unique_ptr<MessageBox> messages_;
     std::unique_ptr<ConverterLauncher> converter_;
     QPointer<InfoWindow> info_;
+    QPointer<HistoryWindow> history_;
+    QString archiveLocation_;
+    qint64 passGapMs_ = 0;
 
     StatusPanel* statusPanel_ = nullptr;
     QGroupBox* chartFrame_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "program_version.h"
+#include "telemetry/channels.h"
 
 #include <QString>
 
@@ -50,7 +51,6 @@ inline QString loadCancelled(const QString& path, int records)
     return QStringLiteral("%1: load cancelled after %2 records").arg(path).arg(records);
 }
 // Logs imported into the archive under a station.
-inline QString archiveMenu() { return QStringLiteral("Archive"); }
 inline QString importLogsItem() { return QStringLiteral("Import logs…"); }
 inline QString importCaption() { return QStringLiteral("Import logs"); }
 inline QString stationQuestion() { return QStringLiteral("Station that received these logs:"); }
@@ -70,6 +70,47 @@ inline QString connectDialogCaption() { return QStringLiteral("Connect to KISS s
 inline QString hostLabel() { return QStringLiteral("Host:"); }
 inline QString portLabel() { return QStringLiteral("Port:"); }
 inline QString followDialogCaption() { return QStringLiteral("Follow log"); }
+
+// The history window over the archive.
+inline QString archiveMenu() { return QStringLiteral("Archive"); }
+inline QString historyItem() { return QStringLiteral("History…"); }
+inline QString historyCaption() { return QStringLiteral("History"); }
+inline QString exportMenu() { return QStringLiteral("Export"); }
+inline QString exportCsvItem() { return QStringLiteral("CSV…"); }
+inline QString exportPictureItem() { return QStringLiteral("Picture…"); }
+inline QString exportCsvCaption() { return QStringLiteral("Export CSV"); }
+inline QString exportPictureCaption() { return QStringLiteral("Export picture"); }
+inline QString csvFilter() { return QStringLiteral("CSV files (*.csv)"); }
+inline QString pictureFilters() { return QStringLiteral("PNG image (*.png);;SVG image (*.svg)"); }
+inline QString satelliteClockCheck() { return QStringLiteral("Satellite clock"); }
+inline QString allStations() { return QStringLiteral("All stations"); }
+inline QString stationLabel() { return QStringLiteral("Station:"); }
+// Frames left out while samples stand at the satellite's clock.
+inline QString framesWithoutClock(qint64 frames)
+{
+    return QStringLiteral("%1 frames without the satellite's clock left out").arg(frames);
+}
+inline QString framesInColumn(int frames) { return QStringLiteral("%1 frames").arg(frames); }
+inline QString historyEmpty() { return QStringLiteral("The archive holds no frames yet"); }
+inline QString archiveNotOpened(const QString& location, const QString& reason)
+{
+    return QStringLiteral("%1 could not be opened: %2").arg(location, reason);
+}
+inline QString exporting(const QString& path) { return QStringLiteral("writing %1").arg(path); }
+// A pane's title: the channel's caption and its unit, "Batt bus voltage (V)".
+inline QString paneTitle(int channel)
+{
+    const QString caption = channelCaption(channel).trimmed();
+    const QString unit = channelUnit(channel);
+    return unit.isEmpty() ? caption : QStringLiteral("%1 (%2)").arg(caption, unit);
+}
+// The passes list's column headings.
+inline QString passStationHeading() { return QStringLiteral("Station"); }
+inline QString passStartHeading() { return QStringLiteral("Start (UTC)"); }
+inline QString passDurationHeading() { return QStringLiteral("Duration"); }
+inline QString passFramesHeading() { return QStringLiteral("Frames"); }
+inline QString passMinVoltageHeading() { return QStringLiteral("Min V"); }
+inline QString passMaxVoltageHeading() { return QStringLiteral("Max V"); }
 
 inline QString tooManyFiles() { return QStringLiteral("Es wurden zu viele Dateien ausgewählt!"); }
 

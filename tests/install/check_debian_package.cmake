@@ -19,13 +19,15 @@ foreach(file IN ITEMS
         ./usr/share/mime/packages/tuvrak-kss.xml
         ./usr/share/man/man1/tuvrak-decoder.1.gz ./usr/share/man/man1/tuvrak-export.1.gz
         ./usr/share/man/man1/nconvert.1.gz
-        ./usr/share/doc/tuvrak-decoder/copyright ./usr/share/doc/tuvrak-decoder/changelog.gz)
+        ./usr/share/doc/tuvrak-decoder/copyright ./usr/share/doc/tuvrak-decoder/changelog.gz
+        ./usr/share/tuvrak-decoder/samples/north/2015-08-19_0948.kss
+        ./usr/share/tuvrak-decoder/samples/south/2015-08-19_1123.kss)
   if(NOT contents MATCHES " ${file}\n")
     message(FATAL_ERROR "missing from the package: ${file}\n${contents}")
   endif()
 endforeach()
 if(contents MATCHES " \\./usr/(lib|include)/")
-  message(FATAL_ERROR "the package holds more than the programs and the desktop files:\n${contents}")
+  message(FATAL_ERROR "the package holds more than the programs, the desktop files and the samples:\n${contents}")
 endif()
 
 function(expect_field name pattern)

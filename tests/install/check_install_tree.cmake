@@ -11,7 +11,9 @@ foreach(file IN ITEMS
         share/applications/tuvrak-decoder.desktop
         share/icons/hicolor/scalable/apps/tuvrak-decoder.svg
         share/mime/packages/tuvrak-kss.xml
-        share/man/man1/tuvrak-decoder.1.gz share/man/man1/tuvrak-export.1.gz share/man/man1/nconvert.1.gz)
+        share/man/man1/tuvrak-decoder.1.gz share/man/man1/tuvrak-export.1.gz share/man/man1/nconvert.1.gz
+        share/tuvrak-decoder/samples/north/2015-08-19_0948.kss
+        share/tuvrak-decoder/samples/south/2015-08-19_1123.kss)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "missing from the install tree: ${file}")
   endif()

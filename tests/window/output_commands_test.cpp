@@ -82,7 +82,7 @@ TEST_F(OutputCommands, ExportsWriteBesideTheLogFromTheTableAndTheValueBoxes)
     const QString voltage = valueBox(VoltageChannel)->text();
     EXPECT_EQ(rows[4], QStringLiteral("Batt bus voltage ").leftJustified(32) + voltage.leftJustified(10) +
                            QStringLiteral("V").leftJustified(10));
-    EXPECT_TRUE(chooser->proposedSavePaths.isEmpty()) << "written beside the log: nothing to ask";
+    EXPECT_TRUE(chooser->proposedPaths.isEmpty()) << "written beside the log: nothing to ask";
 }
 
 // A log on a read-only share: the user chooses another place, starting in the documents folder.
@@ -93,16 +93,16 @@ TEST_F(OutputCommands, AnExportThatCannotBeWrittenBesideTheLogAsksWhereToSave)
         QDir().mkdir(dir.filePath(name));  // the place beside the log takes no file
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere/copy.csv"));
     QDir().mkdir(dir.filePath(QStringLiteral("elsewhere")));
-    chooser->savePaths = {elsewhere};
+    chooser->answers = {{FileChoice::Chosen, {elsewhere}}};
 
     trigger("writeCsvAction");
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    EXPECT_EQ(chooser->proposedSavePaths, QStringList{QDir(documents).filePath(QStringLiteral("pass.csv"))});
+    EXPECT_EQ(chooser->proposedPaths, QStringList{QDir(documents).filePath(QStringLiteral("pass.csv"))});
     EXPECT_EQ(window.statusLine(), elsewhere + " has been written");
     EXPECT_EQ(readAll(elsewhere).count(QStringLiteral("\r\n")), 4);
 
     trigger("writeTlmAction");  // the dialog is cancelled: the failure beside the log is shown
-    EXPECT_EQ(chooser->proposedSavePaths.size(), 2);
+    EXPECT_EQ(chooser->proposedPaths.size(), 2);
     EXPECT_TRUE(window.statusLine().startsWith(dir.filePath("pass.tlm") + " could not be written: "))
         << window.statusLine().toStdString();
 }

@@ -30,26 +30,20 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-// Answers the Open and Follow dialogs from one queue, the save dialog from another; an empty queue
-// answers cancel.
+// Answers the Open, Follow and save dialogs from one queue; an empty queue answers cancel.
 class ScriptedFileChooser : public FileChooser {
 public:
     FileChoice chooseLogFiles(QWidget*) override { return next(); }
     FileChoice chooseLogToFollow(QWidget*) override { return next(); }
-    QString chooseSavePath(QWidget*, const QString& proposedPath) override
+    FileChoice chooseFileToWrite(QWidget*, const QString&, const QString& proposedPath, const QString&) override
     {
-        proposedSavePaths.append(proposedPath);
-        if (savePaths.empty())
-            return {};
-        const QString answer = savePaths.front();
-        savePaths.pop_front();
-        return answer;
+        proposedPaths.append(proposedPath);
+        return next();
     }
 
     std::deque<FileChoice> answers;
     int calls = 0;
-    std::deque<QString> savePaths;
-    QStringList proposedSavePaths;
+    QStringList proposedPaths;
 
 private:
     FileChoice next();

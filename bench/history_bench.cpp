@@ -1,0 +1,370 @@
+// The history window over a large archive, offscreen: how long the event loop waits at most while
+// the window opens, zooms and pans, and how long a zoom step takes until its panes are painted.
+//
+// The archive (one station, passes of 300 frames 2 s apart every 95 minutes) is made on the first
+// run and kept beside the program as history-<frames>.sqlite; TUVRAK_HISTORY_FRAMES sets the
+// number of frames (default 10,000,000).
+#include "archive/archive_database.h"
+#include "archive/archive_levels.h"
+#include "archive/archive_reader.h"
+#include "archive/span_columns.h"
+#include "archive/sql_rows.h"
+#include "log_builder.h"
+#include "loop_gap_probe.h"
+#include "window/history_chart.h"
+#include "window/history_window.h"
+#include "window/main_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+using namespace tuvrak;
+
+namespace {
+constexpr qint64 PassGapMs = 10 * 60 * 1000;
+constexpr int FramesPerPass = 300;
+constexpr qint64 FrameSpacingMs = 2'000;
+constexpr qint64 PassEveryMs = 95 * 60 * 1000;
+constexpr qint64 StartMs = 1439942400000;  // 2015-08-19 00:00:00 UTC
+constexpr int Columns = 1000;
+
+qint64 archiveFrames()
+{
+    bool ok = false;
+    const qint64 frames = qEnvironmentVariable("TUVRAK_HISTORY_FRAMES").toLongLong(&ok);
+    return ok && frames > 0 ? frames : 10'000'000;
+}
+
+const QByteArray BenchMessage = "TUVRAK-1 BEAC";
+
+struct BenchFrame {
+    int length;
+    quint32 clock;
+    quint16 voltageRaw;
+    quint16 temperatureRaw;
+    int counter;
+    QByteArray content;
+};
+
+// Frame n: mostly the full beacon, every fifth the voltage-only frame; values wander with the orbit
+// and now and then a spike.
+BenchFrame benchFrame(qint64 n, qint64 ms)
+{
+    const double phase = double(ms) / 5'700'000 * 6.283;
+    BenchFrame frame{n % 5 == 4 ? 27 : 53, quint32(ms / 1000 - 2),
+                     quint16(2700 + 60 * std::sin(phase) + (n % 9973 == 0 ? 400 : 0)),
+                     quint16(1650 + 80 * std::cos(phase)), int(n / 1000 % 256), {}};
+    frame.content = logbuilder::telemetryContent(frame.length);
+    if (frame.length == 27) {
+        logbuilder::putUInt16(frame.content, 24, frame.voltageRaw);
+        return frame;
+    }
+    logbuilder::putUInt32(frame.content, 39, frame.clock);
+    logbuilder::putUInt16(frame.content, 44, frame.voltageRaw);
+    logbuilder::putUInt16(frame.content, 47, frame.temperatureRaw);
+    frame.content[49] = char(frame.counter);
+    logbuilder::putText(frame.content, 25, BenchMessage);
+    return frame;
+}
+
+// The levels of a new archive, every level derived from the one below as the archive does, a row a
+// statement (the archive's own writer merges into existing rows, which a new archive has none of).
+bool writeBenchLevels(QSqlDatabase& db, LevelBuckets level, QString* error)
+{
+    QSqlQuery insert(db);
+    if (!insert.prepare(QStringLiteral("INSERT INTO levels (series, level, bucket, first_ms, last_ms, %1) VALUES %2")
+                            .arg(SpanColumns, placeholders(14)))) {
+        *error = insert.lastError().text();
+        return false;
+    }
+    for (int n = 0; n < LevelCount; ++n) {
+        LevelBuckets wider;
+        for (auto it = level.cbegin(); it != level.cend(); ++it) {
+            QVariantList row{it.key().first, n, it.key().second, it.value().firstMs, it.value().lastMs};
+            appendSpan(row, it.value());
+            for (const QVariant& value : row)
+                insert.addBindValue(value);
+            if (!insert.exec()) {
+                *error = insert.lastError().text();
+                return false;
+            }
+            wider[{it.key().first, floorDiv(it.key().second, 4)}].merge(it.value());
+        }
+        level = std::move(wider);
+    }
+    return true;
+}
+
+// The archive of the given size, made once and kept. Importing ten million frames through the
+// logs takes over an hour on a shared machine, so the rows are written straight into the archive's
+// schema in one transaction, with the archive's own level buckets; the window reads it as it reads
+// any archive.
+bool writeBenchArchive(const QString& path, qint64 frames, QString* error)
+{
+    const std::unique_ptr<ArchiveDatabase> archive = ArchiveDatabase::open(path, error);
+    if (!archive || !archive->beginWrite())
+        return false;
+    QSqlQuery query(archive->db());
+    const auto run = [&](const QString& sql, const QVariantList& values = {}) {
+        if (execBound(query, sql, values, error))
+            return true;
+        archive->db().rollback();
+        return false;
+    };
+    if (!run(QStringLiteral("INSERT INTO stations (id, name) VALUES (1, 'bench')"))
+        || !run(QStringLiteral("INSERT INTO sources (id, path) VALUES (1, 'bench.kss')")))
+        return false;
+    // One row a statement, each prepared once: Qt binds thousands of parameters of one statement
+    // in time that grows with their square.
+    QSqlQuery frameInsert(archive->db());
+    QSqlQuery receptionInsert(archive->db());
+    if (!frameInsert.prepare(QStringLiteral("INSERT INTO frames (id, ident, length, bytes, first_ms, v0, v1, v2, v3, "
+                                            "message) VALUES %1").arg(placeholders(10)))
+        || !receptionInsert.prepare(QStringLiteral("INSERT INTO receptions (station_id, source_id, byte_offset, "
+                                                   "frame_id, time_ms) VALUES (1, 1, ?, ?, ?)"))) {
+        *error = frameInsert.lastError().text() + receptionInsert.lastError().text();
+        archive->db().rollback();
+        return false;
+    }
+    LevelBuckets level;
+    FrameSpan pass;
+    for (qint64 n = 0; n < frames; ++n) {
+        const qint64 ms = StartMs + (n / FramesPerPass) * PassEveryMs + (n % FramesPerPass) * FrameSpacingMs;
+        const BenchFrame frame = benchFrame(n, ms);
+        ChannelValues values;
+        values[VoltageChannel] = VoltageCalibration(frame.voltageRaw);
+        if (frame.length != 27) {
+            values[TimeChannel] = double(frame.clock);
+            values[TemperatureChannel] = TemperatureCalibration(frame.temperatureRaw);
+            values[CounterChannel] = frame.counter;
+        }
+        for (const QVariant& value : {QVariant(n + 1), QVariant(n), QVariant(frame.length), QVariant(frame.content.mid(1)),
+                                      QVariant(ms)})
+            frameInsert.addBindValue(value);
+        for (const std::optional<double>& value : values)
+            frameInsert.addBindValue(valueOrNull(value));
+        frameInsert.addBindValue(frame.length == 27 ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(BenchMessage));
+        receptionInsert.addBindValue(n * 64);
+        receptionInsert.addBindValue(n + 1);
+        receptionInsert.addBindValue(ms);
+        if (!frameInsert.exec() || !receptionInsert.exec()) {
+            *error = frameInsert.lastError().text() + receptionInsert.lastError().text();
+            archive->db().rollback();
+            return false;
+        }
+        for (const qint64 series : {levelSeries(0, TimeBase::Reception), levelSeries(1, TimeBase::Reception)})
+            addToLevel(level, series, ms, values);
+        if (const auto clockMs = satelliteClockMs(values)) {
+            for (const qint64 series : {levelSeries(0, TimeBase::SatelliteClock), levelSeries(1, TimeBase::SatelliteClock)})
+                addToLevel(level, series, *clockMs, values);
+        }
+        pass.add(ms, values);
+        if (n % FramesPerPass == FramesPerPass - 1 || n + 1 == frames) {
+            QVariantList row{pass.firstMs, pass.lastMs};
+            appendSpan(row, pass);
+            if (!run(QStringLiteral("INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1) VALUES (1, 1, ?, ?, %2)")
+                         .arg(SpanColumns, placeholders(9).mid(1).chopped(1)),
+                     row))
+                return false;
+            pass = {};
+        }
+    }
+    if (!writeBenchLevels(archive->db(), std::move(level), error) || !archive->db().commit()) {
+        archive->db().rollback();
+        return false;
+    }
+    return true;
+}
+
+QString benchArchive(qint64 frames)
+{
+    const QString path = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral("history-%1.sqlite").arg(frames));
+    QString error;
+    if (QFile::exists(path)) {
+        const auto reader = ArchiveReader::open(path, &error);
+        if (reader && reader->frameCount() == frames)
+            return path;
+        QFile::remove(path);
+    }
+    std::fprintf(stderr, "making %s (once)\n", qPrintable(path));
+    if (!writeBenchArchive(path, frames, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        QFile::remove(path);
+        return {};
+    }
+    return path;
+}
+
+const QString& archivePath()
+{
+    static const QString path = benchArchive(archiveFrames());
+    return path;
+}
+
+// The window with plots of exactly Columns pixel columns, shown and settled.
+class OpenHistory {
+public:
+    OpenHistory()
+        : window_(archivePath(), PassGapMs)
+        , chart_(*window_.findChild<HistoryChart*>(QStringLiteral("historyChart")))
+    {
+        window_.resize(1600, 800);
+        window_.show();
+        settle();
+        window_.resize(window_.width() + Columns - chart_.panes().columnCount(), window_.height());
+        settle();
+    }
+    void settle()
+    {
+        do
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (!window_.isSettled());
+    }
+    void wheel(double x, int notches)
+    {
+        const QPointF at(x, chart_.panes().plotRect(0).center().y());
+        QWheelEvent event(at, chart_.mapToGlobal(at), {}, QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&chart_, &event);
+    }
+    void drag(double fromX, double toX)
+    {
+        const double y = chart_.panes().plotRect(0).center().y();
+        const auto send = [this, y](QEvent::Type type, double x, Qt::MouseButtons buttons) {
+            const QPointF at(x, y);
+            QMouseEvent event(type, at, chart_.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(&chart_, &event);
+        };
+        send(QEvent::MouseButtonPress, fromX, Qt::LeftButton);
+        send(QEvent::MouseMove, toX, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, toX, Qt::NoButton);
+    }
+    HistoryWindow& window() { return window_; }
+    HistoryChart& chart() { return chart_; }
+
+private:
+    HistoryWindow window_;
+    HistoryChart& chart_;
+};
+
+// The ten steps: zooming in around places across the plot, then panning either way.
+void zoomAndPan(OpenHistory& history)
+{
+    const QRect plot = history.chart().panes().plotRect(0);
+    for (int step = 0; step < 10; ++step) {
+        const double x = plot.left() + plot.width() * (0.2 + 0.06 * step);
+        if (step < 6)
+            history.wheel(x, 3);
+        else
+            history.drag(x, x + (step % 2 == 0 ? 300 : -200));
+        history.settle();
+    }
+}
+
+// A repeating zero timer measures the longest gap between two of its turns while the window opens
+// and takes the ten steps: the longest an event waits for the loop. The history opens from the
+// main window, so that one is up already, with the fonts and the style loaded.
+void HistoryOpenZoomPan(benchmark::State& state)
+{
+    if (archivePath().isEmpty()) {
+        state.SkipWithError("the archive could not be made");
+        return;
+    }
+    MainWindow main;
+    main.show();
+    QCoreApplication::processEvents();
+    LoopGapProbe probe;
+    LoopGapProbe idle;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        probe.start();
+        qint64 elapsedMs = 0;
+        {
+            OpenHistory history;
+            zoomAndPan(history);
+            probe.stop();
+            elapsedMs = clock.elapsed();
+            state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        }
+        // The yardstick: the same probe on an idle loop for as long, in the same run. On a shared
+        // machine the loop waits for the processor now and then whatever it runs.
+        QElapsedTimer idleClock;
+        idleClock.start();
+        idle.start();
+        while (idleClock.elapsed() < elapsedMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        idle.stop();
+    }
+    state.counters["longest_gap_ms"] = probe.longestMs();
+    state.counters["idle_gap_ms"] = idle.longestMs();
+    state.counters["frames"] = double(archiveFrames());
+}
+BENCHMARK(HistoryOpenZoomPan)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// From a wheel step to its panes painted with the columns it asked for, three channels over 1,000
+// pixel columns, over 100 steps in and out across the archive. The same views' columns read
+// straight from the archive on this thread, in the same run, are the yardstick.
+void HistoryZoomToPaint(benchmark::State& state)
+{
+    if (archivePath().isEmpty()) {
+        state.SkipWithError("the archive could not be made");
+        return;
+    }
+    OpenHistory history;
+    QString error;
+    const auto reader = ArchiveReader::open(archivePath(), &error);
+    std::vector<double> stepMs;
+    std::vector<double> queryMs;
+    const QRect plot = history.chart().panes().plotRect(0);
+    int step = 0;
+    for (auto _ : state) {
+        // Six steps in, down to a fiftieth of the archive, six out, at a different place each time.
+        const double x = plot.left() + plot.width() * (0.1 + 0.08 * (step % 11));
+        const int notches = (step / 6) % 2 == 0 ? 3 : -3;
+        ++step;
+        QElapsedTimer clock;
+        clock.start();
+        history.wheel(x, notches);
+        history.settle();
+        history.chart().repaint();
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        stepMs.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1e3);
+
+        const TimeRange view = history.chart().panes().view();
+        QElapsedTimer direct;
+        direct.start();
+        for (const int channel : {VoltageChannel, TemperatureChannel, CounterChannel})
+            benchmark::DoNotOptimize(reader->columns(channel, TimeBase::Reception, view.fromMs, view.toMs, Columns));
+        queryMs.push_back(double(direct.nsecsElapsed()) / 1e6);
+    }
+    std::sort(stepMs.begin(), stepMs.end());
+    std::sort(queryMs.begin(), queryMs.end());
+    const auto percentile = [](const std::vector<double>& sorted, double p) {
+        return sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))];
+    };
+    state.counters["p50_ms"] = percentile(stepMs, 0.5);
+    state.counters["p99_ms"] = percentile(stepMs, 0.99);
+    state.counters["max_ms"] = stepMs.back();
+    state.counters["query_p50_ms"] = percentile(queryMs, 0.5);
+    state.counters["query_p99_ms"] = percentile(queryMs, 0.99);
+    state.counters["columns"] = history.chart().panes().columnCount();
+}
+BENCHMARK(HistoryZoomToPaint)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+}  // namespace

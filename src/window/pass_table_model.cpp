@@ -1,0 +1,135 @@
+#include "window/pass_table_model.h"
+
+#include "window/history_readout.h"
+#include "window/window_texts.h"
+
+#include <algorithm>
+
+namespace tuvrak {
+
+namespace {
+// Passes without a voltage sort before all others.
+double voltageKey(const std::optional<double>& value)
+{
+    return value.value_or(-1e300);
+}
+}  // namespace
+
+PassTableModel::PassTableModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void PassTableModel::setPasses(std::vector<ArchivePass> passes)
+{
+    beginResetModel();
+    passes_ = std::move(passes);
+    sortPasses();
+    endResetModel();
+}
+
+int PassTableModel::rowOf(qint64 id) const
+{
+    const auto found = std::find_if(passes_.begin(), passes_.end(), [id](const ArchivePass& p) { return p.id == id; });
+    return found == passes_.end() ? -1 : static_cast<int>(found - passes_.begin());
+}
+
+int PassTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(passes_.size());
+}
+
+int PassTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant PassTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole))
+        return {};
+    if (role == Qt::TextAlignmentRole) {
+        const bool number = index.column() != StationColumn && index.column() != StartColumn;
+        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    const ArchivePass& p = pass(index.row());
+    switch (index.column()) {
+    case StationColumn:
+        return p.station;
+    case StartColumn:
+        return utcTimeText(p.startMs, texts_);
+    case DurationColumn:
+        return durationText(p.endMs - p.startMs);
+    case FramesColumn:
+        return QString::number(p.frames);
+    case MinVoltageColumn:
+        return p.min[VoltageChannel] ? texts_.fixed2(*p.min[VoltageChannel]) : QString();
+    case MaxVoltageColumn:
+        return p.max[VoltageChannel] ? texts_.fixed2(*p.max[VoltageChannel]) : QString();
+    default:
+        return {};
+    }
+}
+
+QVariant PassTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case StationColumn:
+        return windowtext::passStationHeading();
+    case StartColumn:
+        return windowtext::passStartHeading();
+    case DurationColumn:
+        return windowtext::passDurationHeading();
+    case FramesColumn:
+        return windowtext::passFramesHeading();
+    case MinVoltageColumn:
+        return windowtext::passMinVoltageHeading();
+    case MaxVoltageColumn:
+        return windowtext::passMaxVoltageHeading();
+    default:
+        return {};
+    }
+}
+
+void PassTableModel::sort(int column, Qt::SortOrder order)
+{
+    emit layoutAboutToBeChanged();
+    sortColumn_ = column;
+    sortOrder_ = order;
+    sortPasses();
+    emit layoutChanged();
+}
+
+void PassTableModel::sortPasses()
+{
+    // Plain comparisons, no keys made per comparison: an archive of years holds tens of thousands
+    // of passes. Equal values keep the order of their start, then their station.
+    const auto less = [this](const ArchivePass& a, const ArchivePass& b) {
+        const auto byStart = [&] { return a.startMs < b.startMs || (a.startMs == b.startMs && a.station < b.station); };
+        const auto by = [&](auto key) { return key(a) < key(b) || (!(key(b) < key(a)) && byStart()); };
+        switch (sortColumn_) {
+        case StationColumn:
+            return a.station < b.station || (a.station == b.station && byStart());
+        case DurationColumn:
+            return by([](const ArchivePass& p) { return p.endMs - p.startMs; });
+        case FramesColumn:
+            return by([](const ArchivePass& p) { return p.frames; });
+        case MinVoltageColumn:
+            return by([](const ArchivePass& p) { return voltageKey(p.min[VoltageChannel]); });
+        case MaxVoltageColumn:
+            return by([](const ArchivePass& p) { return voltageKey(p.max[VoltageChannel]); });
+        default:
+            return byStart();
+        }
+    };
+    const auto ordered = [&](const ArchivePass& a, const ArchivePass& b) {
+        return sortOrder_ == Qt::AscendingOrder ? less(a, b) : less(b, a);
+    };
+    // The archive hands them over by start, the order the list mostly shows.
+    if (!std::is_sorted(passes_.begin(), passes_.end(), ordered))
+        std::sort(passes_.begin(), passes_.end(), ordered);
+}
+
+}  // namespace tuvrak

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "archive/archive_reader.h"
+#include "telemetry/value_text.h"
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+namespace tuvrak {
+
+// The archive's passes as a sortable table: station, start (UTC), duration, frames, min and max
+// voltage. Sorting is kept across new passes, so a live list stays in the user's order.
+class PassTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { StationColumn, StartColumn, DurationColumn, FramesColumn, MinVoltageColumn, MaxVoltageColumn,
+                  ColumnCount };
+
+    explicit PassTableModel(QObject* parent = nullptr);
+
+    void setPasses(std::vector<ArchivePass> passes);
+    const ArchivePass& pass(int row) const { return passes_[static_cast<size_t>(row)]; }
+    // The row of the pass with that id, or -1.
+    int rowOf(qint64 id) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+private:
+    void sortPasses();
+
+    std::vector<ArchivePass> passes_;
+    ValueText texts_;
+    int sortColumn_ = StartColumn;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+};
+
+}  // namespace tuvrak
