@@ -441,8 +441,18 @@ void MainWindow::showArchiveBehind(const QString& message)
 void MainWindow::importMissed(const QStringList& logPaths)
 {
     archiveBehind_.clear();
-    if (!logPaths.isEmpty())
-        startImport(station_, logPaths);
+    for (const QString& path : logPaths) {
+        if (!missedLogs_.contains(path))
+            missedLogs_.append(path);
+    }
+    importMissedNow();
+}
+
+// After the import that runs, if one does.
+void MainWindow::importMissedNow()
+{
+    if (!missedLogs_.isEmpty() && !import_.isRunning())
+        startImport(station_, std::exchange(missedLogs_, {}));
 }
 
 // What each log added, then what failed or where a cancel stopped.
@@ -454,6 +464,7 @@ void MainWindow::showImportEnd(const ImportReport& report)
     if (report.cancelled)
         texts.append(windowtext::importCancelled(QDir::toNativeSeparators(report.stoppedAt)));
     setStatusLine(texts.join(QStringLiteral("; ")));
+    importMissedNow();
 }
 
 // Commands that would reset or write the table wait for the load to end; the view stays usable.

@@ -89,6 +89,7 @@ private:
     void showImportEnd(const ImportReport& report);
     void showArchiveBehind(const QString& message);
     void importMissed(const QStringList& logPaths);
+    void importMissedNow();
     void exitProgram();
     void writeCsvFile();
     void writeTlmFile();
@@ -130,6 +131,7 @@ private:
     QString station_;
     // Why the archive cannot be written, said beside the reception's texts until it can again.
     QString archiveBehind_;
+    QStringList missedLogs_;  // to import once the import that runs has ended
     SortedPathList selection_;
     QString imageFolder_;
     int selectedChannel_ = 0;
