@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 namespace tuvrak {
 
 namespace {
@@ -88,6 +90,7 @@ void ArchiveWriter::writeJobs()
     std::unique_ptr<ArchiveStore> store;
     BatchResult stream;
     QString lastFailure;
+    bool behind = false;  // a batch failed and none has been written since
     for (;;) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return !jobs_.empty() || closing_; });
@@ -110,7 +113,7 @@ void ArchiveWriter::writeJobs()
             stream.added += result.added;
             stream.alreadyThere += result.alreadyThere;
             error = result.error.isEmpty() ? QString() : archivetexts::writeFailed(location_, result.error.trimmed());
-            if (result.error.isEmpty() && !lastFailure.isEmpty())
+            if (result.error.isEmpty() && std::exchange(behind, false))
                 emit resumed();
             // The next batch opens the archive afresh: a server that went away may be back.
             if (!error.isEmpty()) {
@@ -120,6 +123,7 @@ void ArchiveWriter::writeJobs()
         }
         if (!error.isEmpty() && error != lastFailure)
             emit failed(error);
+        behind = behind || !error.isEmpty();
         lastFailure = error;
         if (job.endsStream) {
             emit streamArchived(job.batch.source, stream.added, stream.alreadyThere);

@@ -52,16 +52,22 @@ class ArchiveMenu : public WindowFixture {
 protected:
     ArchiveMenu()
     {
-        Settings settings{dir.path(), true, dir.filePath(QStringLiteral("sessions"))};
-        settings.archive = archive;
-        settings.station = QStringLiteral("OK1TUV");
-        window.applySettings(settings);
+        archiveInto(archive);
         auto scriptedServers = std::make_unique<ScriptedServerChooser>();
         servers = scriptedServers.get();
         window.setServerChooser(std::move(scriptedServers));
         auto scriptedStations = std::make_unique<ScriptedStationChooser>();
         stations = scriptedStations.get();
         window.setStationChooser(std::move(scriptedStations));
+    }
+
+    // Settings whose archive is location, session logs in the test's folder.
+    void archiveInto(const QString& location)
+    {
+        Settings settings{dir.path(), true, dir.filePath(QStringLiteral("sessions"))};
+        settings.archive = location;
+        settings.station = QStringLiteral("OK1TUV");
+        window.applySettings(settings);
     }
 
     // Archive > Import logs… answered with paths and station; returns when the import has ended.
@@ -111,9 +117,7 @@ TEST_F(ArchiveMenu, WhatAKissServerSendsIsArchivedUnderTheStation)
 TEST_F(ArchiveMenu, AnArchiveThatCannotBeOpenedIsNamedWhileReceptionGoesOn)
 {
     const QString unreachable = dir.filePath(QStringLiteral("missing/folder/archive.sqlite"));
-    Settings settings{dir.path(), true, dir.filePath(QStringLiteral("sessions"))};
-    settings.archive = unreachable;
-    window.applySettings(settings);
+    archiveInto(unreachable);
     SocatServer server;
     receive(server, telemetryLog(8), 8);
     EXPECT_TRUE(waitUntil([&] { return window.statusLine().contains(unreachable); }, 10000))
@@ -129,10 +133,7 @@ TEST_F(ArchiveMenu, AnArchiveThatCannotBeOpenedIsNamedWhileReceptionGoesOn)
 TEST_F(ArchiveMenu, WhatTheArchiveMissedIsImportedOnceItIsBack)
 {
     const QString later = dir.filePath(QStringLiteral("later/archive.sqlite"));
-    Settings settings{dir.path(), true, dir.filePath(QStringLiteral("sessions"))};
-    settings.archive = later;
-    settings.station = QStringLiteral("OK1TUV");
-    window.applySettings(settings);
+    archiveInto(later);
     SocatServer server;
     const QByteArray log = telemetryLog(8);
     const qsizetype five = telemetryLog(5).size();
@@ -152,6 +153,24 @@ TEST_F(ArchiveMenu, WhatTheArchiveMissedIsImportedOnceItIsBack)
     trigger("disconnectAction");
     server.close();
     EXPECT_EQ(archivedFrames(later, QStringLiteral("OK1TUV")), 8);
+}
+
+TEST_F(ArchiveMenu, AReceptionTheArchiveMissedIsImportedWhenTheNextOneReachesIt)
+{
+    const QString later = dir.filePath(QStringLiteral("later/archive.sqlite"));
+    archiveInto(later);
+    SocatServer first;
+    receive(first, telemetryLog(5), 5);
+    ASSERT_TRUE(waitUntil([&] { return window.statusLine().contains(later); }, 10000));
+    trigger("disconnectAction");
+    first.close();
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("later")));
+    SocatServer second;
+    receive(second, telemetryLog(3, 101), 3);
+    EXPECT_TRUE(waitUntil([&] { return archivedFrames(later, QStringLiteral("OK1TUV")) == 8; }, 10000));
+    trigger("disconnectAction");
+    second.close();
 }
 
 TEST_F(ArchiveMenu, OpenOnlyShowsALog)
