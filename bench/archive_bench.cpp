@@ -9,7 +9,6 @@
 #include "archive/archive_reader.h"
 #include "log_builder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -252,12 +251,3 @@ BENCHMARK(ColumnsOfTenMillionFrames)
     ->ArgNames({"span_s", "clock"})
     ->Unit(benchmark::kMillisecond);
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

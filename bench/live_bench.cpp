@@ -9,7 +9,6 @@
 #include "telemetry/channels.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
@@ -316,12 +315,3 @@ void BM_FollowLatency(benchmark::State& state)
 BENCHMARK(BM_FollowLatency)->ArgNames({"watcher", "frames"})->Args({1, 100})->Args({0, 30})->Iterations(1)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,14 +5,12 @@
 #include "qt_printers.h"
 #include "test_archive.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -22,12 +20,6 @@ using namespace logbuilder;
 namespace {
 constexpr qint64 PassGapMs = 10 * 60 * 1000;
 constexpr qint64 T0 = 1439976000000;  // 2015-08-19 09:20:00 UTC
-
-QByteArray stampAt(qint64 ms)
-{
-    const QDateTime time = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
-    return kissFrame(stampContent(time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz UTC")).toLatin1()));
-}
 
 // Layout 36: the satellite's clock, voltage, temperature and counter.
 QByteArray clockFrame(quint32 seconds, quint16 voltageRaw)
@@ -88,7 +80,7 @@ QByteArray passLog(qint64 startMs, quint32 clock, qint64 stampShiftMs = 0)
 {
     QByteArray log;
     for (int i = 0; i < 10; ++i) {
-        log += stampAt(startMs + i * 60000 + stampShiftMs);
+        log += textStampFrame(startMs + i * 60000 + stampShiftMs);
         log += i == 4 ? plainFrame(quint16(1400 + i)) : clockFrame(clock + quint32(i * 60), quint16(1400 + i));
     }
     return log;
@@ -149,9 +141,9 @@ class FramesWithoutClock : public Archive, public ::testing::WithParamInterface<
 TEST_P(FramesWithoutClock, AreOneFrameOnlyWhenTwoStationsHeardThemWithin30s)
 {
     const WithoutClockCase& c = GetParam();
-    import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("a.kss"), stampAt(T0) + plainFrame(1500))});
+    import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("a.kss"), textStampFrame(T0) + plainFrame(1500))});
     import(QLatin1String(c.secondStation),
-           {writeLog(QStringLiteral("b.kss"), stampAt(T0 + c.secondStationShiftMs) + plainFrame(1500))});
+           {writeLog(QStringLiteral("b.kss"), textStampFrame(T0 + c.secondStationShiftMs) + plainFrame(1500))});
     EXPECT_EQ(reader()->frameCount(), c.frames);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions")), 2);
 }
@@ -165,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Layout27, FramesWithoutClock,
 
 TEST_F(Archive, AnyImportOrderGivesTheSameSamples)
 {
-    const QByteArray aBytes = passLog(T0, 1439976000) + stampAt(T0 + 3 * 3600000) + plainFrame(1300);
-    const QByteArray bBytes = passLog(T0, 1439976000, 5000) + stampAt(T0 + 3 * 3600000 + 10000) + plainFrame(1300);
+    const QByteArray aBytes = passLog(T0, 1439976000) + textStampFrame(T0 + 3 * 3600000) + plainFrame(1300);
+    const QByteArray bBytes = passLog(T0, 1439976000, 5000) + textStampFrame(T0 + 3 * 3600000 + 10000) + plainFrame(1300);
     import(QStringLiteral("B"), {writeLog(QStringLiteral("b.kss"), bBytes)});
     import(QStringLiteral("A"), {writeLog(QStringLiteral("a.kss"), aBytes)});
     const auto forward = reader()->samples(TimeBase::Reception, 0, T0 * 2);
@@ -196,7 +188,7 @@ TEST_F(Archive, PassesSplitAtTheGapJoinWhenALogFillsItAndLogsWithoutStampsHaveTh
     // Frames every 8 minutes between them: one pass from the first frame to the last.
     QByteArray between;
     for (qint64 at = T0 + 15 * 60000; at < T0 + 30 * 60000; at += 8 * 60000)
-        between += stampAt(at) + clockFrame(quint32(1439990000 + at / 1000 % 1000), 1500);
+        between += textStampFrame(at) + clockFrame(quint32(1439990000 + at / 1000 % 1000), 1500);
     import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("between.kss"), between)});
     auto passes = reader()->passes();
     ASSERT_EQ(passes.size(), 1u);
@@ -216,7 +208,7 @@ TEST_F(Archive, ColumnsHoldTheMinAndMaxOfTheFramesInThem)
 {
     QByteArray log;
     for (int i = 0; i < 3000; ++i)
-        log += stampAt(T0 + i * 20000LL) + clockFrame(quint32(1439976000 + i * 20), quint16(1000 + (i * 37) % 500));
+        log += textStampFrame(T0 + i * 20000LL) + clockFrame(quint32(1439976000 + i * 20), quint16(1000 + (i * 37) % 500));
     import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("long.kss"), log)});
     auto opened = reader();
     const auto extent = opened->timeExtent(TimeBase::Reception);
@@ -331,7 +323,7 @@ TEST_F(Archive, AFullDiskOrAReadOnlyArchiveIsSaidAndTheLogsAreStillRead)
     const QString location = folder + QStringLiteral("/archive.sqlite");
     QByteArray log;
     for (int i = 0; i < 20000; ++i)
-        log += stampAt(T0 + i * 10000LL) + clockFrame(quint32(1439976000 + i * 10), quint16(i));
+        log += textStampFrame(T0 + i * 10000LL) + clockFrame(quint32(1439976000 + i * 10), quint16(i));
     const QString path = writeLog(QStringLiteral("night.kss"), log);
     const ImportReport full = importLogs(location, QStringLiteral("OK1TVR"), PassGapMs, {path});
     ASSERT_FALSE(full.failures.isEmpty());
@@ -371,7 +363,7 @@ QByteArray nightOfClockFrames(int frames, qint64 stampShiftMs)
 {
     QByteArray log;
     for (int i = 0; i < frames; ++i)
-        log += stampAt(T0 + i * 10000LL + stampShiftMs) + clockFrame(quint32(1439976000 + i * 10), quint16(i));
+        log += textStampFrame(T0 + i * 10000LL + stampShiftMs) + clockFrame(quint32(1439976000 + i * 10), quint16(i));
     return log;
 }
 
@@ -379,8 +371,8 @@ TEST_F(Archive, TwoStationsImportingAtOnceIntoOneServerKeepEachFrameOnce)
 {
     if (!TestArchive::onPostgres())
         return;  // the server's case; SQLite writers take turns at its lock
-    const QString a = writeLog(QStringLiteral("a.kss"), nightOfClockFrames(30000, 0) + stampAt(T0) + plainFrame(7));
-    const QString b = writeLog(QStringLiteral("b.kss"), nightOfClockFrames(30000, 1500) + stampAt(T0 + 1000) + plainFrame(7));
+    const QString a = writeLog(QStringLiteral("a.kss"), nightOfClockFrames(30000, 0) + textStampFrame(T0) + plainFrame(7));
+    const QString b = writeLog(QStringLiteral("b.kss"), nightOfClockFrames(30000, 1500) + textStampFrame(T0 + 1000) + plainFrame(7));
     {
         ImportThread first(archive.location, QStringLiteral("OK1TVR"), {a});
         ImportThread second(archive.location, QStringLiteral("DL2ABC"), {b});

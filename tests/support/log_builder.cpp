@@ -1,6 +1,8 @@
 #include "log_builder.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 #include <array>
 #include <random>
@@ -77,6 +79,12 @@ QByteArray stampContent(QByteArrayView text)
     content.append(text);
     content.append('\r');
     return content;
+}
+
+QByteArray textStampFrame(qint64 utcMs)
+{
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(utcMs, QTimeZone::utc());
+    return kissFrame(stampContent(time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz UTC")).toLatin1()));
 }
 
 NightLog nightLog(int telemetryFrames, int framesPerStamp)

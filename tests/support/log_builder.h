@@ -18,6 +18,8 @@ void putText(QByteArray& content, int position, QByteArrayView text);
 
 // A timestamp frame's content: command 9, the text, and a closing line end that the text leaves out.
 QByteArray stampContent(QByteArrayView text);
+// A whole text stamp frame for a UTC time in ms since 1970: "yyyy-MM-dd HH:mm:ss.zzz UTC".
+QByteArray textStampFrame(qint64 utcMs);
 
 // A session log as the frames that arrived: the command-9 stamp frames of 8 time bytes that live
 // reception puts before unstamped data frames are taken out again (the FEND before each stays).

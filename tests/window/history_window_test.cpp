@@ -11,7 +11,6 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,7 +21,6 @@
 #include <QTableView>
 #include <QStatusBar>
 #include <QTest>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -32,12 +30,6 @@ using namespace logbuilder;
 namespace {
 constexpr qint64 PassGapMs = 10 * 60 * 1000;
 constexpr qint64 T0 = 1439976000000;  // 2015-08-19 09:20:00 UTC
-
-QByteArray stampAt(qint64 ms)
-{
-    const QDateTime time = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
-    return kissFrame(stampContent(time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz UTC")).toLatin1()));
-}
 
 QString writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -269,10 +261,10 @@ TEST_F(HistoryWindowTest, ExportsTheSamplesInViewAsCsv)
     noMessage[32] = 7;
     const QString location = dir.filePath(QStringLiteral("archive.sqlite"));
     const QString north = writeFile(dir.filePath(QStringLiteral("north.kss")),
-                                    stampAt(T0) + kissFrame(full) + stampAt(T0 + 5'000) + kissFrame(voltageOnly)
-                                        + stampAt(T0 + 10'000) + kissFrame(noMessage) + stampAt(T0 + 3'600'000)
+                                    textStampFrame(T0) + kissFrame(full) + textStampFrame(T0 + 5'000) + kissFrame(voltageOnly)
+                                        + textStampFrame(T0 + 10'000) + kissFrame(noMessage) + textStampFrame(T0 + 3'600'000)
                                         + kissFrame(voltageOnly));
-    const QString south = writeFile(dir.filePath(QStringLiteral("south.kss")), stampAt(T0 + 300) + kissFrame(full));
+    const QString south = writeFile(dir.filePath(QStringLiteral("south.kss")), textStampFrame(T0 + 300) + kissFrame(full));
     ASSERT_TRUE(importLogs(location, QStringLiteral("north"), PassGapMs, {north}).failures.isEmpty());
     ASSERT_TRUE(importLogs(location, QStringLiteral("south"), PassGapMs, {south}).failures.isEmpty());
 
