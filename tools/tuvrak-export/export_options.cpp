@@ -67,6 +67,11 @@ ExportOptions readExportOptions(const QCoreApplication& app)
         "connection or SIGINT/SIGTERM (without --save into a new session log in the window's\n"
         "SESSION_PATH), --follow LOG decodes a log and what is appended to it until SIGINT/SIGTERM;\n"
         "the exports are then written beside the session log or LOG.\n"
+        "Archive (DB: a SQLite file or a postgresql:// URL; without --archive, ARCHIVE of conf.ini):\n"
+        "  --archive DB --import LOG... [--station CALL]   add logs under a station (STATION)\n"
+        "  --archive DB --passes                           list the passes\n"
+        "  --archive DB --export FILE.csv --from T --to T [--station CALL]   T like 2015-08-19T09:20:00Z\n"
+        "  --archive DB --rebuild                          decode every archived frame again\n"
         "Examples:\n"
         "  tuvrak-export --csv pass1.kss pass2.kss      # pass2.csv of both logs\n"
         "  tuvrak-export --kiss localhost:8001 --save pass.kss --stream   # a pass live in a terminal"));
