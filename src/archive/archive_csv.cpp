@@ -71,7 +71,7 @@ bool writeArchiveCsv(QIODevice& out, ArchiveReader& archive, TimeBase base, qint
         return false;
     // Every layout carries the voltage, so its columns count every frame: slices of about
     // SliceFrames are cut at column edges.
-    const std::vector<ArchiveColumn> columns = archive.columns(VoltageChannel, base, fromMs, toMs, SliceColumns, station);
+    const std::vector<TimeColumn> columns = archive.columns(VoltageChannel, base, fromMs, toMs, SliceColumns, station);
     const auto edge = [&](size_t column) {
         return fromMs + static_cast<qint64>(double(toMs - fromMs) * double(column) / double(columns.size()));
     };

@@ -55,7 +55,7 @@ public:
             return;
         const auto index = std::clamp<qint64>(qint64(double(std::max(firstMs, fromMs_) - fromMs_) / width_), 0,
                                               qint64(columns_.size()) - 1);
-        ArchiveColumn& column = columns_[size_t(index)];
+        TimeColumn& column = columns_[size_t(index)];
         if (column.frames == 0) {
             column = {*min, *max, frames, firstMs, lastMs};
             return;
@@ -66,12 +66,12 @@ public:
         column.firstMs = std::min(column.firstMs, firstMs);
         column.lastMs = std::max(column.lastMs, lastMs);
     }
-    std::vector<ArchiveColumn> take() { return std::move(columns_); }
+    std::vector<TimeColumn> take() { return std::move(columns_); }
 
 private:
     qint64 fromMs_;
     double width_;
-    std::vector<ArchiveColumn> columns_;
+    std::vector<TimeColumn> columns_;
 };
 }  // namespace
 
@@ -112,12 +112,12 @@ std::optional<std::pair<qint64, qint64>> ArchiveReader::timeExtent(TimeBase base
     return std::pair(query.value(0).toLongLong(), query.value(1).toLongLong());
 }
 
-std::vector<ArchiveColumn> ArchiveReader::columns(int channel, TimeBase base, qint64 fromMs, qint64 toMs,
+std::vector<TimeColumn> ArchiveReader::columns(int channel, TimeBase base, qint64 fromMs, qint64 toMs,
                                                   int columnCount, const QString& station)
 {
     const qint64 id = stationId(station);
     if (columnCount <= 0 || toMs <= fromMs || id < 0 || channel < 0 || channel >= ChannelCount)
-        return std::vector<ArchiveColumn>(size_t(std::max(columnCount, 0)));
+        return std::vector<TimeColumn>(size_t(std::max(columnCount, 0)));
     const double columnWidth = double(toMs - fromMs) / columnCount;
     int level = -1;
     while (level + 1 < LevelCount && double(levelWidthMs(level + 1)) <= columnWidth)
@@ -161,7 +161,7 @@ qint64 ArchiveReader::framesInFirstLevel(qint64 series, qint64 fromMs, qint64 to
     return query.exec() && query.next() ? query.value(0).toLongLong() : 0;
 }
 
-std::vector<ArchiveColumn> ArchiveReader::columnsFromFrames(int channel, TimeBase base, qint64 fromMs, qint64 toMs,
+std::vector<TimeColumn> ArchiveReader::columnsFromFrames(int channel, TimeBase base, qint64 fromMs, qint64 toMs,
                                                             int columnCount, qint64 stationId)
 {
     QSqlQuery query(archive_->db());

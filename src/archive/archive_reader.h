@@ -1,6 +1,7 @@
 #pragma once
 
 #include "telemetry/channels.h"
+#include "telemetry/time_column.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,15 +17,6 @@ namespace tuvrak {
 class ArchiveDatabase;
 
 enum class TimeBase { Reception, SatelliteClock };
-
-// One pixel column of [fromMs, toMs) split in columnCount equal parts; frames == 0: nothing there.
-struct ArchiveColumn {
-    double min = 0;
-    double max = 0;
-    int frames = 0;
-    qint64 firstMs = 0;
-    qint64 lastMs = 0;
-};
 
 // One frame, once however many stations heard it.
 struct ArchiveSample {
@@ -53,7 +45,7 @@ public:
 
     std::optional<std::pair<qint64, qint64>> timeExtent(TimeBase base, const QString& station = {});
     // From pre-aggregated levels.
-    std::vector<ArchiveColumn> columns(int channel, TimeBase base, qint64 fromMs, qint64 toMs, int columnCount,
+    std::vector<TimeColumn> columns(int channel, TimeBase base, qint64 fromMs, qint64 toMs, int columnCount,
                                        const QString& station = {});
     std::vector<ArchiveSample> samples(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station = {});
     int framesWithoutClock(qint64 fromMs, qint64 toMs, const QString& station = {});
@@ -67,7 +59,7 @@ private:
     // The station's id; 0 for all stations (an empty name), -1 for a station the archive lacks.
     qint64 stationId(const QString& station);
     qint64 framesInFirstLevel(qint64 series, qint64 fromMs, qint64 toMs);
-    std::vector<ArchiveColumn> columnsFromFrames(int channel, TimeBase base, qint64 fromMs, qint64 toMs,
+    std::vector<TimeColumn> columnsFromFrames(int channel, TimeBase base, qint64 fromMs, qint64 toMs,
                                                  int columnCount, qint64 stationId);
 
     std::unique_ptr<ArchiveDatabase> archive_;

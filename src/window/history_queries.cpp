@@ -8,17 +8,6 @@
 
 namespace tuvrak {
 
-namespace {
-std::vector<TimeColumn> timeColumns(const std::vector<ArchiveColumn>& columns)
-{
-    std::vector<TimeColumn> out;
-    out.reserve(columns.size());
-    for (const ArchiveColumn& c : columns)
-        out.push_back({c.min, c.max, c.frames, c.firstMs, c.lastMs});
-    return out;
-}
-}  // namespace
-
 std::optional<ArchiveSample> nearestSample(std::vector<ArchiveSample> samples, int channel, double value)
 {
     std::optional<ArchiveSample> nearest;
@@ -93,8 +82,8 @@ qint64 HistoryQueries::askColumns(const HistoryScope& scope, TimeRange range, in
         HistoryColumns answer;
         answer.serial = serial;
         for (const int channel : channels) {
-            answer.channels.emplace_back(channel, timeColumns(archive->columns(channel, scope.base, range.fromMs,
-                                                                               range.toMs, columnCount, scope.station)));
+            answer.channels.emplace_back(
+                channel, archive->columns(channel, scope.base, range.fromMs, range.toMs, columnCount, scope.station));
         }
         if (scope.base == TimeBase::SatelliteClock)
             answer.withoutClock = archive->framesWithoutClock(range.fromMs, range.toMs, scope.station);
