@@ -81,16 +81,22 @@ std::vector<TableRows> readRows(const QString& path)
     return tables;
 }
 
-// The local limit: the same rows into the same schema, one prepared insert per row, one transaction.
+// The local limit: the same rows into the same schema with the archive's connection settings, one
+// prepared insert per row, one transaction.
 double bareInserts(const QString& path, const std::vector<TableRows>& tables)
 {
+    QByteArray settings = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
     {
         QString error;
-        ArchiveDatabase::open(path, &error);  // the schema, not timed
+        const auto archive = ArchiveDatabase::open(path, &error);  // the schema, not timed
+        QSqlQuery cache(archive->db());
+        cache.exec("PRAGMA cache_size");
+        cache.next();
+        settings += " PRAGMA cache_size=" + cache.value(0).toByteArray();
     }
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, settings.constData(), nullptr, nullptr, nullptr);
     QElapsedTimer clock;
     clock.start();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

@@ -81,34 +81,6 @@ BenchFrame benchFrame(qint64 n, qint64 ms)
     return frame;
 }
 
-// The levels of a new archive, every level derived from the one below as the archive does, a row a
-// statement (the archive's own writer merges into existing rows, which a new archive has none of).
-bool writeBenchLevels(QSqlDatabase& db, LevelBuckets level, QString* error)
-{
-    QSqlQuery insert(db);
-    if (!insert.prepare(QStringLiteral("INSERT INTO levels (series, level, bucket, first_ms, last_ms, %1) VALUES %2")
-                            .arg(SpanColumns, placeholders(14)))) {
-        *error = insert.lastError().text();
-        return false;
-    }
-    for (int n = 0; n < LevelCount; ++n) {
-        LevelBuckets wider;
-        for (auto it = level.cbegin(); it != level.cend(); ++it) {
-            QVariantList row{it.key().first, n, it.key().second, it.value().firstMs, it.value().lastMs};
-            appendSpan(row, it.value());
-            for (const QVariant& value : row)
-                insert.addBindValue(value);
-            if (!insert.exec()) {
-                *error = insert.lastError().text();
-                return false;
-            }
-            wider[{it.key().first, floorDiv(it.key().second, 4)}].merge(it.value());
-        }
-        level = std::move(wider);
-    }
-    return true;
-}
-
 // The archive of the given size, made once and kept. Importing ten million frames through the
 // logs takes over an hour on a shared machine, so the rows are written straight into the archive's
 // schema in one transaction, with the archive's own level buckets; the window reads it as it reads
@@ -175,7 +147,8 @@ bool writeBenchArchive(const QString& path, qint64 frames, QString* error)
         pass.add(ms, values);
         if (n % FramesPerPass == FramesPerPass - 1 || n + 1 == frames) {
             QVariantList row{pass.firstMs, pass.lastMs};
-            appendSpan(row, pass);
+            VariantRow span(row);
+            appendSpan(span, pass);
             if (!run(QStringLiteral("INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1) VALUES (1, 1, ?, ?, %2)")
                          .arg(SpanColumns, placeholders(9).mid(1).chopped(1)),
                      row))
@@ -183,7 +156,8 @@ bool writeBenchArchive(const QString& path, qint64 frames, QString* error)
             pass = {};
         }
     }
-    if (!writeBenchLevels(archive->db(), std::move(level), error) || !archive->db().commit()) {
+    const std::unique_ptr<BulkInsert> levels = BulkInsert::create(*archive, levelsTable());
+    if (!writeLevels(*levels, std::move(level), error) || !archive->db().commit()) {
         archive->db().rollback();
         return false;
     }

@@ -1,15 +1,11 @@
 #include "archive/archive_levels.h"
 
 #include "archive/span_columns.h"
-#include "archive/sql_rows.h"
 
 namespace tuvrak {
 
 namespace {
-const QStringList LevelTypes{"bigint", "bigint", "bigint", "bigint", "bigint", "bigint", "float8",
-                             "float8", "float8", "float8", "float8", "float8", "float8", "float8"};
-
-QString levelUpsertTail()
+QString levelUpsert()
 {
     QString set = QStringLiteral(
         "ON CONFLICT (series, level, bucket) DO UPDATE SET frames = levels.frames + excluded.frames, "
@@ -26,33 +22,49 @@ QString levelUpsertTail()
     }
     return set;
 }
+
+struct LevelRow {
+    int level;
+    std::pair<qint64, qint64> key;  // series, bucket
+    FrameSpan span;
+};
 }  // namespace
 
-bool writeLevels(ArchiveDatabase& archive, QSqlQuery& query, LevelBuckets level, QString* error)
+BulkTable levelsTable()
 {
-    using Key = LevelBuckets::key_type;
-    const QString head = QStringLiteral("INSERT INTO levels (series, level, bucket, first_ms, last_ms, %1)").arg(SpanColumns);
-    const QString tail = levelUpsertTail();
+    return {QStringLiteral("levels"),
+            QStringLiteral("series, level, bucket, first_ms, last_ms, ").append(SpanColumns).split(QStringLiteral(", ")),
+            {"bigint", "bigint", "bigint", "bigint", "bigint", "bigint", "float8", "float8", "float8", "float8", "float8",
+             "float8", "float8", "float8"},
+            levelUpsert(),
+            {}};
+}
+
+bool writeLevels(BulkInsert& levels, LevelBuckets level, QString* error)
+{
+    // Every level in one insert: its rows differ in their level, so none meets another.
+    std::vector<LevelRow> rows;
     for (int n = 0; n < LevelCount && !level.isEmpty(); ++n) {
-        const QList<Key> keys = level.keys();
-        const bool written = forSlices(keys.size(), rowsPerStatement(archive.dialect()), [&](qsizetype first, qsizetype count) {
-            QVariantList values;
-            values.reserve(count * 14);
-            for (qsizetype i = first; i < first + count; ++i) {
-                const FrameSpan& span = level[keys[i]];
-                values << keys[i].first << n << keys[i].second << span.firstMs << span.lastMs;
-                appendSpan(values, span);
-            }
-            return execRows(query, archive.dialect(), head, LevelTypes, tail, values, error);
-        });
-        if (!written)
-            return false;
         LevelBuckets wider;
-        for (auto it = level.cbegin(); it != level.cend(); ++it)
+        for (auto it = level.cbegin(); it != level.cend(); ++it) {
+            rows.push_back({n, it.key(), it.value()});
             wider[{it.key().first, floorDiv(it.key().second, 4)}].merge(it.value());
+        }
         level = std::move(wider);
     }
-    return true;
+    return levels.insert(
+               qsizetype(rows.size()),
+               [&](qsizetype i, RowValues& values) {
+                   const LevelRow& row = rows[size_t(i)];
+                   values.integer(row.key.first);
+                   values.integer(row.level);
+                   values.integer(row.key.second);
+                   values.integer(row.span.firstMs);
+                   values.integer(row.span.lastMs);
+                   appendSpan(values, row.span);
+               },
+               {}, error)
+        >= 0;
 }
 
 }  // namespace tuvrak

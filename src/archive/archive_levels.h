@@ -2,10 +2,10 @@
 
 #include "archive/archive_reader.h"
 #include "archive/archive_database.h"
+#include "archive/bulk_insert.h"
 #include "archive/frame_span.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <QtGlobal>
 
 #include <optional>
@@ -48,7 +48,11 @@ inline std::optional<qint64> satelliteClockMs(const ChannelValues& values)
     return values[TimeChannel] ? std::optional<qint64>(qint64(*values[TimeChannel] * 1000)) : std::nullopt;
 }
 
-// Adds the buckets to every level of the archive, inside the caller's transaction.
-bool writeLevels(ArchiveDatabase& archive, QSqlQuery& query, LevelBuckets level, QString* error);
+// The insert that adds buckets to the levels table, merging them into those there already.
+BulkTable levelsTable();
+
+// Adds the buckets to every level of the archive through an insert of levelsTable(), inside the
+// caller's transaction.
+bool writeLevels(BulkInsert& levels, LevelBuckets level, QString* error);
 
 }  // namespace tuvrak

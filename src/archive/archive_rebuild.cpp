@@ -121,14 +121,16 @@ bool aggregateAgain(ArchiveDatabase& archive, QSqlQuery& query, QString* error)
         if (const auto clockMs = satelliteClockMs(values))
             addToLevel(level, levelSeries(0, TimeBase::SatelliteClock), *clockMs, values);
     }
-    if (!query.exec(QStringLiteral("DELETE FROM levels")) || !writeLevels(archive, query, std::move(level), error)) {
+    const std::unique_ptr<BulkInsert> levels = BulkInsert::create(archive, levelsTable());
+    if (!query.exec(QStringLiteral("DELETE FROM levels")) || !writeLevels(*levels, std::move(level), error)) {
         if (error->isEmpty())
             *error = query.lastError().text();
         return false;
     }
     for (auto it = passes.cbegin(); it != passes.cend(); ++it) {
         QVariantList row;
-        appendSpan(row, it.value());
+        VariantRow span(row);
+        appendSpan(span, it.value());
         row << it.key();
         if (!execBound(query,
                        QStringLiteral("UPDATE passes SET frames = ?, min0 = ?, max0 = ?, min1 = ?, max1 = ?, min2 = ?, "

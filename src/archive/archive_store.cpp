@@ -8,7 +8,8 @@
 #include <QSqlError>
 
 #include <algorithm>
-#include <map>
+#include <tuple>
+#include <utility>
 
 namespace tuvrak {
 
@@ -17,11 +18,39 @@ constexpr qint64 WithoutClockLength = 27;
 // Two stations hear the same transmission within this time of each other.
 constexpr qint64 SameFrameWithoutClockMs = 30000;
 
-const QString FrameColumns = QStringLiteral("ident, length, bytes, first_ms, v0, v1, v2, v3, message");
-const QStringList FrameTypes{"bigint", "bigint", "bytea", "bigint", "float8", "float8", "float8", "float8", "bytea"};
-const QStringList ReceptionTypes{"bigint", "bigint", "bigint", "bigint", "bigint"};
-const QStringList PassTypes{"bigint", "bigint", "bigint", "bigint", "bigint", "float8", "float8", "float8",
-                            "float8", "float8", "float8", "float8", "float8"};
+BulkTable framesTable(bool withClock)
+{
+    // Frames with the clock are one row per bytes: a row that is there already is left alone.
+    return {QStringLiteral("frames"),
+            {"ident", "length", "bytes", "first_ms", "v0", "v1", "v2", "v3", "message"},
+            {"bigint", "bigint", "bytea", "bigint", "float8", "float8", "float8", "float8", "bytea"},
+            withClock ? QStringLiteral("ON CONFLICT DO NOTHING") : QString(),
+            {"id", "ident", "first_ms"}};
+}
+
+BulkTable receptionsTable()
+{
+    return {QStringLiteral("receptions"),
+            {"station_id", "source_id", "byte_offset", "frame_id", "time_ms"},
+            {"bigint", "bigint", "bigint", "bigint", "bigint"},
+            QStringLiteral("ON CONFLICT DO NOTHING"),
+            {}};
+}
+
+// Writes frames[i] as a row of framesTable().
+BulkInsert::Fill frameRows(const std::vector<const ArchivedFrame*>& frames)
+{
+    return [&frames](qsizetype i, RowValues& row) {
+        const ArchivedFrame& f = *frames[size_t(i)];
+        row.integer(f.ident);
+        row.integer(f.length);
+        row.bytes(f.bytes);
+        row.timeOrNull(f.timeMs);
+        for (const auto& value : f.values)
+            row.realOrNull(value);
+        row.bytesOrNull(f.message);
+    };
+}
 
 
 QVariant timeOrNull(qint64 ms)
@@ -34,18 +63,17 @@ bool hasClock(const ArchivedFrame& frame)
     return frame.length != WithoutClockLength;
 }
 
-qint64 earlier(qint64 a, qint64 b)
-{
-    return a < 0 ? b : b < 0 ? a : std::min(a, b);
-}
-
 }  // namespace
 
 ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs)
     : archive_(archive)
     , passGapMs_(passGapMs)
     , query_(archive.db())
-    , rows_(rowsPerStatement(archive.dialect()))
+    , lookups_(numbersPerLookup(archive.dialect()))
+    , framesWithClock_(BulkInsert::create(archive, framesTable(true)))
+    , framesWithoutClock_(BulkInsert::create(archive, framesTable(false)))
+    , receptions_(BulkInsert::create(archive, receptionsTable()))
+    , levels_(BulkInsert::create(archive, levelsTable()))
 {
 }
 
@@ -113,63 +141,41 @@ bool ArchiveStore::idOf(const QString& table, const QString& column, const QStri
     return true;
 }
 
-bool ArchiveStore::insertFrames(const std::vector<const ArchivedFrame*>& frames, bool withClock)
-{
-    // Frames with the clock are one row per bytes: a row that is there already is left alone.
-    const QString tail = withClock ? QStringLiteral("ON CONFLICT DO NOTHING RETURNING id, ident, first_ms")
-                                   : QStringLiteral("RETURNING id, ident, first_ms");
-    return forSlices(qsizetype(frames.size()), rows_, [&](qsizetype first, qsizetype count) {
-        QVariantList values;
-        values.reserve(count * 9);
-        for (qsizetype i = first; i < first + count; ++i) {
-            const ArchivedFrame& f = *frames[size_t(i)];
-            values << f.ident << f.length << f.bytes << timeOrNull(f.timeMs);
-            for (const auto& v : f.values)
-                values << valueOrNull(v);
-            values << (f.message.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(f.message));
-        }
-        return execRows(query_, archive_.dialect(), QStringLiteral("INSERT INTO frames (%1)").arg(FrameColumns),
-                        FrameTypes, tail, values, &error_);
-    });
-}
-
 bool ArchiveStore::resolveClockFrames()
 {
-    // One row per identity, with the batch's earliest time of it.
-    std::map<qint64, ArchivedFrame> unique;
-    for (const ArchivedFrame* frame : fresh_) {
-        if (!hasClock(*frame))
-            continue;
-        auto [it, added] = unique.try_emplace(frame->ident, *frame);
-        if (!added)
-            it->second.timeMs = earlier(it->second.timeMs, frame->timeMs);
-    }
-    if (unique.empty())
-        return true;
+    // One row per identity, sorted by it: the frame of it with the batch's earliest time.
     std::vector<const ArchivedFrame*> rows;
-    for (const auto& [ident, frame] : unique)
-        rows.push_back(&frame);
-    QHash<qint64, qint64> ids;
-    QSet<qint64> created;
-    const bool inserted = forSlices(qsizetype(rows.size()), rows_, [&](qsizetype first, qsizetype count) {
-        const std::vector<const ArchivedFrame*> slice(rows.begin() + first, rows.begin() + first + count);
-        if (!insertFrames(slice, true))
-            return false;
-        while (query_.next()) {
-            ids.insert(query_.value(1).toLongLong(), query_.value(0).toLongLong());
-            created.insert(query_.value(1).toLongLong());
-        }
+    for (const ArchivedFrame* frame : fresh_) {
+        if (hasClock(*frame))
+            rows.push_back(frame);
+    }
+    if (rows.empty())
         return true;
+    std::sort(rows.begin(), rows.end(), [](const ArchivedFrame* a, const ArchivedFrame* b) {
+        return std::tuple(a->ident, a->timeMs < 0, a->timeMs) < std::tuple(b->ident, b->timeMs < 0, b->timeMs);
     });
-    if (!inserted)
+    rows.erase(std::unique(rows.begin(), rows.end(), [](const auto* a, const auto* b) { return a->ident == b->ident; }),
+               rows.end());
+    const auto rowOf = [&rows](qint64 ident) {
+        return size_t(std::lower_bound(rows.begin(), rows.end(), ident, [](const auto* f, qint64 i) { return f->ident < i; })
+                      - rows.begin());
+    };
+    std::vector<qint64> ids(rows.size(), -1);
+    std::vector<char> created(rows.size(), false);
+    const auto inserted = [&](const std::optional<qint64>* row) {
+        const size_t r = rowOf(*row[1]);
+        ids[r] = *row[0];
+        created[r] = true;
+    };
+    if (framesWithClock_->insert(qsizetype(rows.size()), frameRows(rows), inserted, &error_) < 0)
         return false;
     // The others were archived before (another station, another log): their ids, and an earlier time.
     std::vector<const ArchivedFrame*> existing;
-    for (const ArchivedFrame* frame : rows) {
-        if (!created.contains(frame->ident))
-            existing.push_back(frame);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (!created[r])
+            existing.push_back(rows[r]);
     }
-    const bool found = forSlices(qsizetype(existing.size()), rows_, [&](qsizetype first, qsizetype count) {
+    const bool found = forSlices(qsizetype(existing.size()), lookups_, [&](qsizetype first, qsizetype count) {
         QVariantList idents;
         for (qsizetype i = first; i < first + count; ++i)
             idents << existing[size_t(i)]->ident;
@@ -180,9 +186,9 @@ bool ArchiveStore::resolveClockFrames()
             return false;
         while (query_.next()) {
             const qint64 id = query_.value(0).toLongLong();
-            const qint64 ident = query_.value(1).toLongLong();
-            ids.insert(ident, id);
-            const qint64 time = unique.at(ident).timeMs;
+            const size_t r = rowOf(query_.value(1).toLongLong());
+            ids[r] = id;
+            const qint64 time = rows[r]->timeMs;
             if (time >= 0 && (query_.value(2).isNull() || time < query_.value(2).toLongLong()))
                 earliestOf_.insert(id, time);
         }
@@ -193,14 +199,14 @@ bool ArchiveStore::resolveClockFrames()
     for (size_t i = 0; i < fresh_.size(); ++i) {
         if (!hasClock(*fresh_[i]))
             continue;
-        const qint64 ident = fresh_[i]->ident;
-        frameIds_[i] = ids.value(ident, -1);
+        const size_t r = rowOf(fresh_[i]->ident);
+        frameIds_[i] = ids[r];
         if (frameIds_[i] < 0) {
-            error_ = QStringLiteral("frame %1 vanished while it was archived").arg(ident);
+            error_ = QStringLiteral("frame %1 vanished while it was archived").arg(fresh_[i]->ident);
             return false;
         }
         // The first reception of a new frame brings it into the all-stations levels.
-        createdFrame_[i] = created.remove(ident);
+        createdFrame_[i] = std::exchange(created[r], false);
     }
     return true;
 }
@@ -233,7 +239,7 @@ bool ArchiveStore::resolveFramesWithoutClock()
     };
     QMultiHash<qint64, Candidate> candidates;
     const QList<qint64> identList(idents.begin(), idents.end());
-    const bool read = forSlices(identList.size(), rows_, [&](qsizetype first, qsizetype count) {
+    const bool read = forSlices(identList.size(), lookups_, [&](qsizetype first, qsizetype count) {
         QVariantList slice;
         for (qsizetype i = first; i < first + count; ++i)
             slice << identList[i];
@@ -279,17 +285,8 @@ bool ArchiveStore::resolveFramesWithoutClock()
         rows.push_back(fresh_[i]);
     // Rows come back in no promised order; equal bytes at an equal time are alike, so either id fits.
     QMultiHash<std::pair<qint64, qint64>, qint64> created;
-    const bool inserted = forSlices(qsizetype(rows.size()), rows_, [&](qsizetype first, qsizetype count) {
-        const std::vector<const ArchivedFrame*> slice(rows.begin() + first, rows.begin() + first + count);
-        if (!insertFrames(slice, false))
-            return false;
-        while (query_.next()) {
-            const qint64 time = query_.value(2).isNull() ? -1 : query_.value(2).toLongLong();
-            created.insert({query_.value(1).toLongLong(), time}, query_.value(0).toLongLong());
-        }
-        return true;
-    });
-    if (!inserted)
+    const auto inserted = [&](const std::optional<qint64>* row) { created.insert({*row[1], row[2].value_or(-1)}, *row[0]); };
+    if (framesWithoutClock_->insert(qsizetype(rows.size()), frameRows(rows), inserted, &error_) < 0)
         return false;
     for (const size_t i : unmatched) {
         const auto it = created.find({fresh_[i]->ident, fresh_[i]->timeMs});
@@ -317,22 +314,21 @@ bool ArchiveStore::moveFirstTimes()
 
 bool ArchiveStore::insertReceptions(BatchResult& result)
 {
-    return forSlices(qsizetype(fresh_.size()), rows_, [&](qsizetype first, qsizetype count) {
-        QVariantList values;
-        values.reserve(count * 5);
-        for (qsizetype i = first; i < first + count; ++i) {
-            const ArchivedFrame& f = *fresh_[size_t(i)];
-            values << stationId_ << sourceId_ << f.offset << frameIds_[size_t(i)] << timeOrNull(f.timeMs);
-        }
-        if (!execRows(query_, archive_.dialect(),
-                      QStringLiteral("INSERT INTO receptions (station_id, source_id, byte_offset, frame_id, time_ms)"),
-                      ReceptionTypes, QStringLiteral("ON CONFLICT DO NOTHING"), values, &error_))
-            return false;
-        const int added = query_.numRowsAffected();
-        result.added += added;
-        result.alreadyThere += count - added;
-        return true;
-    });
+    const qint64 added = receptions_->insert(
+        qsizetype(fresh_.size()),
+        [&](qsizetype i, RowValues& row) {
+            row.integer(stationId_);
+            row.integer(sourceId_);
+            row.integer(fresh_[size_t(i)]->offset);
+            row.integer(frameIds_[size_t(i)]);
+            row.timeOrNull(fresh_[size_t(i)]->timeMs);
+        },
+        {}, &error_);
+    if (added < 0)
+        return false;
+    result.added += added;
+    result.alreadyThere += qint64(fresh_.size()) - added;
+    return true;
 }
 
 bool ArchiveStore::updatePasses()
@@ -378,13 +374,15 @@ bool ArchiveStore::mergePass(bool timed, const QVariantList& keys, FrameSpan spa
         mergeSpanColumns(query_, 3, span);
     }
     QVariantList values{timed ? QVariant(span.firstMs) : timeOrNull(-1), timed ? QVariant(span.lastMs) : timeOrNull(-1)};
-    appendSpan(values, span);
+    VariantRow row(values);
+    appendSpan(row, span);
     if (merged.isEmpty()) {
         values.prepend(timed ? QVariant(QMetaType::fromType<qint64>()) : QVariant(sourceId_));
         values.prepend(stationId_);
-        return execRows(query_, archive_.dialect(),
-                        QStringLiteral("INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1)").arg(SpanColumns),
-                        PassTypes, QString(), values, &error_);
+        return execBound(query_,
+                         QStringLiteral("INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1) VALUES %2")
+                             .arg(SpanColumns, placeholders(int(values.size()))),
+                         values, &error_);
     }
     values << merged.takeFirst();
     if (!execBound(query_,
@@ -414,7 +412,7 @@ bool ArchiveStore::updateLevels()
                 addToLevel(level, levelSeries(0, TimeBase::SatelliteClock), *clockMs, f.values);
         }
     }
-    return writeLevels(archive_, query_, std::move(level), &error_);
+    return writeLevels(*levels_, std::move(level), &error_);
 }
 
 }  // namespace tuvrak

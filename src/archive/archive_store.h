@@ -2,12 +2,14 @@
 
 #include "archive/archive_database.h"
 #include "archive/archived_frame.h"
+#include "archive/bulk_insert.h"
 #include "archive/frame_span.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace tuvrak {
@@ -36,7 +38,6 @@ public:
 private:
     bool writeFrames(const FrameBatch& batch, BatchResult& result);
     bool idOf(const QString& table, const QString& column, const QString& value, qint64* id);
-    bool insertFrames(const std::vector<const ArchivedFrame*>& frames, bool withClock);
     bool resolveClockFrames();
     bool resolveFramesWithoutClock();
     bool moveFirstTimes();
@@ -48,7 +49,11 @@ private:
     ArchiveDatabase& archive_;
     qint64 passGapMs_;
     QSqlQuery query_;
-    const int rows_;  // per statement
+    const int lookups_;  // numbers per lookup statement
+    std::unique_ptr<BulkInsert> framesWithClock_;
+    std::unique_ptr<BulkInsert> framesWithoutClock_;
+    std::unique_ptr<BulkInsert> receptions_;
+    std::unique_ptr<BulkInsert> levels_;
     QString error_;
 
     // The batch being written.

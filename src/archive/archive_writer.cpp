@@ -9,9 +9,11 @@
 namespace tuvrak {
 
 namespace {
-constexpr size_t BatchFrames = 20000;
+// Frames per transaction while decoding runs ahead of the database (a load, an import, a catch-up):
+// each commit writes the pages of the identity index it touched, which are nearly all of them.
+constexpr size_t BatchFrames = 100000;
 // Batches waiting for the database at most: decoding pauses beyond, memory stays bounded.
-constexpr size_t QueuedBatches = 6;
+constexpr size_t QueuedBatches = 2;
 // What this station receives reaches the archive within this time.
 constexpr int LiveFlushMs = 1000;
 }  // namespace

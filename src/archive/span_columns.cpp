@@ -12,11 +12,13 @@ std::optional<double> optionalValue(const QVariant& value)
     return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
 }
 
-void appendSpan(QVariantList& values, const FrameSpan& span)
+void appendSpan(RowValues& values, const FrameSpan& span)
 {
-    values << span.frames;
-    for (size_t c = 0; c < span.min.size(); ++c)
-        values << valueOrNull(span.min[c]) << valueOrNull(span.max[c]);
+    values.integer(span.frames);
+    for (size_t c = 0; c < span.min.size(); ++c) {
+        values.realOrNull(span.min[c]);
+        values.realOrNull(span.max[c]);
+    }
 }
 
 void mergeSpanColumns(const QSqlQuery& query, int first, FrameSpan& span)

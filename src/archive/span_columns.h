@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/bulk_insert.h"
 #include "archive/frame_span.h"
 
 #include <QSqlQuery>
@@ -14,8 +15,8 @@ inline const QString SpanColumns = QStringLiteral("frames, min0, max0, min1, max
 
 QVariant valueOrNull(const std::optional<double>& value);
 std::optional<double> optionalValue(const QVariant& value);
-// Appends the values of SpanColumns.
-void appendSpan(QVariantList& values, const FrameSpan& span);
+// Writes the values of SpanColumns.
+void appendSpan(RowValues& values, const FrameSpan& span);
 // Merges a span read as SpanColumns from column first of the query's row into span.
 void mergeSpanColumns(const QSqlQuery& query, int first, FrameSpan& span);
 

@@ -1,34 +1,42 @@
 #pragma once
 
 #include "archive/archive_database.h"
+#include "archive/bulk_insert.h"
 
 #include <QSqlQuery>
 #include <QString>
-#include <QStringList>
 #include <QVariantList>
 
 #include <algorithm>
 
 namespace tuvrak {
 
-// Rows per statement of a bulk write. Qt's SQLite driver looks up each parameter's name among all
-// of the statement's (a cost that grows with the square of their count), so a SQLite statement
-// takes a few rows; a PostgreSQL statement takes a whole column as one array.
-inline constexpr int SqliteRowsPerStatement = 32;
-inline int rowsPerStatement(SqlDialect dialect)
+// Numbers per lookup statement. Qt's SQLite driver looks up each parameter's name among all of
+// the statement's (a cost that grows with the square of their count), so a SQLite lookup takes a
+// few; a PostgreSQL lookup takes a whole list as one array.
+inline int numbersPerLookup(SqlDialect dialect)
 {
-    return dialect == SqlDialect::Postgres ? 5000 : SqliteRowsPerStatement;
+    return dialect == SqlDialect::Postgres ? 5000 : 32;
 }
+
+// Row values gathered for binding to a QSqlQuery.
+class VariantRow final : public RowValues {
+public:
+    explicit VariantRow(QVariantList& values)
+        : values_(values)
+    {
+    }
+    void integer(qint64 value) override { values_ << value; }
+    void real(double value) override { values_ << value; }
+    void bytes(const QByteArray& value) override { values_ << value; }
+    void null() override { values_ << QVariant(QMetaType::fromType<qint64>()); }
+
+private:
+    QVariantList& values_;
+};
 
 // "(?,?,?)" for count placeholders.
 QString placeholders(int count);
-
-// Runs head + rows + tail with the values of values.size() / types.size() rows, row after row.
-// SQLite binds them all to one VALUES list; PostgreSQL takes one array per column (types: the
-// columns' PostgreSQL types), which it reads far faster than thousands of single parameters.
-// False with the reason in *error.
-bool execRows(QSqlQuery& query, SqlDialect dialect, const QString& head, const QStringList& types,
-              const QString& tail, const QVariantList& values, QString* error);
 
 // " IN (?,?)" with the numbers appended to bound; on PostgreSQL " = ANY(?)" with one array.
 QString inWholeNumbers(SqlDialect dialect, const QVariantList& numbers, QVariantList& bound);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "archive/bulk_insert.h"
+
+typedef struct pg_conn PGconn;
+
+namespace tuvrak {
+
+// COPY into a temporary staging table of its own, then one INSERT … SELECT from it, on the libpq
+// connection of Qt's driver.
+class PostgresBulkInsert final : public BulkInsert, private RowValues {
+public:
+    PostgresBulkInsert(QSqlDatabase& db, const BulkTable& table);
+
+    qint64 insert(qsizetype count, const Fill& fill, const Returned& returned, QString* error) override;
+
+private:
+    void integer(qint64 value) override;
+    void real(double value) override;
+    void bytes(const QByteArray& value) override;
+    void null() override;
+    void separate();
+    bool run(const QByteArray& sql, QString* error);
+    bool copyRows(qsizetype count, const Fill& fill, QString* error);
+
+    PGconn* connection_ = nullptr;
+    QByteArray emptyStaging_;  // creates the staging table where the session has none yet, and empties it
+    QByteArray copy_;
+    QByteArray insert_;
+    int returning_ = 0;
+    QByteArray buffer_;
+    bool firstColumn_ = true;
+};
+
+}  // namespace tuvrak

@@ -1,0 +1,88 @@
+#include "archive/sqlite_bulk_insert.h"
+
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace tuvrak {
+
+SqliteBulkInsert::SqliteBulkInsert(QSqlDatabase& db, const BulkTable& table)
+    : bound_(size_t(table.columns.size()))
+{
+    // SQLite's RETURNING gathers its rows in a table of its own first: the new rowid and the
+    // values just bound say the same for less.
+    for (const QString& column : table.returning)
+        returning_.push_back(column == QLatin1String("id") ? -1 : int(table.columns.indexOf(column)));
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 || !(db_ = *static_cast<sqlite3* const*>(handle.constData()))) {
+        prepareError_ = QStringLiteral("the SQLite connection is not open");
+        return;
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(table.table, table.columns.join(QLatin1Char(',')));
+    for (qsizetype i = 0; i < table.columns.size(); ++i)
+        sql += i == 0 ? QLatin1String("?") : QLatin1String(",?");
+    sql += QLatin1String(") ") + table.onConflict;
+    if (sqlite3_prepare_v3(db_, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &statement_, nullptr) != SQLITE_OK)
+        prepareError_ = QString::fromUtf8(sqlite3_errmsg(db_));
+}
+
+SqliteBulkInsert::~SqliteBulkInsert()
+{
+    sqlite3_finalize(statement_);
+}
+
+qint64 SqliteBulkInsert::insert(qsizetype count, const Fill& fill, const Returned& returned, QString* error)
+{
+    if (!statement_) {
+        *error = prepareError_;
+        return -1;
+    }
+    std::vector<std::optional<qint64>> columns(returning_.size());
+    qint64 inserted = 0;
+    for (qsizetype row = 0; row < count; ++row) {
+        column_ = 0;
+        fill(row, *this);
+        const int step = sqlite3_step(statement_);
+        sqlite3_reset(statement_);
+        if (step != SQLITE_DONE) {
+            *error = QString::fromUtf8(sqlite3_errmsg(db_));
+            return -1;
+        }
+        if (sqlite3_changes(db_) == 0)
+            continue;
+        ++inserted;
+        if (returning_.empty())
+            continue;
+        for (size_t c = 0; c < returning_.size(); ++c)
+            columns[c] = returning_[c] < 0 ? sqlite3_last_insert_rowid(db_) : bound_[size_t(returning_[c])];
+        returned(columns.data());
+    }
+    return inserted;
+}
+
+void SqliteBulkInsert::integer(qint64 value)
+{
+    bound_[size_t(column_)] = value;
+    sqlite3_bind_int64(statement_, ++column_, value);
+}
+
+void SqliteBulkInsert::real(double value)
+{
+    sqlite3_bind_double(statement_, ++column_, value);
+}
+
+void SqliteBulkInsert::bytes(const QByteArray& value)
+{
+    sqlite3_bind_blob(statement_, ++column_, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+}
+
+void SqliteBulkInsert::null()
+{
+    bound_[size_t(column_)] = std::nullopt;
+    sqlite3_bind_null(statement_, ++column_);
+}
+
+}  // namespace tuvrak
