@@ -18,6 +18,7 @@ namespace {
 constexpr qint64 WriterLockKey = 0x5475767261;  // "Tuvra"
 constexpr int SqliteBusyMs = 30000;
 constexpr int SqliteCacheKiB = 64 * 1024;
+constexpr int PostgresStagingKiB = 64 * 1024;
 
 QString uniqueConnectionName()
 {
@@ -94,9 +95,11 @@ std::unique_ptr<ArchiveDatabase> ArchiveDatabase::open(const QString& location, 
             || !pragma.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(SqliteCacheKiB)))
             reason = pragma.lastError().text();
     } else {
-        // The server's notices (a staging table that is there already) are not the user's business.
+        // The server's notices (a staging table that is there already) are not the user's business;
+        // a batch's staging rows stay in the session's memory.
         QSqlQuery set(archive->db_);
-        if (!set.exec(QStringLiteral("SET client_min_messages = warning")))
+        if (!set.exec(QStringLiteral("SET client_min_messages = warning"))
+            || !set.exec(QStringLiteral("SET temp_buffers = '%1kB'").arg(PostgresStagingKiB)))
             reason = set.lastError().text();
     }
     if (reason.isEmpty() && !prepareArchiveSchema(*archive, &reason) && reason.isEmpty())

@@ -28,12 +28,14 @@ BulkTable framesTable(bool withClock)
             {"id", "ident", "first_ms"}};
 }
 
+// The receptions of a batch are those the archive did not hold when the batch began, read under
+// the write lock: they are only appended, and the key refuses a reception twice all the same.
 BulkTable receptionsTable()
 {
     return {QStringLiteral("receptions"),
             {"station_id", "source_id", "byte_offset", "frame_id", "time_ms"},
             {"bigint", "bigint", "bigint", "bigint", "bigint"},
-            QStringLiteral("ON CONFLICT DO NOTHING"),
+            {},
             {}};
 }
 

@@ -33,14 +33,15 @@ struct BulkTable {
     QString table;
     QStringList columns;
     QStringList postgresTypes;  // of the columns, for PostgreSQL's staging table
-    QString onConflict;         // empty, or the statement's ON CONFLICT clause
+    QString onConflict;         // empty (a row that meets one there already fails the insert), or the ON CONFLICT clause
     QStringList returning;      // whole-number columns handed back for every row inserted
 };
 
 // Inserts rows the fastest way each database offers: one prepared statement run row after row
 // through SQLite's own interface (Qt's driver binds parameters by name, at a cost that grows with
-// their count); on PostgreSQL a COPY into a staging table and one INSERT … SELECT from it. Runs on
-// the archive's connection inside the caller's transaction.
+// their count); on PostgreSQL a COPY, into the table itself where rows are only appended (no
+// conflict clause, nothing returned), else into a staging table and one INSERT … SELECT from it. Runs on the archive's connection inside the
+// caller's transaction.
 class BulkInsert {
 public:
     static std::unique_ptr<BulkInsert> create(ArchiveDatabase& archive, const BulkTable& table);

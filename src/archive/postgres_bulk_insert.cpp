@@ -43,8 +43,12 @@ PostgresBulkInsert::PostgresBulkInsert(QSqlDatabase& db, const BulkTable& table)
     // Qt names the handle's type after libpq's typedef or the struct behind it.
     if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
         connection_ = *static_cast<PGconn* const*>(handle.constData());
-    const QByteArray staging = uniqueStagingName();
     const QByteArray columns = table.columns.join(QLatin1Char(',')).toUtf8();
+    if (table.onConflict.isEmpty() && table.returning.isEmpty()) {
+        copy_ = "COPY " + table.table.toUtf8() + " (" + columns + ") FROM STDIN";
+        return;
+    }
+    const QByteArray staging = uniqueStagingName();
     QStringList typed;
     for (qsizetype c = 0; c < table.columns.size(); ++c)
         typed << table.columns[c] + QLatin1Char(' ') + table.postgresTypes.value(c);
@@ -63,6 +67,8 @@ qint64 PostgresBulkInsert::insert(qsizetype count, const Fill& fill, const Retur
         *error = QStringLiteral("the PostgreSQL connection is not open");
         return -1;
     }
+    if (insert_.isEmpty())
+        return copyRows(count, fill, error) ? count : -1;
     if (!run(emptyStaging_, error) || !copyRows(count, fill, error))
         return -1;
     const Result result(PQexec(connection_, insert_.constData()));

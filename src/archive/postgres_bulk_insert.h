@@ -6,8 +6,8 @@ typedef struct pg_conn PGconn;
 
 namespace tuvrak {
 
-// COPY into a temporary staging table of its own, then one INSERT … SELECT from it, on the libpq
-// connection of Qt's driver.
+// COPY straight into the table, or into a temporary staging table of its own and then one
+// INSERT … SELECT from it, on the libpq connection of Qt's driver.
 class PostgresBulkInsert final : public BulkInsert, private RowValues {
 public:
     PostgresBulkInsert(QSqlDatabase& db, const BulkTable& table);
@@ -26,7 +26,7 @@ private:
     PGconn* connection_ = nullptr;
     QByteArray emptyStaging_;  // creates the staging table where the session has none yet, and empties it
     QByteArray copy_;
-    QByteArray insert_;
+    QByteArray insert_;  // from the staging table; none where the COPY goes into the table
     int returning_ = 0;
     QByteArray buffer_;
     bool firstColumn_ = true;

@@ -1,0 +1,142 @@
+#include "archive/archive_database.h"
+#include "archive/bulk_insert.h"
+#include "qt_printers.h"
+#include "test_archive.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <vector>
+
+using namespace tuvrak;
+
+namespace {
+
+struct FrameRow {
+    qint64 ident;
+    QByteArray bytes;
+    std::optional<qint64> firstMs;
+    std::optional<double> v0;
+    QByteArray message;  // empty: NULL
+};
+
+// Values where a text form or a driver could bend them: the ends of the whole numbers, doubles
+// that have no short decimal form, bytes that are separators or escapes in COPY's text format.
+const std::vector<FrameRow> EdgeRows{
+    {std::numeric_limits<qint64>::min(), QByteArray("\x00\x01\xff", 3), std::nullopt, 0.1, {}},
+    {std::numeric_limits<qint64>::max(), "\t\n\\N\\", 1439977200123, 1.0 / 3.0, "a\tb\\c"},
+    {-1, QByteArray(600, '\\'), -5, -2.5e300, QByteArray(1, '\0')},
+    {0, "x", 0, std::nullopt, "\r\n"},
+    {42, "y", 1, 4.9e-324, "message"},
+};
+
+BulkTable framesTable(const QString& onConflict)
+{
+    return {QStringLiteral("frames"),
+            {"ident", "length", "bytes", "first_ms", "v0"},
+            {"bigint", "bigint", "bytea", "bigint", "float8"},
+            onConflict,
+            {"id", "ident", "first_ms"}};
+}
+
+void writeRow(const FrameRow& row, RowValues& values)
+{
+    values.integer(row.ident);
+    values.integer(53);
+    values.bytes(row.bytes);
+    row.firstMs ? values.integer(*row.firstMs) : values.null();
+    values.realOrNull(row.v0);
+}
+
+class BulkInsertTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        db = ArchiveDatabase::open(archive.location, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        ASSERT_TRUE(db->beginWrite());
+    }
+
+    qint64 insert(BulkInsert& bulk, const std::vector<FrameRow>& rows, std::vector<std::vector<std::optional<qint64>>>* returned,
+                  QString* error)
+    {
+        return bulk.insert(
+            qsizetype(rows.size()), [&](qsizetype i, RowValues& values) { writeRow(rows[size_t(i)], values); },
+            [&](const std::optional<qint64>* columns) { returned->push_back({columns[0], columns[1], columns[2]}); }, error);
+    }
+
+    TestArchive archive;
+    std::unique_ptr<ArchiveDatabase> db;
+};
+
+}  // namespace
+
+TEST_F(BulkInsertTest, KeepsEveryValueExactlyAndHandsBackTheNewRows)
+{
+    const auto bulk = BulkInsert::create(*db, framesTable(QStringLiteral("ON CONFLICT DO NOTHING")));
+    std::vector<std::vector<std::optional<qint64>>> returned;
+    QString error;
+    ASSERT_EQ(insert(*bulk, EdgeRows, &returned, &error), qint64(EdgeRows.size())) << error.toStdString();
+    ASSERT_EQ(returned.size(), EdgeRows.size());
+
+    QSqlQuery query(db->db());
+    ASSERT_TRUE(query.exec("SELECT id, ident, bytes, first_ms, v0 FROM frames"));
+    size_t rows = 0;
+    while (query.next()) {
+        ++rows;
+        const qint64 ident = query.value(1).toLongLong();
+        const auto row = std::find_if(EdgeRows.begin(), EdgeRows.end(), [&](const FrameRow& r) { return r.ident == ident; });
+        ASSERT_NE(row, EdgeRows.end()) << ident;
+        SCOPED_TRACE(ident);
+        EXPECT_EQ(query.value(2).toByteArray(), row->bytes);
+        EXPECT_EQ(query.value(3).isNull() ? std::nullopt : std::optional<qint64>(query.value(3).toLongLong()), row->firstMs);
+        EXPECT_EQ(query.value(4).isNull() ? std::nullopt : std::optional<double>(query.value(4).toDouble()), row->v0);
+        // What came back names the row as the database keeps it.
+        const auto back = std::find_if(returned.begin(), returned.end(), [&](const auto& r) { return r[1] == ident; });
+        ASSERT_NE(back, returned.end());
+        EXPECT_EQ((*back)[0], query.value(0).toLongLong());
+        EXPECT_EQ((*back)[2], row->firstMs);
+    }
+    EXPECT_EQ(rows, EdgeRows.size());
+
+    // The same identities again: the unique key leaves them out, and nothing comes back.
+    const auto again = BulkInsert::create(*db, framesTable(QStringLiteral("ON CONFLICT DO NOTHING")));
+    returned.clear();
+    EXPECT_EQ(insert(*again, {EdgeRows[1], EdgeRows[3]}, &returned, &error), 0) << error.toStdString();
+    EXPECT_TRUE(returned.empty());
+    EXPECT_TRUE(db->db().commit());
+}
+
+TEST_F(BulkInsertTest, AnAppendThatMeetsAKeptRowFailsWithTheDatabasesReasonAndTheArchiveGoesOn)
+{
+    const BulkTable receptions{QStringLiteral("receptions"),
+                               {"station_id", "source_id", "byte_offset", "frame_id", "time_ms"},
+                               {"bigint", "bigint", "bigint", "bigint", "bigint"},
+                               {},
+                               {}};
+    const auto bulk = BulkInsert::create(*db, receptions);
+    const auto row = [](qsizetype i, RowValues& values) {
+        for (const qint64 value : {qint64(1), qint64(1), qint64(i % 2) * 100, qint64(7)})
+            values.integer(value);
+        values.null();
+    };
+    QString error;
+    // Offsets 0 and 100, then 0 again: the key refuses the third row and the whole statement.
+    EXPECT_EQ(bulk->insert(3, row, {}, &error), -1);
+    EXPECT_FALSE(error.isEmpty());
+    db->db().rollback();
+
+    ASSERT_TRUE(db->beginWrite());
+    error.clear();
+    EXPECT_EQ(bulk->insert(2, row, {}, &error), 2) << error.toStdString();
+    EXPECT_TRUE(db->db().commit());
+    QSqlQuery count(db->db());
+    ASSERT_TRUE(count.exec("SELECT count(*), count(time_ms) FROM receptions") && count.next());
+    EXPECT_EQ(count.value(0).toInt(), 2);
+    EXPECT_EQ(count.value(1).toInt(), 0);
+}
