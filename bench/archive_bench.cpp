@@ -7,6 +7,7 @@
 #include "archive/archive_database.h"
 #include "archive/archive_import.h"
 #include "archive/archive_reader.h"
+#include "archive/archive_store.h"
 #include "log_builder.h"
 
 #include <QDir>
@@ -81,19 +82,16 @@ std::vector<TableRows> readRows(const QString& path)
     return tables;
 }
 
-// The local limit: the same rows into the same schema with the archive's connection settings, one
-// prepared insert per row, one transaction.
+// The local limit: the same rows into the same schema with the settings of the archive's writer,
+// one prepared insert per row, one transaction.
 double bareInserts(const QString& path, const std::vector<TableRows>& tables)
 {
-    QByteArray settings = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
     {
         QString error;
-        const auto archive = ArchiveDatabase::open(path, &error);  // the schema, not timed
-        QSqlQuery cache(archive->db());
-        cache.exec("PRAGMA cache_size");
-        cache.next();
-        settings += " PRAGMA cache_size=" + cache.value(0).toByteArray();
+        ArchiveDatabase::open(path, &error);  // the schema, not timed
     }
+    const QByteArray settings =
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-" + QByteArray::number(WriterCacheKiB);
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
     sqlite3_exec(db, settings.constData(), nullptr, nullptr, nullptr);

@@ -17,7 +17,6 @@ namespace {
 // one writer at a time while several stations import into one server.
 constexpr qint64 WriterLockKey = 0x5475767261;  // "Tuvra"
 constexpr int SqliteBusyMs = 30000;
-constexpr int SqliteCacheKiB = 64 * 1024;
 constexpr int PostgresStagingKiB = 64 * 1024;
 
 QString uniqueConnectionName()
@@ -88,11 +87,9 @@ std::unique_ptr<ArchiveDatabase> ArchiveDatabase::open(const QString& location, 
     if (!archive->db_.open()) {
         reason = archive->db_.lastError().text();
     } else if (!pg) {
-        // WAL lets readers go on while a writer appends; a crash loses at most the last commits. The
-        // index of frame identities is written all over: a cache that holds it spares reading it again.
+        // WAL lets readers go on while a writer appends; a crash loses at most the last commits.
         QSqlQuery pragma(archive->db_);
-        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"))
-            || !pragma.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(SqliteCacheKiB)))
+        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
             reason = pragma.lastError().text();
     } else {
         // The server's notices (a staging table that is there already) are not the user's business;

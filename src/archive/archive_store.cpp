@@ -77,6 +77,9 @@ ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs)
     , receptions_(BulkInsert::create(archive, receptionsTable()))
     , levels_(BulkInsert::create(archive, levelsTable()))
 {
+    // Only speed rides on it: a cache that stays small is no failure.
+    if (archive.dialect() == SqlDialect::Sqlite)
+        query_.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(WriterCacheKiB));
 }
 
 BatchResult ArchiveStore::write(const FrameBatch& batch)

@@ -27,6 +27,10 @@ struct BatchResult {
     QString error;            // the batch was not written
 };
 
+// The page cache of a writer's SQLite connection: the index of frame identities is written all
+// over, and a cache that holds it spares reading it back from the file for every batch.
+inline constexpr int WriterCacheKiB = 64 * 1024;
+
 // Writes batches into an archive, one transaction each: frames once per identity, receptions
 // once per (station, source, offset), passes and pre-aggregated levels brought up to date.
 class ArchiveStore {
