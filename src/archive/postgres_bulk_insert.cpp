@@ -39,8 +39,9 @@ QByteArray uniqueStagingName()
 PostgresBulkInsert::PostgresBulkInsert(QSqlDatabase& db, const BulkTable& table)
     : returning_(int(table.returning.size()))
 {
+    // Qt's driver and this file share the system's libpq. Qt names the handle's type after libpq's
+    // typedef or the struct behind it.
     const QVariant handle = db.driver()->handle();
-    // Qt names the handle's type after libpq's typedef or the struct behind it.
     if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
         connection_ = *static_cast<PGconn* const*>(handle.constData());
     const QByteArray columns = table.columns.join(QLatin1Char(',')).toUtf8();

@@ -5,6 +5,7 @@
 #include "qt_printers.h"
 #include "test_archive.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -400,12 +401,15 @@ TEST_F(Archive, AServerStoppedDuringAnImportLosesAndDoublesNothingOnceTheLogIsIm
 {
     if (!TestArchive::onPostgres())
         return;
-    const QString log = writeLog(QStringLiteral("night.kss"), nightOfClockFrames(200000, 0));
+    // Four batches: the server stops while the later ones are still to come.
+    const QString log = writeLog(QStringLiteral("night.kss"), nightOfClockFrames(400000, 0));
     {
         ImportThread importing(archive.location, QStringLiteral("OK1TVR"), {log});
-        // Stop the server once the first batches are in.
-        while (count(QStringLiteral("SELECT count(*) FROM receptions")) == 0)
+        // Stop the server once the first batch is in.
+        const QDeadlineTimer deadline(60000);
+        while (count(QStringLiteral("SELECT count(*) FROM receptions")) <= 0 && !deadline.hasExpired())
             QThread::msleep(20);
+        ASSERT_GT(count(QStringLiteral("SELECT count(*) FROM receptions")), 0) << "no batch was written within a minute";
         ASSERT_EQ(pgCluster("stop"), 0);
         importing.wait();
         ASSERT_FALSE(importing.report.failures.isEmpty());
@@ -416,10 +420,10 @@ TEST_F(Archive, AServerStoppedDuringAnImportLosesAndDoublesNothingOnceTheLogIsIm
     }
     const ImportReport again = import(QStringLiteral("OK1TVR"), {log});
     EXPECT_EQ(again.failures, QStringList());
-    EXPECT_EQ(reader()->frameCount(), 200000);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions")), 200000);
+    EXPECT_EQ(reader()->frameCount(), 400000);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions")), 400000);
     const auto passes = reader()->passes();
     ASSERT_EQ(passes.size(), 1u);
-    EXPECT_EQ(passes[0].frames, 200000);
+    EXPECT_EQ(passes[0].frames, 400000);
 }
 }  // namespace
