@@ -41,7 +41,7 @@ expect_field(Package "^tuvrak-decoder$")
 expect_field(Version "^${VERSION}$")
 expect_field(Architecture "^amd64$")
 foreach(package IN ITEMS libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc\\+\\+6
-                        fonts-dejavu-core fonts-dejavu-extra)
+                        fonts-dejavu-core fonts-dejavu-extra libqt6sql6-sqlite libqt6sql6-psql libsqlite3-0 libpq5)
   expect_field(Depends "(^|, )${package}( |,|$)")
 endforeach()
 
