@@ -22,10 +22,15 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
+// Never empty: an empty text would read as success.
 QString errorText(PGconn* connection, const PGresult* result = nullptr)
 {
     const char* text = result ? PQresultErrorMessage(result) : "";
-    return QString::fromUtf8(*text ? text : PQerrorMessage(connection)).trimmed();
+    if (!*text)
+        text = PQerrorMessage(connection);
+    if (!*text)
+        text = result ? PQresStatus(PQresultStatus(result)) : "the connection failed";
+    return QString::fromUtf8(text).trimmed();
 }
 
 // Each staging table is its own: two inserts into one table may differ in their columns.
@@ -125,8 +130,13 @@ bool PostgresBulkInsert::copyRows(qsizetype count, const Fill& fill, QString* er
     QString failure = sent ? QString() : errorText(connection_);
     // The COPY's own result, then the end of the command.
     while (const Result result{PQgetResult(connection_)}) {
-        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK && failure.isEmpty())
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status != PGRES_COMMAND_OK && failure.isEmpty())
             failure = errorText(connection_, result.get());
+        // A COPY that could not be ended stays open, and libpq would hand it out again and again; the
+        // writer drops this connection after a failed batch.
+        if (status == PGRES_COPY_IN)
+            break;
     }
     if (failure.isEmpty())
         return true;
