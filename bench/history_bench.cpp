@@ -124,12 +124,13 @@ bool writeBenchArchive(const QString& path, qint64 frames, QString* error)
             values[TemperatureChannel] = TemperatureCalibration(frame.temperatureRaw);
             values[CounterChannel] = frame.counter;
         }
-        for (const QVariant& value : {QVariant(n + 1), QVariant(n), QVariant(frame.length), QVariant(frame.content.mid(1)),
-                                      QVariant(ms)})
-            frameInsert.addBindValue(value);
+        QVariantList frameRow{n + 1, n, frame.length, frame.content.mid(1), ms};
+        VariantRow bound(frameRow);
         for (const std::optional<double>& value : values)
-            frameInsert.addBindValue(valueOrNull(value));
-        frameInsert.addBindValue(frame.length == 27 ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(BenchMessage));
+            bound.realOrNull(value);
+        frame.length == 27 ? bound.null() : bound.bytes(BenchMessage);
+        for (const QVariant& value : frameRow)
+            frameInsert.addBindValue(value);
         receptionInsert.addBindValue(n * 64);
         receptionInsert.addBindValue(n + 1);
         receptionInsert.addBindValue(ms);

@@ -17,7 +17,6 @@ namespace {
 // one writer at a time while several stations import into one server.
 constexpr qint64 WriterLockKey = 0x5475767261;  // "Tuvra"
 constexpr int SqliteBusyMs = 30000;
-constexpr int PostgresStagingKiB = 64 * 1024;
 
 QString uniqueConnectionName()
 {
@@ -91,13 +90,6 @@ std::unique_ptr<ArchiveDatabase> ArchiveDatabase::open(const QString& location, 
         QSqlQuery pragma(archive->db_);
         if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
             reason = pragma.lastError().text();
-    } else {
-        // The server's notices (a staging table that is there already) are not the user's business;
-        // a batch's staging rows stay in the session's memory.
-        QSqlQuery set(archive->db_);
-        if (!set.exec(QStringLiteral("SET client_min_messages = warning"))
-            || !set.exec(QStringLiteral("SET temp_buffers = '%1kB'").arg(PostgresStagingKiB)))
-            reason = set.lastError().text();
     }
     if (reason.isEmpty() && !prepareArchiveSchema(*archive, &reason) && reason.isEmpty())
         reason = archive->db_.lastError().text();

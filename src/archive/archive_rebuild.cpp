@@ -21,10 +21,7 @@ bool decodeFramesAgain(QSqlDatabase& db, QString* error)
     FrameValueDecoder decoder;
     QSqlQuery read(db);
     QSqlQuery update(db);
-    if (!update.prepare(QStringLiteral("UPDATE frames SET v0 = ?, v1 = ?, v2 = ?, v3 = ?, message = ? WHERE id = ?"))) {
-        *error = update.lastError().text();
-        return false;
-    }
+    const QString updateSql = QStringLiteral("UPDATE frames SET v0 = ?, v1 = ?, v2 = ?, v3 = ?, message = ? WHERE id = ?");
     ChannelValues values;
     QByteArray message;
     for (qint64 after = 0;;) {
@@ -38,14 +35,14 @@ bool decodeFramesAgain(QSqlDatabase& db, QString* error)
             return true;
         for (const auto& [id, length, bytes] : frames) {
             decoder.decode(bytes, length, values, message);
+            QVariantList row;
+            VariantRow bound(row);
             for (const auto& value : values)
-                update.addBindValue(valueOrNull(value));
-            update.addBindValue(message.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(message));
-            update.addBindValue(id);
-            if (!update.exec()) {
-                *error = update.lastError().text();
+                bound.realOrNull(value);
+            bound.bytesOrNull(message);
+            bound.integer(id);
+            if (!execBound(update, updateSql, row, error))
                 return false;
-            }
         }
         after = std::get<0>(frames.back());
     }

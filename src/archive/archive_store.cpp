@@ -54,12 +54,6 @@ BulkInsert::Fill frameRows(const std::vector<const ArchivedFrame*>& frames)
     };
 }
 
-
-QVariant timeOrNull(qint64 ms)
-{
-    return ms < 0 ? QVariant(QMetaType::fromType<qint64>()) : QVariant(ms);
-}
-
 bool hasClock(const ArchivedFrame& frame)
 {
     return frame.length != WithoutClockLength;
@@ -77,9 +71,15 @@ ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs)
     , receptions_(BulkInsert::create(archive, receptionsTable()))
     , levels_(BulkInsert::create(archive, levelsTable()))
 {
-    // Only speed rides on it: a cache that stays small is no failure.
-    if (archive.dialect() == SqlDialect::Sqlite)
+    // A writer's connection: SQLite keeps the identity index in its cache; PostgreSQL keeps a batch's
+    // staging rows in the session's memory, and its notices (a staging table there already) off the
+    // user's terminal. Only speed and quiet ride on these: a setting refused is no failure.
+    if (archive.dialect() == SqlDialect::Sqlite) {
         query_.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(WriterCacheKiB));
+    } else {
+        query_.exec(QStringLiteral("SET client_min_messages = warning"));
+        query_.exec(QStringLiteral("SET temp_buffers = '%1kB'").arg(WriterStagingKiB));
+    }
 }
 
 BatchResult ArchiveStore::write(const FrameBatch& batch)
@@ -332,7 +332,6 @@ bool ArchiveStore::insertReceptions(BatchResult& result)
     if (added < 0)
         return false;
     result.added += added;
-    result.alreadyThere += qint64(fresh_.size()) - added;
     return true;
 }
 
@@ -378,17 +377,21 @@ bool ArchiveStore::mergePass(bool timed, const QVariantList& keys, FrameSpan spa
         }
         mergeSpanColumns(query_, 3, span);
     }
-    QVariantList values{timed ? QVariant(span.firstMs) : timeOrNull(-1), timed ? QVariant(span.lastMs) : timeOrNull(-1)};
+    // A pass without times is its source's, and one with them is the station's.
+    QVariantList values;
     VariantRow row(values);
-    appendSpan(row, span);
     if (merged.isEmpty()) {
-        values.prepend(timed ? QVariant(QMetaType::fromType<qint64>()) : QVariant(sourceId_));
-        values.prepend(stationId_);
+        row.integer(stationId_);
+        timed ? row.null() : row.integer(sourceId_);
+    }
+    for (const qint64 ms : {span.firstMs, span.lastMs})
+        timed ? row.integer(ms) : row.null();
+    appendSpan(row, span);
+    if (merged.isEmpty())
         return execBound(query_,
                          QStringLiteral("INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1) VALUES %2")
                              .arg(SpanColumns, placeholders(int(values.size()))),
                          values, &error_);
-    }
     values << merged.takeFirst();
     if (!execBound(query_,
                    QStringLiteral("UPDATE passes SET start_ms = ?, end_ms = ?, frames = ?, min0 = ?, max0 = ?, min1 = ?, "

@@ -30,6 +30,8 @@ struct BatchResult {
 // The page cache of a writer's SQLite connection: the index of frame identities is written all
 // over, and a cache that holds it spares reading it back from the file for every batch.
 inline constexpr int WriterCacheKiB = 64 * 1024;
+// A writer's PostgreSQL session memory for the staging tables of its bulk inserts.
+inline constexpr int WriterStagingKiB = 64 * 1024;
 
 // Writes batches into an archive, one transaction each: frames once per identity, receptions
 // once per (station, source, offset), passes and pre-aggregated levels brought up to date.

@@ -2,11 +2,6 @@
 
 namespace tuvrak {
 
-QVariant valueOrNull(const std::optional<double>& value)
-{
-    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
-}
-
 std::optional<double> optionalValue(const QVariant& value)
 {
     return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());

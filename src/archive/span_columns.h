@@ -13,7 +13,6 @@ namespace tuvrak {
 // A span's columns in passes and levels: the frame count, then min and max of each channel.
 inline const QString SpanColumns = QStringLiteral("frames, min0, max0, min1, max1, min2, max2, min3, max3");
 
-QVariant valueOrNull(const std::optional<double>& value);
 std::optional<double> optionalValue(const QVariant& value);
 // Writes the values of SpanColumns.
 void appendSpan(RowValues& values, const FrameSpan& span);
