@@ -24,11 +24,7 @@ public:
     std::optional<QString> chooseStation(QWidget*, const QString& ownStation) override
     {
         offered.append(ownStation);
-        if (answers.empty())
-            return std::nullopt;
-        const QString answer = answers.front();
-        answers.pop_front();
-        return answer;
+        return takeAnswer(answers);
     }
 
     std::deque<QString> answers;

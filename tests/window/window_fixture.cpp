@@ -13,11 +13,7 @@ using namespace logbuilder;
 FileChoice ScriptedFileChooser::next()
 {
     ++calls;
-    if (answers.empty())
-        return {FileChoice::Cancelled, {}};
-    FileChoice answer = answers.front();
-    answers.pop_front();
-    return answer;
+    return takeAnswer(answers).value_or(FileChoice{FileChoice::Cancelled, {}});
 }
 
 QString stampOfRecord(int n)

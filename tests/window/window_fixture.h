@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <ostream>
 
 namespace tuvrak {
@@ -28,6 +29,17 @@ namespace tuvrak {
 inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
+}
+
+// The next of a dialog's scripted answers; none, as a cancel, once they have run out.
+template <typename Answer>
+std::optional<Answer> takeAnswer(std::deque<Answer>& answers)
+{
+    if (answers.empty())
+        return std::nullopt;
+    Answer answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
 }
 
 // Answers the Open, Follow and save dialogs from one queue; an empty queue answers cancel.
@@ -52,14 +64,7 @@ private:
 // Answers the connect dialog from a queue; an empty queue answers cancel.
 class ScriptedServerChooser : public ServerChooser {
 public:
-    std::optional<KissServer> chooseServer(QWidget*) override
-    {
-        if (answers.empty())
-            return std::nullopt;
-        const KissServer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
+    std::optional<KissServer> chooseServer(QWidget*) override { return takeAnswer(answers); }
 
     std::deque<KissServer> answers;
 };
