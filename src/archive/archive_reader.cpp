@@ -3,6 +3,7 @@
 #include "archive/archive_database.h"
 #include "archive/archive_levels.h"
 #include "archive/span_columns.h"
+#include "archive/sql_rows.h"
 #include "telemetry/byte_text.h"
 
 #include <QSqlQuery>
@@ -93,9 +94,9 @@ qint64 ArchiveReader::stationId(const QString& station)
     if (station.isEmpty())
         return 0;
     QSqlQuery query(archive_->db());
-    query.prepare(QStringLiteral("SELECT id FROM stations WHERE name = ?"));
-    query.addBindValue(station);
-    return query.exec() && query.next() ? query.value(0).toLongLong() : -1;
+    return execBound(query, QStringLiteral("SELECT id FROM stations WHERE name = ?"), {station}) && query.next()
+        ? query.value(0).toLongLong()
+        : -1;
 }
 
 std::optional<std::pair<qint64, qint64>> ArchiveReader::timeExtent(TimeBase base, const QString& station)
@@ -104,10 +105,9 @@ std::optional<std::pair<qint64, qint64>> ArchiveReader::timeExtent(TimeBase base
     if (id < 0)
         return std::nullopt;
     QSqlQuery query(archive_->db());
-    query.prepare(QStringLiteral("SELECT min(first_ms), max(last_ms) FROM levels WHERE series = ? AND level = ?"));
-    query.addBindValue(levelSeries(id, base));
-    query.addBindValue(LevelCount - 1);
-    if (!query.exec() || !query.next() || query.value(0).isNull())
+    if (!execBound(query, QStringLiteral("SELECT min(first_ms), max(last_ms) FROM levels WHERE series = ? AND level = ?"),
+                   {levelSeries(id, base), LevelCount - 1})
+        || !query.next() || query.value(0).isNull())
         return std::nullopt;
     return std::pair(query.value(0).toLongLong(), query.value(1).toLongLong());
 }
@@ -132,15 +132,12 @@ std::vector<TimeColumn> ArchiveReader::columns(int channel, TimeBase base, qint6
     }
     QSqlQuery query(archive_->db());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT first_ms, last_ms, frames, min%1, max%1 FROM levels "
-                                 "WHERE series = ? AND level = ? AND bucket BETWEEN ? AND ?")
-                      .arg(channel));
-    query.addBindValue(series);
-    query.addBindValue(level);
-    query.addBindValue(floorDiv(fromMs, levelWidthMs(level)));
-    query.addBindValue(floorDiv(toMs - 1, levelWidthMs(level)));
     ColumnFold fold(fromMs, toMs, columnCount);
-    if (query.exec()) {
+    if (execBound(query,
+                  QStringLiteral("SELECT first_ms, last_ms, frames, min%1, max%1 FROM levels "
+                                 "WHERE series = ? AND level = ? AND bucket BETWEEN ? AND ?")
+                      .arg(channel),
+                  {series, level, floorDiv(fromMs, levelWidthMs(level)), floorDiv(toMs - 1, levelWidthMs(level))})) {
         while (query.next()) {
             const qint64 first = query.value(0).toLongLong();
             const qint64 last = query.value(1).toLongLong();
@@ -154,11 +151,12 @@ std::vector<TimeColumn> ArchiveReader::columns(int channel, TimeBase base, qint6
 qint64 ArchiveReader::framesInFirstLevel(qint64 series, qint64 fromMs, qint64 toMs)
 {
     QSqlQuery query(archive_->db());
-    query.prepare(QStringLiteral("SELECT sum(frames) FROM levels WHERE series = ? AND level = 0 AND bucket BETWEEN ? AND ?"));
-    query.addBindValue(series);
-    query.addBindValue(floorDiv(fromMs, levelWidthMs(0)));
-    query.addBindValue(floorDiv(toMs - 1, levelWidthMs(0)));
-    return query.exec() && query.next() ? query.value(0).toLongLong() : 0;
+    return execBound(query,
+                     QStringLiteral("SELECT sum(frames) FROM levels WHERE series = ? AND level = 0 AND bucket BETWEEN ? AND ?"),
+                     {series, floorDiv(fromMs, levelWidthMs(0)), floorDiv(toMs - 1, levelWidthMs(0))})
+            && query.next()
+        ? query.value(0).toLongLong()
+        : 0;
 }
 
 std::vector<TimeColumn> ArchiveReader::columnsFromFrames(int channel, TimeBase base, qint64 fromMs, qint64 toMs,
@@ -167,14 +165,13 @@ std::vector<TimeColumn> ArchiveReader::columnsFromFrames(int channel, TimeBase b
     QSqlQuery query(archive_->db());
     query.setForwardOnly(true);
     const QString time = timeColumn(base);
-    query.prepare(QStringLiteral("SELECT %1, f.v%2 FROM frames f WHERE %1 >= ? AND %1 < ?%3")
+    ColumnFold fold(fromMs, toMs, columnCount);
+    if (execBound(query,
+                  QStringLiteral("SELECT %1, f.v%2 FROM frames f WHERE %1 >= ? AND %1 < ?%3")
                       .arg(time)
                       .arg(channel)
-                      .arg(stationFilter(stationId)));
-    query.addBindValue(timeBound(base, fromMs));
-    query.addBindValue(timeBound(base, toMs));
-    ColumnFold fold(fromMs, toMs, columnCount);
-    if (query.exec()) {
+                      .arg(stationFilter(stationId)),
+                  {timeBound(base, fromMs), timeBound(base, toMs)})) {
         while (query.next()) {
             const qint64 at = timeMs(base, query.value(0));
             const std::optional<double> value = optionalValue(query.value(1));
@@ -195,13 +192,12 @@ std::vector<ArchiveSample> ArchiveReader::samples(TimeBase base, qint64 fromMs, 
     const QString time = timeColumn(base);
     QSqlQuery query(archive_->db());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT f.id, %1, f.v0, f.v1, f.v2, f.v3, f.message, s.name FROM frames f "
-                                 "JOIN receptions r ON r.frame_id = f.id JOIN stations s ON s.id = r.station_id "
-                                 "WHERE %1 >= ? AND %1 < ?%2 ORDER BY %1, f.bytes, f.id")
-                      .arg(time, stationFilter(id)));
-    query.addBindValue(timeBound(base, fromMs));
-    query.addBindValue(timeBound(base, toMs));
-    if (!query.exec())
+    if (!execBound(query,
+                   QStringLiteral("SELECT f.id, %1, f.v0, f.v1, f.v2, f.v3, f.message, s.name FROM frames f "
+                                  "JOIN receptions r ON r.frame_id = f.id JOIN stations s ON s.id = r.station_id "
+                                  "WHERE %1 >= ? AND %1 < ?%2 ORDER BY %1, f.bytes, f.id")
+                       .arg(time, stationFilter(id)),
+                   {timeBound(base, fromMs), timeBound(base, toMs)}))
         return samples;
     qint64 lastId = -1;
     while (query.next()) {
@@ -232,12 +228,14 @@ int ArchiveReader::framesWithoutClock(qint64 fromMs, qint64 toMs, const QString&
     if (id < 0)
         return 0;
     QSqlQuery query(archive_->db());
-    query.prepare(QStringLiteral("SELECT count(*) FROM frames f WHERE f.first_ms >= ? AND f.first_ms < ? "
-                                 "AND f.v0 IS NULL%1")
-                      .arg(stationFilter(id)));
-    query.addBindValue(fromMs);
-    query.addBindValue(toMs);
-    return query.exec() && query.next() ? query.value(0).toInt() : 0;
+    return execBound(query,
+                     QStringLiteral("SELECT count(*) FROM frames f WHERE f.first_ms >= ? AND f.first_ms < ? "
+                                    "AND f.v0 IS NULL%1")
+                         .arg(stationFilter(id)),
+                     {fromMs, toMs})
+            && query.next()
+        ? query.value(0).toInt()
+        : 0;
 }
 
 std::vector<ArchivePass> ArchiveReader::passes(const QString& station)
@@ -248,11 +246,12 @@ std::vector<ArchivePass> ArchiveReader::passes(const QString& station)
         return passes;
     QSqlQuery query(archive_->db());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT p.id, s.name, p.start_ms, p.end_ms, p.frames, p.min0, p.max0, p.min1, "
-                                 "p.max1, p.min2, p.max2, p.min3, p.max3 FROM passes p JOIN stations s "
-                                 "ON s.id = p.station_id%1")
-                      .arg(id > 0 ? QStringLiteral(" WHERE p.station_id = %1").arg(id) : QString()));
-    if (!query.exec())
+    if (!execBound(query,
+                   QStringLiteral("SELECT p.id, s.name, p.start_ms, p.end_ms, p.frames, p.min0, p.max0, p.min1, "
+                                  "p.max1, p.min2, p.max2, p.min3, p.max3 FROM passes p JOIN stations s "
+                                  "ON s.id = p.station_id%1")
+                       .arg(id > 0 ? QStringLiteral(" WHERE p.station_id = %1").arg(id) : QString()),
+                   {}))
         return passes;
     while (query.next()) {
         ArchivePass& pass = passes.emplace_back();

@@ -34,7 +34,8 @@ bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values,
         if (query.exec())
             return true;
     }
-    *error = query.lastError().text();
+    if (error)
+        *error = query.lastError().text();
     return false;
 }
 

@@ -41,8 +41,8 @@ QString placeholders(int count);
 // " IN (?,?)" with the numbers appended to bound; on PostgreSQL " = ANY(?)" with one array.
 QString inWholeNumbers(SqlDialect dialect, const QVariantList& numbers, QVariantList& bound);
 
-// Prepares sql, binds values in order and runs it.
-bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error);
+// Prepares sql, binds values in order and runs it; the reason of a failure in *error, if given.
+bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error = nullptr);
 
 // Calls step(first, count) for consecutive slices of at most perSlice of total; stops at a false.
 template <typename Step>
