@@ -1,5 +1,7 @@
 #include "archive_commands.h"
 
+#include "console.h"
+
 #include "archive/archive_csv.h"
 #include "archive/archive_import.h"
 #include "archive/archive_reader.h"
@@ -21,21 +23,6 @@
 namespace tuvrak {
 
 namespace {
-enum ExitCode { Done = 0, Failed = 1, BadArguments = 2 };
-
-void printLine(std::FILE* stream, const QString& text)
-{
-    std::fprintf(stream, "%s\n", qUtf8Printable(text));
-    std::fflush(stream);
-}
-
-int badArguments(const QString& error, const QCommandLineParser& parser)
-{
-    printLine(stderr, QStringLiteral("tuvrak-export: ") + error);
-    printLine(stderr, parser.helpText());
-    return BadArguments;
-}
-
 // ISO 8601; a time without a zone is taken as UTC.
 std::optional<qint64> utcMs(const QString& text)
 {
@@ -143,22 +130,22 @@ std::optional<int> runArchiveCommand(const QStringList& arguments, const QString
     if (std::none_of(commands.begin(), commands.end(), [&](const QString& c) { return arguments.contains(c); }))
         return std::nullopt;
     if (!parser.parse(arguments))
-        return badArguments(parser.errorText(), parser);
+        return badArguments(parser.errorText(), parser.helpText());
     const int chosen = int(parser.isSet(import)) + int(parser.isSet(rebuild)) + int(parser.isSet(passes))
         + int(parser.isSet(exportCsv));
     if (chosen != 1)
-        return badArguments(QStringLiteral("give one of --import, --rebuild, --passes and --export"), parser);
+        return badArguments(QStringLiteral("give one of --import, --rebuild, --passes and --export"), parser.helpText());
 
     const Settings settings = readProgramSettings(programFolder);
     const QString location = parser.isSet(archive) ? parser.value(archive) : settings.archive;
     if (parser.isSet(import)) {
         if (parser.positionalArguments().isEmpty())
-            return badArguments(QStringLiteral("--import needs log files"), parser);
+            return badArguments(QStringLiteral("--import needs log files"), parser.helpText());
         return importLogsCommand(location, parser.isSet(station) ? parser.value(station) : settings.station,
                                  settings.passGapMinutes, parser.positionalArguments());
     }
     if (!parser.positionalArguments().isEmpty())
-        return badArguments(QStringLiteral("log files go with --import"), parser);
+        return badArguments(QStringLiteral("log files go with --import"), parser.helpText());
     std::optional<qint64> fromMs;
     std::optional<qint64> toMs;
     if (parser.isSet(exportCsv)) {
@@ -166,7 +153,7 @@ std::optional<int> runArchiveCommand(const QStringList& arguments, const QString
         toMs = utcMs(parser.value(to));
         if (!fromMs || !toMs)
             return badArguments(QStringLiteral("--export needs --from and --to as ISO 8601 UTC times such as 2015-08-19T09:20:00Z"),
-                                parser);
+                                parser.helpText());
     }
     if (parser.isSet(rebuild)) {
         QString error;

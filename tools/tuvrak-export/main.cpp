@@ -2,6 +2,7 @@
 // and/or TLM file beside the log, exactly as the window's menu commands would.
 #include "archive/archive_writer.h"
 #include "archive_commands.h"
+#include "console.h"
 #include "export_options.h"
 #include "output/export_commands.h"
 #include "output/output_texts.h"
@@ -26,16 +27,8 @@
 using namespace tuvrak;
 
 namespace {
-enum ExitCode { Written = 0, Failed = 1, BadArguments = 2 };
-
 // One status line a second at most: enough to see reception going on.
 constexpr int CountIntervalMs = 1000;
-
-void printLine(std::FILE* stream, const QString& text)
-{
-    std::fprintf(stream, "%s\n", qUtf8Printable(text));
-    std::fflush(stream);
-}
 
 // With --stream, standard output carries the CSV lines alone.
 bool report(const ExportResult& result, bool streaming)
@@ -62,16 +55,13 @@ SessionLogPlace sessionLogPlace(const ExportOptions& options)
 int main(int argc, char** argv)
 {
     if (printVersionIfAsked("tuvrak-export", argc, argv))
-        return Written;
+        return Done;
     QCoreApplication app(argc, argv);
     if (const auto status = runArchiveCommand(app.arguments(), QCoreApplication::applicationDirPath()))
         return *status;
     const ExportOptions options = readExportOptions(app);
-    if (!options.error.isEmpty()) {
-        printLine(stderr, QStringLiteral("tuvrak-export: ") + options.error);
-        printLine(stderr, options.helpText);
-        return BadArguments;
-    }
+    if (!options.error.isEmpty())
+        return badArguments(options.error, options.helpText);
     if (options.isKiss() && !options.append && QFileInfo::exists(options.savePath)) {
         printLine(stderr, QStringLiteral("tuvrak-export: %1 exists and is not replaced; --append adds to it")
                               .arg(options.savePath));
@@ -163,5 +153,5 @@ int main(int argc, char** argv)
     // stay as written, but a load that held no frame at all is not a success.
     if (!options.isLive() && session.table().recordCount() == 0)
         ok = false;
-    return ok ? Written : Failed;
+    return ok ? Done : Failed;
 }
