@@ -1,5 +1,6 @@
 #include "chart/pane_stack.h"
 
+#include "chart/wheel_zoom.h"
 #include "telemetry/channels.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ void PaneStack::zoomAt(double x, double notches)
 {
     if (!extent_ || notches == 0)
         return;
-    setZoom(zoomTimeRange(view(), timeScale().ms(x), std::pow(ZoomPerNotch, notches), *extent_));
+    setZoom(zoomTimeRange(view(), timeScale().ms(x), wheelZoomFactor(notches), *extent_));
 }
 
 void PaneStack::startDrag(double x)

@@ -95,7 +95,4 @@ private:
     std::optional<Drag> drag_;
 };
 
-// The factor a wheel zoom changes the view's span by, per notch towards the screen.
-inline constexpr double ZoomPerNotch = 0.8;
-
 }  // namespace tuvrak

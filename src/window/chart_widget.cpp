@@ -1,5 +1,6 @@
 #include "window/chart_widget.h"
 
+#include "chart/wheel_zoom.h"
 #include "telemetry/byte_text.h"
 #include "window/window_style.h"
 #include "window/window_texts.h"
@@ -28,8 +29,6 @@ constexpr int LabelGap = 8;        // free pixels between neighbouring row label
 constexpr double MarkerSlot = 8;    // a line gets point markers while rows are at least this far apart
 constexpr int MarkerRadius = 3;
 constexpr double BarGapShare = 0.2; // of a slot, between wide bars
-constexpr double ZoomPerNotch = 0.8; // of the rows in view, per wheel notch towards the screen
-constexpr double WheelNotch = 120;  // angle delta of one notch
 
 const QColor plotBackground(255, 255, 255);
 const QColor gridColour(225, 225, 225);
@@ -195,7 +194,7 @@ void ChartWidget::wheelEvent(QWheelEvent* event)
         return;
     ensureLayout();
     const double anchor = rows_.rowPosition(event->position().x());
-    setZoom(zoomRange(visibleRows(), anchor, std::pow(ZoomPerNotch, notches), rowCount()));
+    setZoom(zoomRange(visibleRows(), anchor, wheelZoomFactor(notches), rowCount()));
 }
 
 void ChartWidget::mousePressEvent(QMouseEvent* event)

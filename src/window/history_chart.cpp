@@ -1,6 +1,7 @@
 #include "window/history_chart.h"
 
 #include "chart/time_ticks.h"
+#include "chart/wheel_zoom.h"
 #include "telemetry/channels.h"
 #include "window/window_style.h"
 #include "window/window_texts.h"
@@ -28,7 +29,6 @@ constexpr double DenseSpread = 3;   // columns closer than this are drawn as ban
 constexpr double LineWidth = 1.5;
 constexpr double MarkerRadius = 2.5;
 constexpr double PointerReach = 6;  // pixels around the pointer where a frame counts as pointed at
-constexpr double WheelNotch = 120;  // angle delta of one notch
 
 const QColor plotBackground(255, 255, 255);
 const QColor gridColour(228, 228, 228);
