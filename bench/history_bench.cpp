@@ -88,7 +88,7 @@ BenchFrame benchFrame(qint64 n, qint64 ms)
 bool writeBenchArchive(const QString& path, qint64 frames, QString* error)
 {
     const std::unique_ptr<ArchiveDatabase> archive = ArchiveDatabase::open(path, error);
-    if (!archive || !archive->beginWrite())
+    if (!archive || !archive->beginWrite(error))
         return false;
     QSqlQuery query(archive->db());
     const auto run = [&](const QString& sql, const QVariantList& values = {}) {
@@ -106,8 +106,8 @@ bool writeBenchArchive(const QString& path, qint64 frames, QString* error)
     QSqlQuery receptionInsert(archive->db());
     if (!frameInsert.prepare(QStringLiteral("INSERT INTO frames (id, ident, length, bytes, first_ms, v0, v1, v2, v3, "
                                             "message) VALUES %1").arg(placeholders(10)))
-        || !receptionInsert.prepare(QStringLiteral("INSERT INTO receptions (station_id, source_id, byte_offset, "
-                                                   "frame_id, time_ms) VALUES (1, 1, ?, ?, ?)"))) {
+        || !receptionInsert.prepare(QStringLiteral("INSERT INTO receptions (station_id, frame_id, time_ms, "
+                                                   "occurrence, source_id) VALUES (1, ?, ?, 0, 1)"))) {
         *error = frameInsert.lastError().text() + receptionInsert.lastError().text();
         archive->db().rollback();
         return false;
@@ -131,7 +131,6 @@ bool writeBenchArchive(const QString& path, qint64 frames, QString* error)
         frame.length == 27 ? bound.null() : bound.bytes(BenchMessage);
         for (const QVariant& value : frameRow)
             frameInsert.addBindValue(value);
-        receptionInsert.addBindValue(n * 64);
         receptionInsert.addBindValue(n + 1);
         receptionInsert.addBindValue(ms);
         if (!frameInsert.exec() || !receptionInsert.exec()) {

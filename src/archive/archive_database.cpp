@@ -2,13 +2,17 @@
 
 #include "archive/archive_schema.h"
 #include "archive/archive_texts.h"
+#include "archive/sqlite_handle.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <limits>
 
 namespace tuvrak {
 
@@ -100,17 +104,58 @@ std::unique_ptr<ArchiveDatabase> ArchiveDatabase::open(const QString& location, 
     return archive;
 }
 
-bool ArchiveDatabase::beginWrite()
+bool ArchiveDatabase::beginWrite(QString* error, qint64 waitMs, const std::function<void()>& waiting)
 {
     QSqlQuery query(db_);
-    if (dialect_ == SqlDialect::Sqlite)
-        return query.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (!db_.transaction())
+    const auto failed = [&](const QString& reason) {
+        *error = reason.trimmed().isEmpty() ? QCoreApplication::translate("Archive", "the write did not begin")
+                                            : reason.trimmed();
         return false;
-    if (query.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(WriterLockKey)))
+    };
+    const auto tell = [&] {
+        if (waiting)
+            waiting();
+    };
+    if (dialect_ == SqlDialect::Sqlite) {
+        sqlite3* handle = sqliteHandleOf(db_);
+        if (!handle)
+            return failed(QStringLiteral("the SQLite connection is not open"));
+        // Asked at once first, so a wait can be said before it begins.
+        sqlite3_busy_timeout(handle, 0);
+        bool begun = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!begun && query.lastError().nativeErrorCode() == QString::number(SQLITE_BUSY)) {
+            tell();
+            sqlite3_busy_timeout(handle, int(std::min<qint64>(waitMs, std::numeric_limits<int>::max())));
+            begun = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (!begun && query.lastError().nativeErrorCode() == QString::number(SQLITE_BUSY)) {
+                sqlite3_busy_timeout(handle, SqliteBusyMs);
+                return failed(archivetexts::writerKeptWaiting(waitMs));
+            }
+        }
+        sqlite3_busy_timeout(handle, SqliteBusyMs);
+        return begun || failed(query.lastError().text());
+    }
+    if (!db_.transaction())
+        return failed(db_.lastError().text());
+    const QString lock = QString::number(WriterLockKey);
+    bool locked = query.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1)").arg(lock)) && query.next()
+        && query.value(0).toBool();
+    if (!locked && query.isActive()) {
+        tell();
+        locked = query.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(waitMs))
+            && query.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(lock));
+        // SQLSTATE 55P03: the lock was not granted within lock_timeout.
+        if (!locked && query.lastError().nativeErrorCode() == QLatin1String("55P03")) {
+            db_.rollback();
+            return failed(archivetexts::writerKeptWaiting(waitMs));
+        }
+    }
+    if (locked)
         return true;
-    db_.rollback();
-    return false;
+    const QString reason = query.lastError().text();
+    if (db_.isOpen())
+        db_.rollback();
+    return failed(reason);
 }
 
 }  // namespace tuvrak

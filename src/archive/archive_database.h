@@ -3,11 +3,15 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tuvrak {
 
 enum class SqlDialect { Sqlite, Postgres };
+
+// How long a writer waits for another program writing the archive before it gives up.
+inline constexpr qint64 DefaultWriteWaitMs = 10 * 60 * 1000;
 
 // One connection of its own to an archive, with its schema ready: created in an empty database,
 // upgraded from an older version; an archive of a newer version or a foreign database is refused.
@@ -26,8 +30,9 @@ public:
     const QString& location() const { return location_; }
 
     // Begins a write transaction that no other writer interleaves with (SQLite: the write lock;
-    // PostgreSQL: an advisory lock held to the commit).
-    bool beginWrite();
+    // PostgreSQL: an advisory lock held to the commit). When another program holds it, waiting()
+    // is called once and the lock awaited for at most waitMs. False with the reason in *error.
+    bool beginWrite(QString* error, qint64 waitMs = DefaultWriteWaitMs, const std::function<void()>& waiting = {});
 
 private:
     ArchiveDatabase(QSqlDatabase db, SqlDialect dialect, QString location);

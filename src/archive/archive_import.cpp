@@ -11,18 +11,27 @@
 namespace tuvrak {
 
 ImportReport importLogs(const QString& location, const QString& station, qint64 passGapMs, const QStringList& paths,
-                        const ImportProgress& progress)
+                        const ImportProgress& progress, const ImportOptions& options)
 {
     ImportReport report;
+    QStringList unfinished;  // the logs not wholly archived, said after the reasons
     std::mutex reportMutex;  // the writer reports from its own thread
-    ArchiveWriter writer(location, station, passGapMs);
+    ArchiveWriter writer(location, station, passGapMs, options.writeWaitMs);
     QObject::connect(
         &writer, &ArchiveWriter::streamArchived, &writer,
-        [&](const QString& logPath, qint64 added, qint64 alreadyThere) {
+        [&](const QString& logPath, qint64 added, qint64 alreadyThere, qint64 notArchived) {
             std::lock_guard lock(reportMutex);
-            report.archived << archivetexts::archived(QFileInfo(logPath).fileName(), added, alreadyThere);
+            const QString name = QFileInfo(logPath).fileName();
+            report.notArchived += notArchived;
+            if (notArchived == 0)
+                report.archived << archivetexts::archived(name, added, alreadyThere);
+            else
+                unfinished << archivetexts::partlyArchived(name, added, alreadyThere, notArchived);
         },
         Qt::DirectConnection);
+    if (options.waiting) {
+        QObject::connect(&writer, &ArchiveWriter::waiting, &writer, options.waiting, Qt::DirectConnection);
+    }
     QObject::connect(
         &writer, &ArchiveWriter::failed, &writer,
         [&](const QString& message) {
@@ -47,7 +56,7 @@ ImportReport importLogs(const QString& location, const QString& station, qint64 
     session.runToEnd();
     writer.waitUntilWritten();
     std::lock_guard lock(reportMutex);
-    report.failures = session.failures() + report.failures;
+    report.failures = session.failures() + report.failures + unfinished;
     return report;
 }
 

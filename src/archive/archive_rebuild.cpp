@@ -7,6 +7,7 @@
 #include "archive/sql_rows.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 
 #include <map>
@@ -70,18 +71,24 @@ struct PassIndex {
     }
 };
 
-bool aggregateAgain(ArchiveDatabase& archive, QSqlQuery& query, QString* error)
+}  // namespace
+
+bool aggregateArchiveAgain(ArchiveDatabase& archive, QString* error)
 {
+    QSqlQuery query(archive.db());
     PassIndex index;
+    QSet<qint64> timed;  // passes with times
     if (!query.exec(QStringLiteral("SELECT id, station_id, source_id, start_ms, end_ms FROM passes"))) {
         *error = query.lastError().text();
         return false;
     }
     while (query.next()) {
-        if (query.value(3).isNull())
+        if (query.value(3).isNull()) {
             index.bySource[{query.value(1).toLongLong(), query.value(2).toLongLong()}] = query.value(0).toLongLong();
-        else
-            index.byStart[query.value(1).toLongLong()][query.value(3).toLongLong()] = {query.value(4).toLongLong(),
+            continue;
+        }
+        timed.insert(query.value(0).toLongLong());
+        index.byStart[query.value(1).toLongLong()][query.value(3).toLongLong()] = {query.value(4).toLongLong(),
                                                                                         query.value(0).toLongLong()};
     }
     LevelBuckets level;
@@ -124,29 +131,37 @@ bool aggregateAgain(ArchiveDatabase& archive, QSqlQuery& query, QString* error)
             *error = query.lastError().text();
         return false;
     }
+    // A pass keeps the times of its receptions; one that has none left goes.
+    if (!query.exec(QStringLiteral("UPDATE passes SET frames = 0"))) {
+        *error = query.lastError().text();
+        return false;
+    }
     for (auto it = passes.cbegin(); it != passes.cend(); ++it) {
         QVariantList row;
         VariantRow span(row);
+        for (const qint64 ms : {it->firstMs, it->lastMs})
+            timed.contains(it.key()) ? span.integer(ms) : span.null();
         appendSpan(span, it.value());
         row << it.key();
         if (!execBound(query,
-                       QStringLiteral("UPDATE passes SET frames = ?, min0 = ?, max0 = ?, min1 = ?, max1 = ?, min2 = ?, "
-                                      "max2 = ?, min3 = ?, max3 = ? WHERE id = ?"),
+                       QStringLiteral("UPDATE passes SET start_ms = ?, end_ms = ?, frames = ?, min0 = ?, max0 = ?, min1 = ?, "
+                                      "max1 = ?, min2 = ?, max2 = ?, min3 = ?, max3 = ? WHERE id = ?"),
                        row, error))
             return false;
     }
-    return true;
+    if (query.exec(QStringLiteral("DELETE FROM passes WHERE frames = 0")))
+        return true;
+    *error = query.lastError().text();
+    return false;
 }
-}  // namespace
 
 bool rebuildArchive(const QString& location, QString* error)
 {
     const std::unique_ptr<ArchiveDatabase> archive = ArchiveDatabase::open(location, error);
     if (!archive)
         return false;
-    QSqlQuery query(archive->db());
     QString reason;
-    if (archive->beginWrite() && decodeFramesAgain(archive->db(), &reason) && aggregateAgain(*archive, query, &reason)
+    if (archive->beginWrite(&reason) && decodeFramesAgain(archive->db(), &reason) && aggregateArchiveAgain(*archive, &reason)
         && archive->db().commit())
         return true;
     if (reason.isEmpty())

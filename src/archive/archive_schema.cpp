@@ -1,9 +1,11 @@
 #include "archive/archive_schema.h"
 
+#include "archive/archive_rebuild.h"
 #include "archive/archive_texts.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace tuvrak {
@@ -49,6 +51,39 @@ const char* const version1[] = {
     "min2 {REAL}, max2 {REAL}, min3 {REAL}, max3 {REAL}, PRIMARY KEY (series, level, bucket)){KEYED}",
 };
 
+// Receptions by content: a station hears a frame once. Where copies of one log were archived as
+// receptions of their own, one of each is kept: for a frame with the clock the station's earliest,
+// for one without it the first of equal bytes, time and place among its log's equal frames.
+const char* const version2[] = {
+    "ALTER TABLE archive_schema ADD COLUMN program TEXT",
+    "CREATE TABLE receptions_by_content (station_id {INT} NOT NULL, frame_id {INT} NOT NULL, time_ms {INT}, "
+    "occurrence {INT} NOT NULL, source_id {INT}, PRIMARY KEY (station_id, frame_id)){KEYED}",
+    "INSERT INTO receptions_by_content (station_id, frame_id, time_ms, occurrence, source_id) "
+    "SELECT station_id, frame_id, time_ms, occurrence, source_id FROM ("
+    " SELECT n.*, ROW_NUMBER() OVER (PARTITION BY station_id, frame_key, ident, time_key, occurrence"
+    "  ORDER BY CASE WHEN time_ms IS NULL THEN 1 ELSE 0 END, time_ms, frame_id, source_id, byte_offset) AS copy"
+    " FROM (SELECT r.station_id, r.frame_id, r.time_ms, r.source_id, r.byte_offset, f.ident,"
+    "  CASE WHEN f.length <> 27 THEN r.frame_id END AS frame_key,"
+    "  CASE WHEN f.length = 27 THEN r.time_ms END AS time_key,"
+    "  CASE WHEN f.length = 27 THEN ROW_NUMBER() OVER (PARTITION BY r.station_id, r.source_id, f.ident, r.time_ms"
+    "   ORDER BY r.byte_offset) - 1 ELSE 0 END AS occurrence"
+    "  FROM receptions r JOIN frames f ON f.id = r.frame_id) n) c WHERE copy = 1",
+    "DROP TABLE receptions",
+    "ALTER TABLE receptions_by_content RENAME TO receptions",
+    "CREATE INDEX receptions_by_frame ON receptions (frame_id)",
+    "CREATE INDEX receptions_by_station_time ON receptions (station_id, time_ms)",
+    "CREATE INDEX receptions_by_source ON receptions (source_id)",
+    "DELETE FROM frames WHERE NOT EXISTS (SELECT 1 FROM receptions r WHERE r.frame_id = frames.id)",
+    "UPDATE frames SET first_ms = (SELECT min(r.time_ms) FROM receptions r WHERE r.frame_id = frames.id) "
+    "WHERE length = 27",
+};
+
+// The first program version that knows each schema, for older programs' refusal to name it.
+const char* programOf(int version)
+{
+    return version >= 2 ? "0.9" : nullptr;
+}
+
 bool run(QSqlQuery& query, const QString& sql, QString* error)
 {
     if (query.exec(sql))
@@ -57,8 +92,9 @@ bool run(QSqlQuery& query, const QString& sql, QString* error)
     return false;
 }
 
-// -1: no schema table (an empty or a foreign database).
-int storedVersion(ArchiveDatabase& archive, bool* foreign, QString* error)
+// -1: no schema table (an empty or a foreign database). *program: the program the schema needs,
+// where the archive names it.
+int storedVersion(ArchiveDatabase& archive, bool* foreign, QString* program, QString* error)
 {
     const QStringList tables = archive.db().tables();
     if (archive.db().lastError().isValid()) {
@@ -71,9 +107,14 @@ int storedVersion(ArchiveDatabase& archive, bool* foreign, QString* error)
         return -1;
     }
     QSqlQuery query(archive.db());
-    if (!run(query, QStringLiteral("SELECT version FROM archive_schema"), error))
+    if (!run(query, QStringLiteral("SELECT * FROM archive_schema"), error))
         return -2;
-    return query.next() ? query.value(0).toInt() : 0;
+    if (!query.next())
+        return 0;
+    program->clear();
+    if (const int column = query.record().indexOf(QStringLiteral("program")); column >= 0)
+        *program = query.value(column).toString();
+    return query.value(QStringLiteral("version")).toInt();
 }
 
 }  // namespace
@@ -87,14 +128,21 @@ QStringList archiveSchemaStep(int toVersion, SqlDialect dialect)
             statements << forDialect(QString::fromLatin1(sql), dialect);
         statements << QStringLiteral("INSERT INTO archive_schema (version) VALUES (0)");
     }
+    if (toVersion == 2) {
+        for (const char* sql : version2)
+            statements << forDialect(QString::fromLatin1(sql), dialect);
+    }
     statements << QStringLiteral("UPDATE archive_schema SET version = %1").arg(toVersion);
+    if (const char* program = programOf(toVersion))
+        statements << QStringLiteral("UPDATE archive_schema SET program = '%1'").arg(QLatin1String(program));
     return statements;
 }
 
 bool prepareArchiveSchema(ArchiveDatabase& archive, QString* error)
 {
     bool foreign = false;
-    int version = storedVersion(archive, &foreign, error);
+    QString program;
+    int version = storedVersion(archive, &foreign, &program, error);
     if (version == ArchiveSchemaVersion)
         return true;
     if (version < -1)
@@ -104,15 +152,13 @@ bool prepareArchiveSchema(ArchiveDatabase& archive, QString* error)
         return false;
     }
     if (version > ArchiveSchemaVersion) {
-        *error = archivetexts::newerSchema(archive.location(), version, ArchiveSchemaVersion);
+        *error = archivetexts::newerSchema(archive.location(), version, ArchiveSchemaVersion, program);
         return false;
     }
     // Another program may be creating or upgrading it at this moment: look again under the lock.
-    if (!archive.beginWrite()) {
-        *error = archive.db().lastError().text();
+    if (!archive.beginWrite(error))
         return false;
-    }
-    version = storedVersion(archive, &foreign, error);
+    version = storedVersion(archive, &foreign, &program, error);
     QSqlQuery query(archive.db());
     for (int step = std::max(version, 0) + 1; version >= -1 && step <= ArchiveSchemaVersion; ++step) {
         for (const QString& sql : archiveSchemaStep(step, archive.dialect())) {
@@ -121,6 +167,11 @@ bool prepareArchiveSchema(ArchiveDatabase& archive, QString* error)
                 return false;
             }
         }
+    }
+    // Receptions merged by the step to content identity leave passes and levels to be counted again.
+    if (version >= 1 && version < 2 && !aggregateArchiveAgain(archive, error)) {
+        archive.db().rollback();
+        return false;
     }
     if (version < -1 || !archive.db().commit()) {
         if (version >= -1)

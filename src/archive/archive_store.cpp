@@ -8,13 +8,13 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 #include <utility>
 
 namespace tuvrak {
 
 namespace {
-constexpr qint64 WithoutClockLength = 27;
 // Two stations hear the same transmission within this time of each other.
 constexpr qint64 SameFrameWithoutClockMs = 30000;
 
@@ -33,7 +33,7 @@ BulkTable framesTable(bool withClock)
 BulkTable receptionsTable()
 {
     return {QStringLiteral("receptions"),
-            {"station_id", "source_id", "byte_offset", "frame_id", "time_ms"},
+            {"station_id", "frame_id", "time_ms", "occurrence", "source_id"},
             {"bigint", "bigint", "bigint", "bigint", "bigint"},
             {},
             {}};
@@ -56,14 +56,16 @@ BulkInsert::Fill frameRows(const std::vector<const ArchivedFrame*>& frames)
 
 bool hasClock(const ArchivedFrame& frame)
 {
-    return frame.length != WithoutClockLength;
+    return hasSatelliteClock(frame.length);
 }
 
 }  // namespace
 
-ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs)
+ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs, qint64 writeWaitMs, std::function<void()> waiting)
     : archive_(archive)
     , passGapMs_(passGapMs)
+    , writeWaitMs_(writeWaitMs)
+    , waiting_(std::move(waiting))
     , query_(archive.db())
     , lookups_(numbersPerLookup(archive.dialect()))
     , framesWithClock_(BulkInsert::create(archive, framesTable(true)))
@@ -88,48 +90,59 @@ BatchResult ArchiveStore::write(const FrameBatch& batch)
     if (batch.frames.empty())
         return result;
     error_.clear();
-    if (!archive_.beginWrite()) {
-        result.error = archive_.db().lastError().text();
+    if (!archive_.beginWrite(&result.error, writeWaitMs_, waiting_))
         return result;
-    }
     if (writeFrames(batch, result) && archive_.db().commit())
         return result;
     if (error_.isEmpty())
         error_ = archive_.db().lastError().text();
-    archive_.db().rollback();
+    // A write that failed is never taken for one that worked.
+    if (error_.trimmed().isEmpty())
+        error_ = QStringLiteral("the batch could not be written");
+    if (archive_.db().isOpen())
+        archive_.db().rollback();
     return BatchResult{0, 0, error_};
 }
 
 bool ArchiveStore::writeFrames(const FrameBatch& batch, BatchResult& result)
 {
-    if (!idOf(QStringLiteral("stations"), QStringLiteral("name"), batch.station, &stationId_)
-        || !idOf(QStringLiteral("sources"), QStringLiteral("path"), batch.source, &sourceId_))
+    if (!idOf(QStringLiteral("stations"), QStringLiteral("name"), batch.station, &stationId_))
         return false;
-    const auto [lowest, highest] = std::minmax_element(batch.frames.begin(), batch.frames.end(),
-                                                       [](const auto& a, const auto& b) { return a.offset < b.offset; });
-    if (!execBound(query_,
-                   QStringLiteral("SELECT byte_offset FROM receptions WHERE station_id = ? AND source_id = ? "
-                                  "AND byte_offset BETWEEN ? AND ?"),
-                   {stationId_, sourceId_, lowest->offset, highest->offset}, &error_))
+    // A reception without a log (the session log could not be written) is still archived.
+    sourceId_ = -1;
+    if (!batch.source.isEmpty() && !idOf(QStringLiteral("sources"), QStringLiteral("path"), batch.source, &sourceId_))
         return false;
-    QSet<qint64> known;
-    while (query_.next())
-        known.insert(query_.value(0).toLongLong());
     fresh_.clear();
-    for (const ArchivedFrame& frame : batch.frames) {
-        if (known.contains(frame.offset)) {
+    for (const ArchivedFrame& frame : batch.frames)
+        fresh_.push_back(&frame);
+    frameIds_.assign(fresh_.size(), 0);
+    createdFrame_.assign(fresh_.size(), false);
+    known_.assign(fresh_.size(), false);
+    earliestOf_.clear();
+    if (!resolveClockFrames() || !findKnownWithoutClock())
+        return false;
+    dropKnown(result);
+    return fresh_.empty()
+        || (resolveFramesWithoutClock() && moveFirstTimes() && insertReceptions(result) && updatePasses()
+            && updateLevels());
+}
+
+void ArchiveStore::dropKnown(BatchResult& result)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < fresh_.size(); ++i) {
+        if (known_[i]) {
             ++result.alreadyThere;
             continue;
         }
-        known.insert(frame.offset);
-        fresh_.push_back(&frame);
+        fresh_[kept] = fresh_[i];
+        frameIds_[kept] = frameIds_[i];
+        createdFrame_[kept] = createdFrame_[i];
+        ++kept;
     }
-    frameIds_.assign(fresh_.size(), 0);
-    createdFrame_.assign(fresh_.size(), false);
-    earliestOf_.clear();
-    return fresh_.empty()
-        || (resolveClockFrames() && resolveFramesWithoutClock() && moveFirstTimes() && insertReceptions(result)
-            && updatePasses() && updateLevels());
+    fresh_.resize(kept);
+    frameIds_.resize(kept);
+    createdFrame_.resize(kept);
 }
 
 bool ArchiveStore::idOf(const QString& table, const QString& column, const QString& value, qint64* id)
@@ -139,7 +152,7 @@ bool ArchiveStore::idOf(const QString& table, const QString& column, const QStri
         || !execBound(query_, QStringLiteral("SELECT id FROM %1 WHERE %2 = ?").arg(table, column), {value}, &error_))
         return false;
     if (!query_.next()) {
-        error_ = archive_.db().lastError().text();
+        error_ = QStringLiteral("%1 %2 could not be added to %3").arg(column, value, table);
         return false;
     }
     *id = query_.value(0).toLongLong();
@@ -167,6 +180,7 @@ bool ArchiveStore::resolveClockFrames()
     };
     std::vector<qint64> ids(rows.size(), -1);
     std::vector<char> created(rows.size(), false);
+    std::vector<char> heard(rows.size(), false);  // by this station before
     const auto inserted = [&](const std::optional<qint64>* row) {
         const size_t r = rowOf(*row[1]);
         ids[r] = *row[0];
@@ -174,7 +188,8 @@ bool ArchiveStore::resolveClockFrames()
     };
     if (framesWithClock_->insert(qsizetype(rows.size()), frameRows(rows), inserted, &error_) < 0)
         return false;
-    // The others were archived before (another station, another log): their ids, and an earlier time.
+    // The others were archived before: their ids, whether this station holds them already (any log,
+    // path or connection may have brought them), and an earlier time.
     std::vector<const ArchivedFrame*> existing;
     for (size_t r = 0; r < rows.size(); ++r) {
         if (!created[r])
@@ -184,15 +199,22 @@ bool ArchiveStore::resolveClockFrames()
         QVariantList idents;
         for (qsizetype i = first; i < first + count; ++i)
             idents << existing[size_t(i)]->ident;
-        QVariantList bound;
+        QVariantList bound{stationId_};
         const QString in = inWholeNumbers(archive_.dialect(), idents, bound);
-        if (!execBound(query_, QStringLiteral("SELECT id, ident, first_ms FROM frames WHERE length <> 27 AND ident%1").arg(in),
+        if (!execBound(query_,
+                       QStringLiteral("SELECT f.id, f.ident, f.first_ms, EXISTS (SELECT 1 FROM receptions r WHERE "
+                                      "r.station_id = ? AND r.frame_id = f.id) FROM frames f WHERE f.length <> 27 AND f.ident%1")
+                           .arg(in),
                        bound, &error_))
             return false;
         while (query_.next()) {
             const qint64 id = query_.value(0).toLongLong();
             const size_t r = rowOf(query_.value(1).toLongLong());
             ids[r] = id;
+            if (query_.value(3).toBool()) {
+                heard[r] = true;
+                continue;
+            }
             const qint64 time = rows[r]->timeMs;
             if (time >= 0 && (query_.value(2).isNull() || time < query_.value(2).toLongLong()))
                 earliestOf_.insert(id, time);
@@ -210,8 +232,56 @@ bool ArchiveStore::resolveClockFrames()
             error_ = QStringLiteral("frame %1 vanished while it was archived").arg(fresh_[i]->ident);
             return false;
         }
+        // A station hears a frame with the clock once: the batch's earliest is its reception.
+        known_[i] = heard[r] || fresh_[i] != rows[r];
         // The first reception of a new frame brings it into the all-stations levels.
-        createdFrame_[i] = std::exchange(created[r], false);
+        createdFrame_[i] = !known_[i] && created[r];
+    }
+    return true;
+}
+
+bool ArchiveStore::findKnownWithoutClock()
+{
+    // Identity: equal bytes at an equal time, the n-th such in its stream.
+    using Key = std::tuple<qint64, qint64, qint64>;
+    std::set<Key> batch;
+    qint64 from = std::numeric_limits<qint64>::max();
+    qint64 to = std::numeric_limits<qint64>::min();
+    bool untimed = false;
+    for (size_t i = 0; i < fresh_.size(); ++i) {
+        const ArchivedFrame& frame = *fresh_[i];
+        if (hasClock(frame))
+            continue;
+        const Key key{frame.ident, frame.timeMs, frame.occurrence};
+        known_[i] = !batch.insert(key).second;
+        if (frame.timeMs < 0) {
+            untimed = true;
+            continue;
+        }
+        from = std::min(from, frame.timeMs);
+        to = std::max(to, frame.timeMs);
+    }
+    if (batch.empty())
+        return true;
+    const QString sql = QStringLiteral("SELECT f.ident, r.time_ms, r.occurrence FROM receptions r JOIN frames f ON f.id = "
+                                       "r.frame_id WHERE r.station_id = ? AND f.length = 27 AND ");
+    std::set<Key> archived;
+    const auto read = [&](const QString& when, const QVariantList& values) {
+        if (!execBound(query_, sql + when, values, &error_))
+            return false;
+        while (query_.next()) {
+            archived.insert({query_.value(0).toLongLong(), query_.value(1).isNull() ? -1 : query_.value(1).toLongLong(),
+                             query_.value(2).toLongLong()});
+        }
+        return true;
+    };
+    if ((from <= to && !read(QStringLiteral("r.time_ms BETWEEN ? AND ?"), {stationId_, from, to}))
+        || (untimed && !read(QStringLiteral("r.time_ms IS NULL"), {stationId_})))
+        return false;
+    for (size_t i = 0; i < fresh_.size(); ++i) {
+        const ArchivedFrame& frame = *fresh_[i];
+        if (!hasClock(frame) && archived.count({frame.ident, frame.timeMs, frame.occurrence}) > 0)
+            known_[i] = true;
     }
     return true;
 }
@@ -323,10 +393,10 @@ bool ArchiveStore::insertReceptions(BatchResult& result)
         qsizetype(fresh_.size()),
         [&](qsizetype i, RowValues& row) {
             row.integer(stationId_);
-            row.integer(sourceId_);
-            row.integer(fresh_[size_t(i)]->offset);
             row.integer(frameIds_[size_t(i)]);
             row.timeOrNull(fresh_[size_t(i)]->timeMs);
+            row.integer(fresh_[size_t(i)]->occurrence);
+            row.timeOrNull(sourceId_);
         },
         {}, &error_);
     if (added < 0)

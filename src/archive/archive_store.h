@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,11 +34,14 @@ inline constexpr int WriterCacheKiB = 64 * 1024;
 // A writer's PostgreSQL session memory for the staging tables of its bulk inserts.
 inline constexpr int WriterStagingKiB = 64 * 1024;
 
-// Writes batches into an archive, one transaction each: frames once per identity, receptions
-// once per (station, source, offset), passes and pre-aggregated levels brought up to date.
+// Writes batches into an archive, one transaction each: frames once per identity, receptions once
+// per station and frame (whatever log, path or connection brought them), passes and pre-aggregated
+// levels brought up to date.
 class ArchiveStore {
 public:
-    ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs);
+    // waiting: called when another writer holds the archive and this one waits for at most writeWaitMs.
+    ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs, qint64 writeWaitMs = DefaultWriteWaitMs,
+                 std::function<void()> waiting = {});
 
     BatchResult write(const FrameBatch& batch);
 
@@ -45,6 +49,8 @@ private:
     bool writeFrames(const FrameBatch& batch, BatchResult& result);
     bool idOf(const QString& table, const QString& column, const QString& value, qint64* id);
     bool resolveClockFrames();
+    bool findKnownWithoutClock();
+    void dropKnown(BatchResult& result);
     bool resolveFramesWithoutClock();
     bool moveFirstTimes();
     bool insertReceptions(BatchResult& result);
@@ -54,6 +60,8 @@ private:
 
     ArchiveDatabase& archive_;
     qint64 passGapMs_;
+    qint64 writeWaitMs_;
+    std::function<void()> waiting_;
     QSqlQuery query_;
     const int lookups_;  // numbers per lookup statement
     std::unique_ptr<BulkInsert> framesWithClock_;
@@ -64,10 +72,11 @@ private:
 
     // The batch being written.
     qint64 stationId_ = 0;
-    qint64 sourceId_ = 0;
-    std::vector<const ArchivedFrame*> fresh_;  // not archived before from this station and source
+    qint64 sourceId_ = -1;  // -1: the frames came without a log
+    std::vector<const ArchivedFrame*> fresh_;  // receptions not archived before from this station
     std::vector<qint64> frameIds_;             // per fresh frame
     std::vector<bool> createdFrame_;           // per fresh frame: its frame row is new
+    std::vector<bool> known_;                  // per frame of the batch: this station's reception is there
     QHash<qint64, qint64> earliestOf_;         // existing frame id -> earliest time of this batch
 };
 

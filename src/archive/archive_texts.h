@@ -9,12 +9,14 @@ inline QString notAnArchive(const QString& location)
 {
     return QCoreApplication::translate("Archive", "%1 is not a telemetry archive").arg(location);
 }
-inline QString newerSchema(const QString& location, int version, int known)
+// program: the first version that knows the schema, as the archive names it.
+inline QString newerSchema(const QString& location, int version, int known, const QString& program)
 {
-    return QCoreApplication::translate("Archive",
-                                       "%1 is an archive of a newer program (schema %2; this one knows up to %3)")
+    return QCoreApplication::translate("Archive", "%1 is an archive of a newer program (schema %2, written by "
+                                                  "version %3 or later; this one knows up to %4)")
         .arg(location)
         .arg(version)
+        .arg(program)
         .arg(known);
 }
 inline QString cannotOpen(const QString& location, const QString& reason)
@@ -32,6 +34,30 @@ inline QString archived(const QString& logName, qint64 added, qint64 alreadyTher
         .arg(logName)
         .arg(added)
         .arg(alreadyThere);
+}
+// A stream some of whose batches could not be written: nothing claims what was not done.
+inline QString partlyArchived(const QString& logName, qint64 added, qint64 alreadyThere, qint64 notArchived)
+{
+    if (added == 0 && alreadyThere == 0)
+        return QCoreApplication::translate("Archive", "%1: %2 frames not archived").arg(logName).arg(notArchived);
+    return QCoreApplication::translate("Archive", "%1: %2 frames archived, %3 already there, %4 not archived")
+        .arg(logName)
+        .arg(added)
+        .arg(alreadyThere)
+        .arg(notArchived);
+}
+
+inline QString waitingForWriter(const QString& location)
+{
+    return QCoreApplication::translate("Archive", "%1: waiting for another program writing the archive").arg(location);
+}
+// Whole minutes where the wait is that long, else seconds.
+inline QString writerKeptWaiting(qint64 waitMs)
+{
+    const qint64 seconds = (waitMs + 999) / 1000;
+    if (seconds >= 60 && seconds % 60 == 0)
+        return QCoreApplication::translate("Archive", "another program kept the archive locked for %1 min").arg(seconds / 60);
+    return QCoreApplication::translate("Archive", "another program kept the archive locked for %1 s").arg(seconds);
 }
 
 inline QString rebuilt(const QString& location)

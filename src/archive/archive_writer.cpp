@@ -3,6 +3,7 @@
 #include "archive/archive_texts.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -18,11 +19,21 @@ constexpr size_t QueuedBatches = 2;
 constexpr int LiveFlushMs = 1000;
 }  // namespace
 
-ArchiveWriter::ArchiveWriter(QString location, QString station, qint64 passGapMs, QObject* parent)
+QString archivedLogPath(const QString& logPath)
+{
+    if (logPath.isEmpty())
+        return {};
+    const QFileInfo file(logPath);
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? file.absoluteFilePath() : canonical;
+}
+
+ArchiveWriter::ArchiveWriter(QString location, QString station, qint64 passGapMs, qint64 writeWaitMs, QObject* parent)
     : QObject(parent)
     , location_(std::move(location))
     , station_(std::move(station))
     , passGapMs_(passGapMs)
+    , writeWaitMs_(writeWaitMs)
     , thread_([this] { writeJobs(); })
 {
     liveFlush_.setSingleShot(true);
@@ -43,8 +54,10 @@ ArchiveWriter::~ArchiveWriter()
 
 void ArchiveWriter::streamStarted(const QString& logPath, bool live)
 {
-    source_ = logPath;
+    logPath_ = logPath;
+    source_ = archivedLogPath(logPath);
     live_ = live;
+    repeats_.clear();
 }
 
 void ArchiveWriter::frameDecoded(const DecodedFrame& frame)
@@ -53,8 +66,9 @@ void ArchiveWriter::frameDecoded(const DecodedFrame& frame)
     f.bytes = frame.content.toByteArray();
     f.length = frame.lengthValue;
     f.ident = frameIdent(frame.content);
-    f.offset = frame.offset;
     f.timeMs = frame.stampMs >= 0 || !live_ ? frame.stampMs : QDateTime::currentMSecsSinceEpoch();
+    if (!hasSatelliteClock(f.length))
+        f.occurrence = repeats_.next(f.ident, f.timeMs);
     values_.decode(frame.content, frame.lengthValue, f.values, f.message);
     if (frames_.size() >= BatchFrames)
         flush(false);
@@ -74,7 +88,7 @@ void ArchiveWriter::flush(bool endsStream)
         return;
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return jobs_.size() < QueuedBatches; });
-    jobs_.push_back({FrameBatch{station_, source_, std::move(frames_)}, endsStream});
+    jobs_.push_back({FrameBatch{station_, source_, std::move(frames_)}, logPath_, endsStream});
     frames_.clear();
     lock.unlock();
     changed_.notify_all();
@@ -91,6 +105,7 @@ void ArchiveWriter::writeJobs()
     std::unique_ptr<ArchiveDatabase> archive;
     std::unique_ptr<ArchiveStore> store;
     BatchResult stream;
+    qint64 notArchived = 0;  // frames of the stream's batches that failed
     QString lastFailure;
     bool behind = false;  // a batch failed and none has been written since
     for (;;) {
@@ -107,8 +122,10 @@ void ArchiveWriter::writeJobs()
         QString error;
         if (!archive && !job.batch.frames.empty()) {
             archive = ArchiveDatabase::open(location_, &error);
-            if (archive)
-                store = std::make_unique<ArchiveStore>(*archive, passGapMs_);
+            if (archive) {
+                store = std::make_unique<ArchiveStore>(*archive, passGapMs_, writeWaitMs_,
+                                                       [this] { emit waiting(archivetexts::waitingForWriter(location_)); });
+            }
         }
         if (store) {
             const BatchResult result = store->write(job.batch);
@@ -123,12 +140,14 @@ void ArchiveWriter::writeJobs()
                 archive.reset();
             }
         }
+        if (!error.isEmpty())
+            notArchived += qint64(job.batch.frames.size());
         if (!error.isEmpty() && error != lastFailure)
             emit failed(error);
         behind = behind || !error.isEmpty();
         lastFailure = error;
         if (job.endsStream) {
-            emit streamArchived(job.batch.source, stream.added, stream.alreadyThere);
+            emit streamArchived(job.logPath, stream.added, stream.alreadyThere, std::exchange(notArchived, 0));
             stream = BatchResult();
         }
         lock.lock();

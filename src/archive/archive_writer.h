@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/archive_store.h"
+#include "archive/repeat_counter.h"
 #include "frames/frame_sink.h"
 
 #include <QElapsedTimer>
@@ -14,6 +15,9 @@
 
 namespace tuvrak {
 
+// The one name of a log in the archive, however it was written on the command line.
+QString archivedLogPath(const QString& logPath);
+
 // Archives the frames of a session under one station: a sink that gathers frames into batches and
 // writes them on a thread of its own, so decoding never waits for the database. When the archive
 // cannot be written (server away, disk full) it says so and decoding goes on; the logs keep every
@@ -22,7 +26,8 @@ class ArchiveWriter : public QObject, public FrameSink {
     Q_OBJECT
 
 public:
-    ArchiveWriter(QString location, QString station, qint64 passGapMs, QObject* parent = nullptr);
+    ArchiveWriter(QString location, QString station, qint64 passGapMs, qint64 writeWaitMs = DefaultWriteWaitMs,
+                  QObject* parent = nullptr);
     // Writes what was handed over, then closes.
     ~ArchiveWriter() override;
 
@@ -34,16 +39,20 @@ public:
     void waitUntilWritten();
 
 signals:
-    // After a stream's last batch: receptions it added and those the archive held already.
-    void streamArchived(const QString& logPath, qint64 added, qint64 alreadyThere);
+    // After a stream's last batch: receptions it added, those the archive held already, and the
+    // frames of batches that could not be written.
+    void streamArchived(const QString& logPath, qint64 added, qint64 alreadyThere, qint64 notArchived);
     // A batch could not be written; the text says why.
     void failed(const QString& message);
+    // Another program writes the archive, and this one waits for it.
+    void waiting(const QString& message);
     // A batch was written after one that failed: the archive can be reached again.
     void resumed();
 
 private:
     struct Job {
         FrameBatch batch;
+        QString logPath;  // as the stream named it
         bool endsStream = false;
     };
     void flush(bool endsStream);
@@ -52,8 +61,11 @@ private:
     const QString location_;
     const QString station_;
     const qint64 passGapMs_;
+    const qint64 writeWaitMs_;
     FrameValueDecoder values_;
-    QString source_;
+    QString logPath_;
+    QString source_;  // the log's one name in the archive
+    RepeatCounter repeats_;
     std::vector<ArchivedFrame> frames_;
     bool live_ = false;
     QTimer liveFlush_;

@@ -20,11 +20,20 @@ struct ArchivedFrame {
     QByteArray bytes;  // after the KISS command byte, unescaped
     qint64 length = 0;  // the length value that selected the layout
     qint64 ident = 0;   // 64 bits of the bytes' hash
-    qint64 offset = 0;  // of the opening FEND in its log
     qint64 timeMs = -1;  // reception time, UTC; -1 when unknown
+    // Of a frame without the clock: how many equal frames with the same time came before it in
+    // its stream (equal bytes after one stamp are repeats, not copies). 0 for the others.
+    qint64 occurrence = 0;
     ChannelValues values;
     QByteArray message;  // its bytes (text by the byte-to-text rule); empty where the layout has none
 };
+
+// Layout 27 carries no clock of the satellite: equal bytes may be sent again later.
+inline constexpr qint64 WithoutClockLength = 27;
+inline bool hasSatelliteClock(qint64 length)
+{
+    return length != WithoutClockLength;
+}
 
 // The frame identity: 64 bits of a hash of the bytes (FNV-1a with a final mix; stable forever,
 // since archives keep it). At 10,000,000 frames two different frames share one with odds of about 3e-6.

@@ -1,5 +1,7 @@
 #include "archive/sqlite_bulk_insert.h"
 
+#include "archive/sqlite_handle.h"
+
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -16,10 +18,7 @@ SqliteBulkInsert::SqliteBulkInsert(QSqlDatabase& db, const BulkTable& table)
     // values just bound say the same for less.
     for (const QString& column : table.returning)
         returning_.push_back(column == QLatin1String("id") ? -1 : int(table.columns.indexOf(column)));
-    // Debian's Qt driver links the system's libsqlite3, the library this file is built against, so
-    // its handle is one this library knows.
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 || !(db_ = *static_cast<sqlite3* const*>(handle.constData()))) {
+    if (!(db_ = sqliteHandleOf(db))) {
         prepareError_ = QStringLiteral("the SQLite connection is not open");
         return;
     }

@@ -79,6 +79,11 @@ const SettingKey settingKeys[] = {
          if (const int minutes = value.toInt(); minutes > 0)
              s.passGapMinutes = minutes;
      }},
+    {QLatin1StringView("ARCHIVE_WAIT"),
+     [](Settings& s, QStringView value, const QString&) {
+         if (const int minutes = value.toInt(); minutes > 0)
+             s.archiveWaitMinutes = minutes;
+     }},
 };
 
 void applyLine(Settings& settings, QStringView line, const QString& baseFolder)

@@ -20,6 +20,7 @@ struct Settings {
     QString station = QStringLiteral("local");  // the name this station's receptions are archived under
     QString locator = {};                       // Maidenhead, optional
     int passGapMinutes = 10;                    // more time than this between two frames starts a new pass
+    int archiveWaitMinutes = 10;                // how long a writer waits for another program writing the archive
 };
 
 inline constexpr auto SettingsFileName = "conf.ini";

@@ -4,6 +4,7 @@
 #include "log_builder.h"
 #include "qt_printers.h"
 #include "test_archive.h"
+#include "archive_fixture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -17,75 +18,9 @@
 
 using namespace tuvrak;
 using namespace logbuilder;
+using namespace archivetest;
 
 namespace {
-constexpr qint64 PassGapMs = 10 * 60 * 1000;
-constexpr qint64 T0 = 1439976000000;  // 2015-08-19 09:20:00 UTC
-
-// Layout 36: the satellite's clock, voltage, temperature and counter.
-QByteArray clockFrame(quint32 seconds, quint16 voltageRaw)
-{
-    QByteArray c = telemetryContent(36);
-    putUInt32(c, 22, seconds);
-    putUInt16(c, 27, voltageRaw);
-    putUInt16(c, 30, 1608);
-    return kissFrame(c);
-}
-
-// Layout 27: the voltage only, no clock.
-QByteArray plainFrame(quint16 voltageRaw)
-{
-    QByteArray c = telemetryContent(27);
-    putUInt16(c, 24, voltageRaw);
-    return kissFrame(c);
-}
-
-double volts(quint16 raw)
-{
-    return raw * 0.0029 + 0.023;
-}
-
-class Archive : public ::testing::Test {
-protected:
-    QString writeLog(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(archive.dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
-    ImportReport import(const QString& station, const QStringList& logs)
-    {
-        return importLogs(archive.location, station, PassGapMs, logs);
-    }
-    std::unique_ptr<ArchiveReader> reader()
-    {
-        QString error;
-        auto opened = ArchiveReader::open(archive.location, &error);
-        EXPECT_TRUE(opened) << error.toStdString();
-        return opened;
-    }
-    qint64 count(const QString& sql)
-    {
-        QString error;
-        auto db = ArchiveDatabase::open(archive.location, &error);
-        QSqlQuery query(db->db());
-        return query.exec(sql) && query.next() ? query.value(0).toLongLong() : -1;
-    }
-
-    TestArchive archive;
-};
-
-// A pass of ten frames a minute apart: clock frames and one without the clock.
-QByteArray passLog(qint64 startMs, quint32 clock, qint64 stampShiftMs = 0)
-{
-    QByteArray log;
-    for (int i = 0; i < 10; ++i) {
-        log += textStampFrame(startMs + i * 60000 + stampShiftMs);
-        log += i == 4 ? plainFrame(quint16(1400 + i)) : clockFrame(clock + quint32(i * 60), quint16(1400 + i));
-    }
-    return log;
-}
 
 TEST_F(Archive, TheSameLogTwiceAddsNothingTheSecondTime)
 {
@@ -247,19 +182,17 @@ TEST_F(Archive, ColumnsHoldTheMinAndMaxOfTheFramesInThem)
     EXPECT_EQ(opened->columns(TemperatureChannel, TimeBase::Reception, T0, T0 + 100000, 5)[0].frames, 1);
 }
 
-TEST_F(Archive, AnArchiveOfANewerProgramIsRefused)
+TEST_F(Archive, AnArchiveOfANewerProgramIsRefusedNamingTheVersionItNeeds)
 {
     reader();
-    {
-        QString error;
-        auto db = ArchiveDatabase::open(archive.location, &error);
-        QSqlQuery(db->db()).exec(QStringLiteral("UPDATE archive_schema SET version = 99"));
-    }
+    ASSERT_EQ(archive.runRaw({QStringLiteral("UPDATE archive_schema SET version = 99, program = '1.4'")}), QString());
     QString error;
     EXPECT_EQ(ArchiveReader::open(archive.location, &error), nullptr);
-    EXPECT_EQ(error, archive.location + " is an archive of a newer program (schema 99; this one knows up to 1)");
+    EXPECT_EQ(error, archive.location + " is an archive of a newer program (schema 99, written by version 1.4 or later; "
+                                        "this one knows up to 2)");
     const ImportReport report = import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("a.kss"), plainFrame(1))});
-    EXPECT_EQ(report.failures, QStringList{error});
+    EXPECT_EQ(report.failures, (QStringList{error, "a.kss: 1 frames not archived"}));
+    EXPECT_EQ(report.archived, QStringList());
 }
 
 }  // namespace
@@ -330,7 +263,10 @@ TEST_F(Archive, AFullDiskOrAReadOnlyArchiveIsSaidAndTheLogsAreStillRead)
     ASSERT_FALSE(full.failures.isEmpty());
     EXPECT_TRUE(full.failures[0].startsWith("The archive " + location + " is behind: database or disk is full"))
         << full.failures[0].toStdString();
-    ASSERT_EQ(full.archived.size(), 1);
+    EXPECT_TRUE(full.failures.last().startsWith("night.kss: ") && full.failures.last().endsWith(" not archived"))
+        << full.failures.last().toStdString();
+    EXPECT_GT(full.notArchived, 0);
+    EXPECT_EQ(full.archived, QStringList());
 
     QFile::remove(location);
     const QString small = writeLog(QStringLiteral("pass.kss"), passLog(T0, 1439976000));
@@ -338,28 +274,13 @@ TEST_F(Archive, AFullDiskOrAReadOnlyArchiveIsSaidAndTheLogsAreStillRead)
     ASSERT_TRUE(disk.remountReadOnly());
     const ImportReport readOnly =
         importLogs(location, QStringLiteral("OK1TVR"), PassGapMs, {writeLog(QStringLiteral("next.kss"), passLog(T0 + 3600000, 1439980000))});
-    ASSERT_EQ(readOnly.failures.size(), 1);
+    ASSERT_EQ(readOnly.failures.size(), 2);
+    EXPECT_EQ(readOnly.failures[1], "next.kss: 10 frames not archived");
     EXPECT_TRUE(readOnly.failures[0].startsWith("Cannot open the archive " + location)) << readOnly.failures[0].toStdString();
 }
 }  // namespace
 
 namespace {
-// Runs an import on a thread of its own, as another station's program would.
-class ImportThread {
-public:
-    ImportThread(QString location, QString station, QStringList logs)
-        : thread_(QThread::create([=, this] { report = importLogs(location, station, PassGapMs, logs); }))
-    {
-        thread_->start();
-    }
-    ~ImportThread() { wait(); }
-    void wait() { thread_->wait(); }
-    ImportReport report;
-
-private:
-    std::unique_ptr<QThread> thread_;
-};
-
 QByteArray nightOfClockFrames(int frames, qint64 stampShiftMs)
 {
     QByteArray log;

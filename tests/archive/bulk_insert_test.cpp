@@ -59,7 +59,7 @@ protected:
         QString error;
         db = ArchiveDatabase::open(archive.location, &error);
         ASSERT_TRUE(db) << error.toStdString();
-        ASSERT_TRUE(db->beginWrite());
+        ASSERT_TRUE(db->beginWrite(&error)) << error.toStdString();
     }
 
     qint64 insert(BulkInsert& bulk, const std::vector<FrameRow>& rows, std::vector<std::vector<std::optional<qint64>>>* returned,
@@ -115,23 +115,25 @@ TEST_F(BulkInsertTest, KeepsEveryValueExactlyAndHandsBackTheNewRows)
 TEST_F(BulkInsertTest, AnAppendThatMeetsAKeptRowFailsWithTheDatabasesReasonAndTheArchiveGoesOn)
 {
     const BulkTable receptions{QStringLiteral("receptions"),
-                               {"station_id", "source_id", "byte_offset", "frame_id", "time_ms"},
+                               {"station_id", "frame_id", "time_ms", "occurrence", "source_id"},
                                {"bigint", "bigint", "bigint", "bigint", "bigint"},
                                {},
                                {}};
     const auto bulk = BulkInsert::create(*db, receptions);
     const auto row = [](qsizetype i, RowValues& values) {
-        for (const qint64 value : {qint64(1), qint64(1), qint64(i % 2) * 100, qint64(7)})
-            values.integer(value);
+        values.integer(1);
+        values.integer(qint64(i % 2) * 100 + 7);
+        values.null();
+        values.integer(0);
         values.null();
     };
     QString error;
-    // Offsets 0 and 100, then 0 again: the key refuses the third row and the whole statement.
+    // Frames 7 and 107, then 7 again: the key refuses the third row and the whole statement.
     EXPECT_EQ(bulk->insert(3, row, {}, &error), -1);
     EXPECT_FALSE(error.isEmpty());
     db->db().rollback();
 
-    ASSERT_TRUE(db->beginWrite());
+    ASSERT_TRUE(db->beginWrite(&error)) << error.toStdString();
     error.clear();
     EXPECT_EQ(bulk->insert(2, row, {}, &error), 2) << error.toStdString();
     EXPECT_TRUE(db->db().commit());

@@ -19,24 +19,42 @@ bool TestArchive::onPostgres()
     return !serverUrl().isEmpty();
 }
 
-QString runOnPostgresServer(const QString& sql)
+namespace {
+// Runs each statement on a connection of its own, past the archive's checks.
+QString runStatements(const QString& driver, const QString& database, const QStringList& statements)
 {
     QString error;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("test-server"));
-        const QUrl url(serverUrl());
-        db.setHostName(url.host());
-        db.setPort(url.port(5432));
-        db.setUserName(url.userName());
-        db.setDatabaseName(QStringLiteral("postgres"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, QStringLiteral("test-raw"));
+        if (driver == QLatin1String("QPSQL")) {
+            const QUrl url(serverUrl());
+            db.setHostName(url.host());
+            db.setPort(url.port(5432));
+            db.setUserName(url.userName());
+        }
+        db.setDatabaseName(database);
         QSqlQuery query(db);
         if (!db.open())
             error = db.lastError().text();
-        else if (!query.exec(sql))
-            error = query.lastError().text();
+        for (const QString& sql : statements) {
+            if (error.isEmpty() && !query.exec(sql))
+                error = query.lastError().text() + QStringLiteral(" in ") + sql;
+        }
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("test-server"));
+    QSqlDatabase::removeDatabase(QStringLiteral("test-raw"));
     return error;
+}
+}  // namespace
+
+QString runOnPostgresServer(const QString& sql)
+{
+    return runStatements(QStringLiteral("QPSQL"), QStringLiteral("postgres"), {sql});
+}
+
+QString TestArchive::runRaw(const QStringList& statements) const
+{
+    return onPostgres() ? runStatements(QStringLiteral("QPSQL"), database_, statements)
+                        : runStatements(QStringLiteral("QSQLITE"), location, statements);
 }
 
 TestArchive::TestArchive()

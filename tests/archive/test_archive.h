@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A fresh archive for one test: a SQLite file in a temporary folder, or, when TUVRAK_TEST_POSTGRES
@@ -11,6 +12,8 @@ public:
     TestArchive();
     ~TestArchive();
     static bool onPostgres();
+    // Runs the statements on the archive's database itself, past the archive's checks; the error.
+    QString runRaw(const QStringList& statements) const;
 
     QString location;
     QTemporaryDir dir;  // also for the logs of the test

@@ -7,7 +7,6 @@
 #include "archive/archive_reader.h"
 #include "archive/archive_rebuild.h"
 #include "archive/archive_texts.h"
-#include "archive/archive_writer.h"
 #include "output/atomic_file.h"
 #include "output/output_texts.h"
 #include "settings/settings.h"
@@ -39,9 +38,12 @@ QString isoText(qint64 ms)
     return ms < 0 ? QString() : isoUtcText(ms);
 }
 
-int importLogsCommand(const QString& location, const QString& station, int passGapMinutes, const QStringList& logs)
+int importLogsCommand(const QString& location, const QString& station, const Settings& settings, const QStringList& logs)
 {
-    const ImportReport report = importLogs(location, station, qint64(passGapMinutes) * 60000, logs);
+    ImportOptions options;
+    options.writeWaitMs = qint64(settings.archiveWaitMinutes) * 60000;
+    options.waiting = [](const QString& message) { printLine(stderr, message); };
+    const ImportReport report = importLogs(location, station, qint64(settings.passGapMinutes) * 60000, logs, {}, options);
     for (const QString& line : report.archived)
         printLine(stdout, line);
     for (const QString& failure : report.failures)
@@ -142,7 +144,7 @@ std::optional<int> runArchiveCommand(const QStringList& arguments, const QString
         if (parser.positionalArguments().isEmpty())
             return badArguments(QStringLiteral("--import needs log files"), parser.helpText());
         return importLogsCommand(location, parser.isSet(station) ? parser.value(station) : settings.station,
-                                 settings.passGapMinutes, parser.positionalArguments());
+                                 settings, parser.positionalArguments());
     }
     if (!parser.positionalArguments().isEmpty())
         return badArguments(QStringLiteral("log files go with --import"), parser.helpText());
@@ -173,23 +175,6 @@ std::optional<int> runArchiveCommand(const QStringList& arguments, const QString
     if (parser.isSet(passes))
         return passesCommand(*reader);
     return exportCommand(*reader, parser.value(exportCsv), *fromMs, *toMs, parser.value(station));
-}
-
-std::unique_ptr<ArchiveWriter> liveArchiveWriter(const QString& location, const QString& programFolder)
-{
-    const Settings settings = readProgramSettings(programFolder);
-    auto writer = std::make_unique<ArchiveWriter>(location, settings.station, qint64(settings.passGapMinutes) * 60000);
-    // Reported from the writer's thread; a line on standard error is written whole.
-    QObject::connect(
-        writer.get(), &ArchiveWriter::failed, writer.get(), [](const QString& text) { printLine(stderr, text); },
-        Qt::DirectConnection);
-    QObject::connect(
-        writer.get(), &ArchiveWriter::streamArchived, writer.get(),
-        [](const QString& logPath, qint64 added, qint64 alreadyThere) {
-            printLine(stderr, archivetexts::archived(QFileInfo(logPath).fileName(), added, alreadyThere));
-        },
-        Qt::DirectConnection);
-    return writer;
 }
 
 }  // namespace tuvrak

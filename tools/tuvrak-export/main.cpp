@@ -1,9 +1,9 @@
 // tuvrak-export: decodes logs, a KISS TCP server or a growing log as one load and writes the CSV
 // and/or TLM file beside the log, exactly as the window's menu commands would.
-#include "archive/archive_writer.h"
 #include "archive_commands.h"
 #include "console.h"
 #include "export_options.h"
+#include "live_archive.h"
 #include "output/export_commands.h"
 #include "output/output_texts.h"
 #include "record_stream.h"
@@ -77,15 +77,16 @@ int main(int argc, char** argv)
     }
 
     const ValueText texts;
-    const std::unique_ptr<ArchiveWriter> archiveWriter =
-        options.archive.isEmpty() ? nullptr : liveArchiveWriter(options.archive, QCoreApplication::applicationDirPath());
+    const std::unique_ptr<LiveArchive> liveArchive = options.archive.isEmpty()
+        ? nullptr
+        : std::make_unique<LiveArchive>(options.archive, QCoreApplication::applicationDirPath());
     DecodingSession session;
     ReceptionController reception(session);
     reception.setSessionLogPlace(sessionLogPlace(options));
     reception.setReconnecting(options.reconnect);
     reception.setCountIntervalMs(CountIntervalMs);
-    if (archiveWriter)
-        session.addSink(archiveWriter.get());
+    if (liveArchive)
+        session.addSink(liveArchive->sink());
     std::unique_ptr<RecordStream> stream;
     bool signalled = false;
     // The load ends when the session has finished and the stream's reader has taken every line, or
@@ -149,6 +150,9 @@ int main(int argc, char** argv)
     }
     if (!refusedFolder.isEmpty())
         printLine(stderr, QStringLiteral("tuvrak-export: ") + outputtexts::folderRefused(refusedFolder));
+    // Frames received but not archived, even after importing their session logs again, fail the run.
+    if (liveArchive && !liveArchive->finish())
+        ok = false;
     // Files without a frame (a recording, a text file) are named during the load; the exports
     // stay as written, but a load that held no frame at all is not a success.
     if (!options.isLive() && session.table().recordCount() == 0)
