@@ -60,6 +60,50 @@ inline QString writerKeptWaiting(qint64 waitMs)
     return QCoreApplication::translate("Archive", "another program kept the archive locked for %1 s").arg(seconds);
 }
 
+inline QString cannotChange(const QString& location, const QString& reason)
+{
+    return QCoreApplication::translate("Archive", "The archive %1 was not changed: %2").arg(location, reason);
+}
+inline QString noSuchStation(const QString& location, const QString& station)
+{
+    return QCoreApplication::translate("Archive", "%1 holds no station named %2").arg(location, station);
+}
+inline QString stationRenamed(const QString& oldName, const QString& newName)
+{
+    return QCoreApplication::translate("Archive", "Station %1 is now %2").arg(oldName, newName);
+}
+inline QString stationMerged(const QString& oldName, const QString& newName)
+{
+    return QCoreApplication::translate("Archive", "Station %1 is now part of %2").arg(oldName, newName);
+}
+inline QString neverImported(const QString& logPath)
+{
+    return QCoreApplication::translate("Archive", "%1 was never imported into the archive").arg(logPath);
+}
+inline QString importForgotten(const QString& logName, qint64 receptions, qint64 frames)
+{
+    return QCoreApplication::translate("Archive", "%1: %2 receptions forgotten, %3 frames removed")
+        .arg(logName)
+        .arg(receptions)
+        .arg(frames);
+}
+inline QString backupWithPgDump()
+{
+    return QCoreApplication::translate("Archive", "A PostgreSQL archive is backed up with pg_dump (see pg_dump(1))");
+}
+inline QString backupOntoArchive(const QString& file)
+{
+    return QCoreApplication::translate("Archive", "%1 is the archive itself; a backup goes to another file").arg(file);
+}
+inline QString backupFailed(const QString& file, const QString& reason)
+{
+    return QCoreApplication::translate("Archive", "%1 could not be written: %2").arg(file, reason);
+}
+inline QString backedUp(const QString& location, const QString& file)
+{
+    return QCoreApplication::translate("Archive", "%1 has been backed up to %2").arg(location, file);
+}
+
 inline QString rebuilt(const QString& location)
 {
     return QCoreApplication::translate("Archive", "%1 has been rebuilt").arg(location);

@@ -3,6 +3,7 @@
 #include "console.h"
 
 #include "archive/archive_csv.h"
+#include "archive/archive_housekeeping.h"
 #include "archive/archive_import.h"
 #include "archive/archive_reader.h"
 #include "archive/archive_rebuild.h"
@@ -49,6 +50,12 @@ int importLogsCommand(const QString& location, const QString& station, const Set
     for (const QString& failure : report.failures)
         printLine(stderr, failure);
     return report.failures.isEmpty() ? Done : Failed;
+}
+
+int housekeepingCommand(const HousekeepingResult& result)
+{
+    printLine(result.ok ? stdout : stderr, result.message);
+    return result.ok ? Done : Failed;
 }
 
 // Columns padded to their widest cell, two spaces apart.
@@ -108,6 +115,9 @@ std::optional<int> runArchiveCommand(const QStringList& arguments, const QString
         "  tuvrak-export --archive DB --rebuild\n"
         "  tuvrak-export --archive DB --passes\n"
         "  tuvrak-export --archive DB --export FILE.csv --from 2015-08-19T09:20:00Z --to 2015-08-19T10:00:00Z [--station CALL]\n"
+        "  tuvrak-export --archive DB --rename-station OLD NEW\n"
+        "  tuvrak-export --archive DB --forget-import LOG\n"
+        "  tuvrak-export --archive DB --backup FILE\n"
         "Without --archive the ARCHIVE of conf.ini is used. PostgreSQL passwords come from ~/.pgpass,\n"
         "PGPASSFILE or PGPASSWORD."));
     parser.addHelpOption();
@@ -125,21 +135,43 @@ std::optional<int> runArchiveCommand(const QStringList& arguments, const QString
     const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("Start, ISO 8601 UTC."), QStringLiteral("T"));
     const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("End (not included), ISO 8601 UTC."),
                                 QStringLiteral("T"));
-    parser.addOptions({archive, import, station, rebuild, passes, exportCsv, from, to});
+    const QCommandLineOption renameOption(
+        QStringLiteral("rename-station"),
+        QStringLiteral("Give the station OLD's receptions to NEW (merging into NEW when it exists)."), QStringLiteral("OLD"));
+    const QCommandLineOption forgetOption(QStringLiteral("forget-import"),
+                                          QStringLiteral("Remove the receptions that LOG brought, and frames no other holds."),
+                                          QStringLiteral("LOG"));
+    const QCommandLineOption backupOption(QStringLiteral("backup"),
+                                    QStringLiteral("Copy a SQLite archive to FILE while others may write it."),
+                                    QStringLiteral("FILE"));
+    parser.addOptions({archive, import, station, rebuild, passes, exportCsv, from, to, renameOption, forgetOption, backupOption});
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS logs to import."), QStringLiteral("[LOG...]"));
-    const QStringList commands{QStringLiteral("--import"), QStringLiteral("--rebuild"), QStringLiteral("--passes"),
-                               QStringLiteral("--export")};
+    const QStringList commands{QStringLiteral("--import"),         QStringLiteral("--rebuild"),
+                               QStringLiteral("--passes"),         QStringLiteral("--export"),
+                               QStringLiteral("--rename-station"), QStringLiteral("--forget-import"),
+                               QStringLiteral("--backup")};
     if (std::none_of(commands.begin(), commands.end(), [&](const QString& c) { return arguments.contains(c); }))
         return std::nullopt;
     if (!parser.parse(arguments))
         return badArguments(parser.errorText(), parser.helpText());
     const int chosen = int(parser.isSet(import)) + int(parser.isSet(rebuild)) + int(parser.isSet(passes))
-        + int(parser.isSet(exportCsv));
-    if (chosen != 1)
-        return badArguments(QStringLiteral("give one of --import, --rebuild, --passes and --export"), parser.helpText());
+        + int(parser.isSet(exportCsv)) + int(parser.isSet(renameOption)) + int(parser.isSet(forgetOption))
+        + int(parser.isSet(backupOption));
+    if (chosen != 1) {
+        return badArguments(QStringLiteral("give one of --import, --rebuild, --passes, --export, --rename-station, "
+                                           "--forget-import and --backup"),
+                            parser.helpText());
+    }
 
     const Settings settings = readProgramSettings(programFolder);
     const QString location = parser.isSet(archive) ? parser.value(archive) : settings.archive;
+    const qint64 passGapMs = qint64(settings.passGapMinutes) * 60000;
+    if (parser.isSet(renameOption)) {
+        if (parser.positionalArguments().size() != 1)
+            return badArguments(QStringLiteral("--rename-station needs the new name after the old one"), parser.helpText());
+        return housekeepingCommand(
+            renameStation(location, parser.value(renameOption), parser.positionalArguments()[0], passGapMs));
+    }
     if (parser.isSet(import)) {
         if (parser.positionalArguments().isEmpty())
             return badArguments(QStringLiteral("--import needs log files"), parser.helpText());
@@ -148,6 +180,10 @@ std::optional<int> runArchiveCommand(const QStringList& arguments, const QString
     }
     if (!parser.positionalArguments().isEmpty())
         return badArguments(QStringLiteral("log files go with --import"), parser.helpText());
+    if (parser.isSet(forgetOption))
+        return housekeepingCommand(forgetImport(location, parser.value(forgetOption), passGapMs));
+    if (parser.isSet(backupOption))
+        return housekeepingCommand(backupArchive(location, parser.value(backupOption)));
     std::optional<qint64> fromMs;
     std::optional<qint64> toMs;
     if (parser.isSet(exportCsv)) {
