@@ -1,7 +1,8 @@
 #include "session/decoding_session.h"
 
-#include "session/file_source.h"
-#include "session/log_selection.h"
+#include "session/source_factory.h"
+
+#include <chrono>
 
 namespace tuvrak {
 
@@ -12,11 +13,18 @@ constexpr qint64 SliceMs = 5;
 // A view repaints at most this often; the progress text changes slowly enough to be read.
 constexpr qint64 RecordsIntervalMs = 30;
 constexpr qint64 ProgressIntervalMs = 250;
+
+qint64 steadyNowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 }  // namespace
 
 DecodingSession::DecodingSession(QObject* parent)
     : QObject(parent)
     , block_(BlockSize, Qt::Uninitialized)
+    , nowMs_(steadyNowMs)
 {
     sliceTimer_.setSingleShot(true);
     sliceTimer_.setInterval(0);
@@ -42,17 +50,13 @@ void DecodingSession::start(std::vector<std::unique_ptr<ByteSource>> sources)
     endRequested_ = false;
     cancelRequested_ = false;
     draining_ = false;
-    progressClock_.start();
-    recordsClock_.start();
+    progressAtMs_ = recordsAtMs_ = nowMs_();
     sliceTimer_.start();
 }
 
 void DecodingSession::startLogs(const QStringList& paths)
 {
-    std::vector<std::unique_ptr<ByteSource>> sources;
-    for (const QString& path : sortedLogPaths(paths))
-        sources.push_back(std::make_unique<FileSource>(path));
-    start(std::move(sources));
+    start(SourceFactory().logs(paths));
 }
 
 void DecodingSession::addSink(FrameSink* sink)
@@ -114,8 +118,7 @@ void DecodingSession::decodeSlice()
 
 bool DecodingSession::run(qint64 budgetMs)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 startMs = nowMs_();
     while (running_) {
         if (draining_ && !inSource_) {
             finish(false, QString());
@@ -127,7 +130,7 @@ bool DecodingSession::run(qint64 budgetMs)
         }
         if (step())
             return true;
-        if (budgetMs >= 0 && clock.elapsed() >= budgetMs)
+        if (budgetMs >= 0 && nowMs_() - startMs >= budgetMs)
             return false;
     }
     return false;
@@ -154,8 +157,8 @@ bool DecodingSession::step()
             endSource(!draining_);
         return inSource_;
     }
-    if (progressClock_.elapsed() >= ProgressIntervalMs) {
-        progressClock_.restart();
+    if (const qint64 nowMs = nowMs_(); nowMs - progressAtMs_ >= ProgressIntervalMs) {
+        progressAtMs_ = nowMs;
         emit progress(currentLogPath_, source->position(), source->size());
     }
     reportRecords(false);
@@ -230,10 +233,13 @@ void DecodingSession::finish(bool cancelled, const QString& stoppedAt)
 void DecodingSession::reportRecords(bool now)
 {
     const int count = table_.recordCount();
-    if (count == reportedRecords_ || (!now && recordsClock_.elapsed() < RecordsIntervalMs))
+    if (count == reportedRecords_)
+        return;
+    const qint64 nowMs = nowMs_();
+    if (!now && nowMs - recordsAtMs_ < RecordsIntervalMs)
         return;
     reportedRecords_ = count;
-    recordsClock_.restart();
+    recordsAtMs_ = nowMs;
     emit recordsAdded(count);
 }
 

@@ -7,11 +7,11 @@
 #include "telemetry/record_table.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +45,9 @@ public:
     void start(std::vector<std::unique_ptr<ByteSource>> sources);
     // The logs in sortedLogPaths() order, one FileSource each.
     void startLogs(const QStringList& paths);
+    // What the slices' budget and the signals' intervals are measured on: milliseconds of a steady
+    // clock, or a test's clock that only moves when the test moves it.
+    void setClock(std::function<qint64()> nowMs) { nowMs_ = std::move(nowMs); }
     // Also hands every telemetry frame to sink (not owned), on this session's thread.
     void addSink(FrameSink* sink);
     // Stops after the current frame; the records stay; finished() says cancelled.
@@ -111,8 +114,9 @@ private:
     bool streamOpen_ = false;  // the sinks heard streamStarted and not yet streamEnded
     QByteArray block_;
     QTimer sliceTimer_;
-    QElapsedTimer progressClock_;
-    QElapsedTimer recordsClock_;
+    std::function<qint64()> nowMs_;
+    qint64 progressAtMs_ = 0;  // when progress() was last said
+    qint64 recordsAtMs_ = 0;   // when recordsAdded() was last said
     int reportedRecords_ = 0;
     int sourceStartRecords_ = 0;  // the table's record count when the current source began
     QStringList withoutFrames_;

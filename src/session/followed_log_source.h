@@ -24,6 +24,9 @@ public:
     // The periodic check alone, without the watcher (for measuring the slower path).
     void setWatcherEnabled(bool on) { watcherEnabled_ = on; }
     void setCheckIntervalMs(int ms) { checkTimer_.setInterval(ms); }
+    // Looks at the file as the watcher and the periodic check do; a test calls it where a check
+    // must have run, instead of waiting for one.
+    void check();
 
     QString name() const override { return path_; }
     bool open() override;
@@ -46,7 +49,6 @@ private:
     bool openFile();
     // True while the file still begins with the bytes read from its start.
     bool startIsUnchanged() const;
-    void check();
     // The log that did not exist when following began has come: read from its start.
     void appear();
     void rewind(const QString& reason);

@@ -1,8 +1,6 @@
 #include "session/reception_controller.h"
 
 #include "session/decoding_session.h"
-#include "session/file_source.h"
-#include "session/followed_log_source.h"
 #include "session/live_texts.h"
 #include "session/tcp_kiss_source.h"
 
@@ -27,6 +25,7 @@ ReceptionController::ReceptionController(DecodingSession& session, QObject* pare
     : QObject(parent)
     , session_(session)
 {
+    countTimer_.setObjectName(QStringLiteral("countTimer"));
     countTimer_.setInterval(DefaultCountIntervalMs);
     connect(&countTimer_, &QTimer::timeout, this, &ReceptionController::showCount);
     connect(&session_, &DecodingSession::streamStarted, this, &ReceptionController::showStreamStarted);
@@ -44,7 +43,7 @@ void ReceptionController::openLogs(const QStringList& paths)
 {
     const QString ended = endRunning();
     liveLoad_ = false;
-    session_.startLogs(paths);
+    session_.start(sources_->logs(paths));
     setMode(Mode::Loading);
     emit started(mode_);
     if (!ended.isEmpty())
@@ -56,7 +55,7 @@ void ReceptionController::connectToServer(const QString& host, quint16 port)
     std::vector<std::unique_ptr<ByteSource>> sources;
     // The bytes saved before come first, read to their end before the connection adds to them.
     if (!logPlace_.file.isEmpty() && QFileInfo::exists(logPlace_.file))
-        sources.push_back(std::make_unique<FileSource>(logPlace_.file));
+        sources.push_back(sources_->log(logPlace_.file));
     auto socket = std::make_unique<TcpKissSource>(host, port);
     socket->setReconnecting(reconnecting_);
     auto saved = std::make_unique<SessionLogSource>(std::move(socket), logPlace_);
@@ -70,7 +69,7 @@ void ReceptionController::connectToServer(const QString& host, quint16 port)
 void ReceptionController::followLog(const QString& path)
 {
     std::vector<std::unique_ptr<ByteSource>> sources;
-    sources.push_back(std::make_unique<FollowedLogSource>(path));
+    sources.push_back(sources_->followedLog(path));
     startReception(Mode::FollowedLog, path, livetexts::startingToFollow(native(path)), std::move(sources));
 }
 

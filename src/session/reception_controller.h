@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/session_log_source.h"
+#include "session/source_factory.h"
 
 #include <QObject>
 #include <QStringList>
@@ -33,8 +34,11 @@ public:
     void setSessionLogPlace(const SessionLogPlace& place) { logPlace_ = place; }
     // Whether a lost or refused connection is tried again (after 1, 2, 4 ... 30 s) or ends it.
     void setReconnecting(bool on) { reconnecting_ = on; }
-    // The frame count of a reception is said at most this often, and only when it changed.
+    // The frame count of a reception is said at most this often, and only when it changed; a test
+    // sees the ticks on the child timer named "countTimer".
     void setCountIntervalMs(int ms) { countTimer_.setInterval(ms); }
+    // Makes the sources of logs and followed logs (files by default).
+    void setSourceFactory(std::unique_ptr<SourceFactory> factory) { sources_ = std::move(factory); }
 
     // Each ends whatever runs first; the session's table starts empty.
     void openLogs(const QStringList& paths);  // decoded in sortedLogPaths() order; none: an empty load
@@ -74,15 +78,16 @@ private:
     DecodingSession& session_;
     SessionLogPlace logPlace_;
     bool reconnecting_ = true;
+    std::unique_ptr<SourceFactory> sources_ = std::make_unique<SourceFactory>();
     Mode mode_ = Mode::Idle;
     // The server's host:port or the followed log's path.
     QString receptionName_;
     bool liveLoad_ = false;
-    QTimer countTimer_;
+    QTimer countTimer_{this};
     int shownCount_ = -1;
     QString notSaved_;     // why the session log fails now, empty while it is written
-    bool alerted_ = false;
-    bool connected_ = false;  // a connection of the server reception is open  // the reception's first session-log failure has been shown
+    bool alerted_ = false;    // the reception's first session-log failure has been shown
+    bool connected_ = false;  // a connection of the server reception is open
 };
 
 }  // namespace tuvrak

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -50,6 +51,10 @@ public:
     void setStationChooser(std::unique_ptr<StationChooser> chooser);
     void setMessageBox(std::unique_ptr<MessageBox> messages);
     void setConverterLauncher(std::unique_ptr<ConverterLauncher> launcher);
+    // Seams for the sources of Open and Follow and for the clock the session's slices and progress
+    // are measured on: tests release a log's bytes and move the time themselves.
+    void setSourceFactory(std::unique_ptr<SourceFactory> factory) { reception_.setSourceFactory(std::move(factory)); }
+    void setSessionClock(std::function<qint64()> nowMs) { session_.setClock(std::move(nowMs)); }
 
     // What conf.ini sets: the image and session folders, whether "S" is shown, the archive and the
     // station that what is received is archived under.

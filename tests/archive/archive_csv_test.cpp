@@ -1,5 +1,4 @@
 #include "archive/archive_csv.h"
-#include "qt_printers.h"
 
 #include <QBuffer>
 

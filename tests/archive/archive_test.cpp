@@ -2,7 +2,6 @@
 #include "archive/archive_import.h"
 #include "archive/archive_reader.h"
 #include "log_builder.h"
-#include "qt_printers.h"
 #include "test_archive.h"
 #include "archive_fixture.h"
 
@@ -13,6 +12,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -201,7 +202,7 @@ namespace {
 TEST_F(Archive, AFileThatIsNoArchiveIsRefusedAndLeftAlone)
 {
     if (TestArchive::onPostgres())
-        return;  // files only
+        GTEST_SKIP() << "files only";
     const QString garbage = archive.dir.filePath(QStringLiteral("notes.sqlite"));
     QFile file(garbage);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -249,7 +250,7 @@ private:
 TEST_F(Archive, AFullDiskOrAReadOnlyArchiveIsSaidAndTheLogsAreStillRead)
 {
     if (TestArchive::onPostgres())
-        return;  // files only
+        GTEST_SKIP() << "files only";
     const QString folder = archive.dir.filePath(QStringLiteral("small"));
     QDir().mkpath(folder);
     SmallFileSystem disk(folder, "600k");
@@ -292,7 +293,7 @@ QByteArray nightOfClockFrames(int frames, qint64 stampShiftMs)
 TEST_F(Archive, TwoStationsImportingAtOnceIntoOneServerKeepEachFrameOnce)
 {
     if (!TestArchive::onPostgres())
-        return;  // the server's case; SQLite writers take turns at its lock
+        GTEST_SKIP() << "the server's case; SQLite writers take turns at its lock";
     const QString a = writeLog(QStringLiteral("a.kss"), nightOfClockFrames(30000, 0) + textStampFrame(T0) + plainFrame(7));
     const QString b = writeLog(QStringLiteral("b.kss"), nightOfClockFrames(30000, 1500) + textStampFrame(T0 + 1000) + plainFrame(7));
     {
@@ -321,17 +322,25 @@ int pgCluster(const char* action)
 TEST_F(Archive, AServerStoppedDuringAnImportLosesAndDoublesNothingOnceTheLogIsImportedAgain)
 {
     if (!TestArchive::onPostgres())
-        return;
-    // Four batches: the server stops while the later ones are still to come.
-    const QString log = writeLog(QStringLiteral("night.kss"), nightOfClockFrames(400000, 0));
+        GTEST_SKIP() << "the server's case";
+    // Four batches; the log is a pipe that holds the later ones back until the server has stopped.
+    const QByteArray night = nightOfClockFrames(400000, 0);
+    const QString log = archive.dir.filePath(QStringLiteral("night.kss"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
     {
         ImportThread importing(archive.location, QStringLiteral("OK1TVR"), {log});
+        QFile pipe(log);
+        ASSERT_TRUE(pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const qsizetype half = night.size() / 2;
+        ASSERT_EQ(pipe.write(night.first(half)), half);
         // Stop the server once the first batch is in.
         const QDeadlineTimer deadline(60000);
         while (count(QStringLiteral("SELECT count(*) FROM receptions")) <= 0 && !deadline.hasExpired())
             QThread::msleep(20);
         ASSERT_GT(count(QStringLiteral("SELECT count(*) FROM receptions")), 0) << "no batch was written within a minute";
         ASSERT_EQ(pgCluster("stop"), 0);
+        pipe.write(night.sliced(half));
+        pipe.close();
         importing.wait();
         ASSERT_FALSE(importing.report.failures.isEmpty());
         EXPECT_TRUE(importing.report.failures[0].startsWith("The archive " + archive.location + " is behind: ")
@@ -339,6 +348,8 @@ TEST_F(Archive, AServerStoppedDuringAnImportLosesAndDoublesNothingOnceTheLogIsIm
             << importing.report.failures[0].toStdString();
         ASSERT_EQ(pgCluster("start"), 0);
     }
+    ASSERT_TRUE(QFile::remove(log));
+    writeLog(QStringLiteral("night.kss"), night);
     const ImportReport again = import(QStringLiteral("OK1TVR"), {log});
     EXPECT_EQ(again.failures, QStringList());
     EXPECT_EQ(reader()->frameCount(), 400000);

@@ -1,6 +1,5 @@
 #include "archive/archive_database.h"
 #include "archive/bulk_insert.h"
-#include "qt_printers.h"
 #include "test_archive.h"
 
 #include <QSqlQuery>

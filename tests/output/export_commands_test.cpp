@@ -1,5 +1,3 @@
-#include "qt_printers.h"
-
 #include "output/atomic_file.h"
 #include "output/export_commands.h"
 #include "frames/status_panel_state.h"

@@ -13,8 +13,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
-#include <QTest>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -60,6 +58,9 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // A session log's bytes as the server sent them: without the stamps of their arrival.
+    QByteArray savedAsSent(const char* name) const { return withoutArrivalStamps(contentOf(name)); }
+
     void put(const char* name, const QByteArray& bytes) const
     {
         QFile file(path(name));
@@ -81,7 +82,7 @@ protected:
     void startExport(const QStringList& arguments)
     {
         exporter.start(QStringLiteral(TUVRAK_EXPORT_PATH), arguments);
-        ASSERT_TRUE(exporter.waitForStarted(5000));
+        ASSERT_TRUE(exporter.waitForStarted(WaitLimitMs));
     }
 
     // Waits until the streamed CSV has lines lines (the header counts).
@@ -91,8 +92,7 @@ protected:
             [&] {
                 streamed += exporter.readAllStandardOutput();
                 return streamed.count('\n') >= lines;
-            },
-            15000);
+            });
     }
 
     // Ends the exporter as a user's kill would, or waits for it to end by itself; its exit code.
@@ -100,10 +100,10 @@ protected:
     {
         if (terminate)
             exporter.terminate();
-        if (!exporter.waitForFinished(15000) || exporter.exitStatus() != QProcess::NormalExit)
+        if (!exporter.waitForFinished(WaitLimitMs) || exporter.exitStatus() != QProcess::NormalExit)
             return -1;
         streamed += exporter.readAllStandardOutput();
-        errors = exporter.readAllStandardError();
+        errors += exporter.readAllStandardError();
         return exporter.exitCode();
     }
 
@@ -122,11 +122,11 @@ TEST_F(LiveExport, PiecesWithPausesGiveTheExportsOfTheSameLogWhenTheServerCloses
     SocatServer socat;
     ASSERT_TRUE(socat.start(port));
     startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--stream")});
-    socat.send(sent, 23, 10);
+    ASSERT_TRUE(socat.send(sent, 23, [&](qsizetype upTo) { return savedAsSent("pass.kss") == sent.left(upTo); }));
     ASSERT_TRUE(socat.close());
     ASSERT_EQ(finish(false), 0) << errors.toStdString();
     // The session log holds what was sent, each frame with its arrival stamp before it.
-    EXPECT_EQ(withoutArrivalStamps(contentOf("pass.kss")), sent);
+    EXPECT_EQ(savedAsSent("pass.kss"), sent);
     EXPECT_EQ(contentOf("pass.kss").count("\xC0\x09"), 30);
     QByteArray csv, tlm;
     exportPlainLog(contentOf("pass.kss"), csv, tlm);
@@ -148,7 +148,9 @@ TEST_F(LiveExport, ADropMidFrameIsDiscardedAndTheReconnectionDecodedUntilSigterm
     ASSERT_TRUE(first.close());
     SocatServer second;
     ASSERT_TRUE(second.start(port));
-    second.send(frames(12, 20), 50, 5);
+    const QByteArray before = frames(1, 10) + cut;
+    ASSERT_TRUE(second.send(frames(12, 20), 50,
+                            [&](qsizetype upTo) { return savedAsSent("pass.kss") == before + frames(12, 20).left(upTo); }));
     ASSERT_TRUE(waitForStreamLines(20));
     EXPECT_EQ(finish(true), 0) << errors.toStdString();
     second.close();
@@ -156,7 +158,7 @@ TEST_F(LiveExport, ADropMidFrameIsDiscardedAndTheReconnectionDecodedUntilSigterm
     QByteArray csv, tlm;
     exportPlainLog(contentOf("pass.kss"), csv, tlm);
     EXPECT_EQ(csv.count('\n'), 20);
-    EXPECT_EQ(withoutArrivalStamps(contentOf("pass.kss")), frames(1, 10) + cut + frames(12, 20));
+    EXPECT_EQ(savedAsSent("pass.kss"), frames(1, 10) + cut + frames(12, 20));
     EXPECT_EQ(contentOf("pass.csv"), csv);
     EXPECT_EQ(streamed, csv);
     EXPECT_FALSE(QFile::exists(path("pass.tlm")));
@@ -172,7 +174,7 @@ TEST_F(LiveExport, ASignalMidStreamDecodesEveryReceivedByteBeforeTheExports)
     const QByteArray many = frames(1, 200);
     for (int round = 0; round < 300; ++round)
         socat.send(many);
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(path("pass.kss")).size() > 4 * many.size(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(path("pass.kss")).size() > 4 * many.size(); }));
     ASSERT_EQ(finish(true), 0) << errors.toStdString();
     socat.close();
 
@@ -190,7 +192,7 @@ TEST_F(LiveExport, AResetConnectionIsAFailureThatStillWritesThePassReceived)
     ASSERT_TRUE(waitUntil([&] { return resetting.hasPendingConnections(); }));
     QTcpSocket* peer = resetting.nextPendingConnection();
     peer->write(frames(1, 10));
-    ASSERT_TRUE(waitUntil([&] { return withoutArrivalStamps(contentOf("pass.kss")) == frames(1, 10); }));
+    ASSERT_TRUE(waitUntil([&] { return savedAsSent("pass.kss") == frames(1, 10); }));
     // Closing with a zero linger time sends a reset instead of the orderly end.
     const linger now{1, 0};
     ASSERT_EQ(::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now), 0);
@@ -236,7 +238,7 @@ TEST_F(LiveExport, AnExistingSaveFileIsRefusedUnlessAppendedToAndThenDecodedWhol
     socat.send(frames(6, 10));
     ASSERT_TRUE(socat.close());
     ASSERT_EQ(finish(false), 0) << errors.toStdString();
-    EXPECT_EQ(withoutArrivalStamps(contentOf("pass.kss")), frames(1, 10));
+    EXPECT_EQ(savedAsSent("pass.kss"), frames(1, 10));
     QByteArray csv, tlm;
     exportPlainLog(contentOf("pass.kss"), csv, tlm);
     EXPECT_EQ(contentOf("pass.csv"), csv);
@@ -297,14 +299,14 @@ TEST_F(LiveExport, ASignalEndsAFollowWhoseStreamReaderStoppedAndTheExportsAreWri
     ASSERT_GE(reader, 0);
     exporter.setStandardOutputFile(fifo);
     startExport({QStringLiteral("--follow"), path("big.kss"), QStringLiteral("--stream")});
-    QTest::qWait(1500);
-    QElapsedTimer clock;
-    clock.start();
+    // Every record is decoded; far fewer lines than that fit into the pipe.
+    ASSERT_TRUE(waitUntil([&] {
+        errors += exporter.readAllStandardError();
+        return errors.contains(("Following " + path("big.kss") + ": 3000 frames").toUtf8());
+    })) << errors.toStdString();
     const int exitCode = finish(true);
-    const qint64 endMs = clock.elapsed();
     ::close(reader);
     ASSERT_EQ(exitCode, 0) << errors.toStdString();
-    EXPECT_LT(endMs, 2000);
     EXPECT_TRUE(errors.contains("CSV lines were not streamed: standard output was not read")) << errors.toStdString();
     QByteArray csv, tlm;
     exportPlainLog(log, csv, tlm);

@@ -1,17 +1,14 @@
-#include "qt_printers.h"
-
 #include "output/output_texts.h"
 #include "output/process_converter_launcher.h"
 #include "output/screenshot_area.h"
 #include "output/screenshot_naming.h"
 #include "output/screenshot_save.h"
+#include "live_wait.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -143,9 +140,7 @@ TEST(ProcessConverterLauncher, StartsTheConverterWithoutWaiting)
     ProcessConverterLauncher launcher(QFileInfo(QStringLiteral(NCONVERT_PATH)).path());
     ASSERT_TRUE(launcher.start(converterArguments(bmp, qRgb(240, 240, 240))));
     const QString png = folder.filePath(QStringLiteral("pass with spaces.png"));
-    for (QDeadlineTimer deadline(10000); QFile::exists(bmp) && !deadline.hasExpired();)
-        QThread::msleep(20);
-    EXPECT_FALSE(QFile::exists(bmp));
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(bmp); })) << "the converter did not replace the BMP";
     EXPECT_FALSE(QImage(png).isNull());
 }
 }  // namespace

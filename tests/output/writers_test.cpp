@@ -1,5 +1,4 @@
 #include "failing_device.h"
-#include "qt_printers.h"
 
 #include "frames/status_panel_state.h"
 #include "output/csv_writer.h"

@@ -62,7 +62,7 @@ protected:
     LoadSummary finish()
     {
         QSignalSpy finished(&session, &DecodingSession::finished);
-        EXPECT_TRUE(finished.wait(5000));
+        EXPECT_TRUE(finished.wait(WaitLimitMs));
         return finished.isEmpty() ? LoadSummary() : finished.first().first().value<LoadSummary>();
     }
 
@@ -268,12 +268,12 @@ TEST_F(Session, ALiveSourceIsWaitedForAndItsInterruptionsAndRewindsAreFollowed)
     QSignalSpy added(&session, &DecodingSession::recordsAdded);
     session.start(std::move(sources));
 
-    ASSERT_TRUE(added.wait(5000));
+    ASSERT_TRUE(added.wait(WaitLimitMs));
     EXPECT_EQ(added.last().first().toInt(), 1);
     EXPECT_TRUE(session.isRunning());
     emit live->interrupted(QStringLiteral("connection lost"));
     live->deliver(voltageFrames(2, 3));
-    ASSERT_TRUE(added.wait(5000));
+    ASSERT_TRUE(added.wait(WaitLimitMs));
     EXPECT_EQ(rawVoltages(), (std::vector<int>{1, 2, 3}));
 
     // Bytes still waiting when a break comes are decoded before it; the frame it cuts off is dropped.
@@ -310,7 +310,7 @@ TEST_F(Session, StopAndRunToEndEndALiveLoadKeepingCompleteFrames)
             ASSERT_EQ(finished.size(), 1);
         } else {
             QSignalSpy added(&session, &DecodingSession::recordsAdded);
-            ASSERT_TRUE(added.wait(5000));
+            ASSERT_TRUE(added.wait(WaitLimitMs));
             session.stop();
             const LoadSummary summary = finish();
             EXPECT_FALSE(summary.cancelled);
@@ -355,7 +355,7 @@ TEST_F(Session, SinksHearEachStreamAndItsFramesFromLogsAndALiveSource)
     Sources sources;
     PieceSource* live = add(sources, new PieceSource(QStringLiteral("live"), {voltageFrame(4)}, true));
     session.start(std::move(sources));
-    QTimer::singleShot(50, [live] { live->close(); });
+    QTimer::singleShot(0, live, [live] { live->close(); });
     finish();
     EXPECT_EQ(sink.events, (QStringList{"start live.kss live", "frame 27 at 0 record 1", "end"}));
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,10 @@ TEST_F(FollowedLogTest, ReadsTheLogThenAppendsAndAFrameSplitAcrossAppendsWaitsFo
     const QByteArray third = numberedFrame(3);
     append(third.left(9));
     QSignalSpy readyRead(&source, &ByteSource::readyRead);
-    ASSERT_TRUE(readyRead.wait(2000));
+    ASSERT_TRUE(readyRead.wait(WaitLimitMs));
     EXPECT_EQ(collector.frames.size(), 2);
     append(third.mid(9) + numberedFrame(4));
-    ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 4; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 4; }));
     EXPECT_EQ(collector.frames[2], contentOf(third));
     EXPECT_EQ(collector.interruptions, 0);
     EXPECT_FALSE(source.atEnd());
@@ -68,15 +69,15 @@ TEST_F(FollowedLogTest, TheSessionKeepsAFrameOpenAtTheEndUntilItsRestIsAppended)
     session.start(std::move(sources));
     ASSERT_TRUE(waitUntil([&] { return session.table().recordCount() == 1; }));
     append(split.mid(20));
-    ASSERT_TRUE(waitUntil([&] { return session.table().recordCount() == 2; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return session.table().recordCount() == 2; }));
     QFile::resize(path, 0);
     append(numberedFrame(3));
-    ASSERT_TRUE(waitUntil([&] { return session.table().recordCount() == 1 && session.isRunning(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return session.table().recordCount() == 1 && session.isRunning(); }));
     EXPECT_EQ(session.currentLogPath(), path);
 
     QSignalSpy finished(&session, &DecodingSession::finished);
     session.stop();
-    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_TRUE(finished.wait(WaitLimitMs));
     DecodingSession replay;
     replay.startLogs({path});
     replay.runToEnd();
@@ -94,7 +95,7 @@ TEST_F(FollowedLogTest, ThePeriodicCheckFindsAppendsWithoutTheWatcher)
     ASSERT_TRUE(source.open());
     collector.drain();
     append(numberedFrame(2));
-    ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 2; }));
 }
 
 TEST_F(FollowedLogTest, AShrunkOrReplacedLogIsReadAgainAndADeletedOneIsWaitedFor)
@@ -110,20 +111,21 @@ TEST_F(FollowedLogTest, AShrunkOrReplacedLogIsReadAgainAndADeletedOneIsWaitedFor
 
     QFile::resize(path, 0);
     append(numberedFrame(5));
-    ASSERT_TRUE(waitUntil([&] { return rewound.size() == 1 && collector.frames.size() == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return rewound.size() == 1 && collector.frames.size() == 1; }));
     EXPECT_EQ(rewound[0].first().toString(), livetexts::followedLogShrunk(path));
     EXPECT_EQ(collector.frames[0], contentOf(numberedFrame(5)));
 
     replaceWith(numberedFrame(6) + numberedFrame(7) + numberedFrame(8));
-    ASSERT_TRUE(waitUntil([&] { return rewound.size() == 2 && collector.frames.size() == 3; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return rewound.size() == 2 && collector.frames.size() == 3; }));
     EXPECT_EQ(rewound[1].first().toString(), livetexts::followedLogReplaced(path));
 
     ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(waitUntil([&] { return collector.notices.contains(livetexts::followedLogDeleted(path)); }, 3000));
-    QTest::qWait(150);
+    ASSERT_TRUE(waitUntil([&] { return collector.notices.contains(livetexts::followedLogDeleted(path)); }));
+    source.check();
+    source.check();
     EXPECT_EQ(collector.notices.count(livetexts::followedLogDeleted(path)), 1);  // named once, not every check
     append(numberedFrame(9));
-    ASSERT_TRUE(waitUntil([&] { return rewound.size() == 3 && collector.frames.size() == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return rewound.size() == 3 && collector.frames.size() == 1; }));
     EXPECT_EQ(collector.frames[0], contentOf(numberedFrame(9)));
 }
 
@@ -131,18 +133,18 @@ TEST_F(FollowedLogTest, AnInPlaceRewriteIsReadAgainFromTheStartWhateverTheTiming
 {
     // Truncated and written again on the same inode, as open(..., "r+"), truncate and write do;
     // the file ends as long as before or longer, so size and inode alone look like an append.
+    // Either the watcher or the test's own checks look at the file (the periodic check never comes).
     const struct {
         const char* name;
         bool watcher;
-        int checkMs;
-        int pauseAfterTruncateMs;  // the checks may see the empty file or not
-        QList<int> rewritten;      // the numbers of the frames written again
+        bool emptySeen;       // a look at the file comes between the truncation and the write
+        QList<int> rewritten;  // the numbers of the frames written again
     } cases[] = {
-        {"longer, at once, watcher", true, 1000, 0, {5, 6, 7}},
-        {"longer, at once, checks only", false, 50, 0, {5, 6, 7}},
-        {"same length, checks only", false, 50, 0, {5, 6}},
-        {"longer, after a pause, watcher", true, 1000, 30, {5, 6, 7}},
-        {"longer, after a check, checks only", false, 50, 120, {5, 6, 7}},
+        {"longer, at once, watcher", true, false, {5, 6, 7}},
+        {"longer, at once, checks", false, false, {5, 6, 7}},
+        {"same length, checks", false, false, {5, 6}},
+        {"longer, the empty file seen by the watcher", true, true, {5, 6, 7}},
+        {"longer, the empty file seen by a check", false, true, {5, 6, 7}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,12 +152,18 @@ TEST_F(FollowedLogTest, AnInPlaceRewriteIsReadAgainFromTheStartWhateverTheTiming
         append(numberedFrame(1) + numberedFrame(2));
         FollowedLogSource source(path);
         source.setWatcherEnabled(c.watcher);
-        source.setCheckIntervalMs(c.checkMs);
+        source.setCheckIntervalMs(24 * 3600 * 1000);
         FrameCollector collector(source);
         QSignalSpy rewound(&source, &ByteSource::rewound);
         QObject::connect(&source, &ByteSource::rewound, &collector, [&] { collector.frames.clear(); });
         ASSERT_TRUE(source.open());
         collector.drain();
+        // The watcher's look, or the test's check.
+        const auto lookAndWaitFor = [&](const std::function<bool()>& seen) {
+            if (!c.watcher)
+                source.check();
+            return waitUntil(seen);
+        };
 
         QByteArray bytes;
         QList<QByteArray> expected;
@@ -166,12 +174,15 @@ TEST_F(FollowedLogTest, AnInPlaceRewriteIsReadAgainFromTheStartWhateverTheTiming
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.resize(0));
-        if (c.pauseAfterTruncateMs > 0)
-            QTest::qWait(c.pauseAfterTruncateMs);
+        if (c.emptySeen) {
+            ASSERT_TRUE(lookAndWaitFor([&] { return rewound.size() == 1 && collector.frames.isEmpty(); }));
+        }
         file.write(bytes);
         file.close();
-        EXPECT_TRUE(waitUntil([&] { return !rewound.isEmpty() && collector.frames == expected; }, 3000));
-        QTest::qWait(120);  // two more checks: nothing more is read
+        EXPECT_TRUE(lookAndWaitFor([&] { return !rewound.isEmpty() && collector.frames == expected; }));
+        // Two more checks: nothing more is read.
+        source.check();
+        source.check();
         EXPECT_EQ(collector.frames, expected);
     }
 }
@@ -179,14 +190,15 @@ TEST_F(FollowedLogTest, AnInPlaceRewriteIsReadAgainFromTheStartWhateverTheTiming
 TEST_F(FollowedLogTest, ALogThatDoesNotExistYetIsWaitedForSayingSoOnce)
 {
     FollowedLogSource source(path);
-    source.setCheckIntervalMs(50);
     FrameCollector collector(source);
     QSignalSpy rewound(&source, &ByteSource::rewound);
     ASSERT_TRUE(source.open());
-    QTest::qWait(150);
+    source.check();
+    source.check();
     EXPECT_EQ(collector.notices, QStringList{livetexts::followedLogAwaited(path)});
     append(numberedFrame(1) + numberedFrame(2));
-    ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 2; }, 3000));
+    source.check();
+    ASSERT_EQ(collector.frames.size(), 2);
     EXPECT_EQ(collector.frames[1], contentOf(numberedFrame(2)));
     EXPECT_EQ(rewound.size(), 0);
     EXPECT_EQ(collector.notices.size(), 1);

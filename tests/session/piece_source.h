@@ -17,6 +17,7 @@ public:
     PieceSource(QString name, std::vector<QByteArray> pieces, bool live = false)
         : name_(std::move(name))
         , pieces_(pieces.begin(), pieces.end())
+        , live_(live)
         , ended_(!live)
     {
     }
@@ -35,7 +36,7 @@ public:
     QString name() const override { return name_; }
     bool open() override
     {
-        emit streamStarted(name_ + QStringLiteral(".kss"), !ended_);
+        emit streamStarted(name_ + QStringLiteral(".kss"), live_);
         return true;
     }
     qint64 read(char* data, qint64 maxSize) override
@@ -63,6 +64,7 @@ public:
 private:
     QString name_;
     std::deque<QByteArray> pieces_;
+    bool live_;
     bool ended_;
     qint64 position_ = 0;
     int reads_ = 0;

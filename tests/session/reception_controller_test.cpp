@@ -1,14 +1,15 @@
-#include "qt_printers.h"
 #include "session/decoding_session.h"
 #include "session/live_texts.h"
 #include "session/reception_controller.h"
 #include "frame_collector.h"
+#include "gated_log_source.h"
 #include "live_wait.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -31,11 +32,9 @@ protected:
         for (int n = 1; n <= 3; ++n)
             frames += numberedFrame(n);
         followed = write(QStringLiteral("followed.kss"), frames);
-        // Long enough that it is still being decoded when the next command comes.
-        QByteArray many;
-        for (int n = 1; n <= 200000; ++n)
-            many += numberedFrame(n);
-        log = write(QStringLiteral("night.kss"), many);
+        // Its bytes are never released: the load is still being decoded when the next command comes.
+        log = dir.filePath(QStringLiteral("night.kss"));
+        controller.setSourceFactory(std::make_unique<GatingSources>(log, numberedFrame(1)));
     }
 
     QString write(const QString& name, const QByteArray& bytes)
@@ -130,7 +129,7 @@ TEST_P(ModeChanges, EndWhatRunsAndSaySo)
     if (before) {
         EXPECT_TRUE(waitUntil([&] { return before->state() == QAbstractSocket::UnconnectedState; }));
     }
-    if (c.command == Command::Open && session.isRunning()) {
+    if (c.command == Command::Open) {
         EXPECT_TRUE(controller.isLoading());
     }
 }
@@ -180,7 +179,8 @@ TEST_F(Reception, AConnectionSaysWhereItSavesAndCountsItsFramesWhenTheyChange)
                                   livetexts::receiving(serverName, 0)}));
     peer->write(numberedFrame(1) + numberedFrame(2));
     ASSERT_TRUE(waitUntil([&] { return texts.size() == 4; }));
-    QTest::qWait(100);
+    QSignalSpy ticks(controller.findChild<QTimer*>(QStringLiteral("countTimer")), &QTimer::timeout);
+    ASSERT_TRUE(waitUntil([&] { return ticks.size() >= 2; }));
     EXPECT_EQ(texts.mid(3), QStringList{livetexts::receiving(serverName, 2)}) << "a count that stays is said once";
 }
 

@@ -47,13 +47,15 @@ protected:
         return clients.size() > n ? clients[n] : nullptr;
     }
 
-    // Sends bytes in pieces of pieceSize, each written out before the next.
-    void send(QTcpSocket* socket, const QByteArray& bytes, qsizetype pieceSize)
+    // Sends bytes in pieces of pieceSize, each read from the receiving source before the next is sent.
+    void send(QTcpSocket* socket, const QByteArray& bytes, qsizetype pieceSize, const ByteSource& receiver)
     {
+        const qint64 start = receiver.position();
         for (qsizetype at = 0; at < bytes.size(); at += pieceSize) {
-            socket->write(bytes.mid(at, pieceSize));
-            socket->flush();
-            QTest::qWait(2);
+            const QByteArray piece = bytes.mid(at, pieceSize);
+            socket->write(piece);
+            ASSERT_TRUE(waitUntil([&] { return receiver.position() == start + at + piece.size(); }))
+                << "piece at " << at;
         }
     }
 
@@ -81,7 +83,7 @@ TEST_F(TcpKissSourceTest, FramesInPiecesArriveWholeAndEveryByteIsInTheSessionLog
     QByteArray sent = "noise before the first FEND";
     for (int n = 1; n <= 20; ++n)
         sent += numberedFrame(n);
-    send(peer, sent, 7);
+    send(peer, sent, 7, *source);
     ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 20; }));
     EXPECT_EQ(collector.frames.front(), contentOf(numberedFrame(1)));
     EXPECT_EQ(collector.frames.back(), contentOf(numberedFrame(20)));
@@ -103,7 +105,7 @@ TEST_F(TcpKissSourceTest, ADropMidFrameDiscardsThatFrameAfterTheCompleteOnesAndE
     ASSERT_TRUE(peer);
     const QByteArray third = numberedFrame(3);
     const QByteArray sent = numberedFrame(1) + numberedFrame(2) + third.left(third.size() / 2);
-    send(peer, sent, 1000);
+    send(peer, sent, 1000, *source);
     peer->disconnectFromHost();
     ASSERT_TRUE(waitUntil([&] { return source->atEnd(); }));
     EXPECT_EQ(collector.frames.size(), 2);
@@ -122,15 +124,13 @@ TEST_F(TcpKissSourceTest, ReconnectsAfterADropAndSavesTheNewConnectionToANewSess
     QTcpSocket* first = client(0);
     ASSERT_TRUE(first);
     const QByteArray cut = numberedFrame(2).left(10);
-    send(first, numberedFrame(1) + cut, 1000);
+    send(first, numberedFrame(1) + cut, 1000, *source);
     first->disconnectFromHost();
     // The first retry waits 1 s; the frame cut by the drop must not join the next connection's bytes.
     QTcpSocket* second = client(1);
     ASSERT_TRUE(second);
-    send(second, numberedFrame(3).mid(1), 1000);  // starts inside a frame, as a server may
-    send(second, numberedFrame(4), 1000);
-    ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 2; }));
-    QTest::qWait(50);
+    send(second, numberedFrame(3).mid(1), 1000, *source);  // starts inside a frame, as a server may
+    send(second, numberedFrame(4), 1000, *source);
     EXPECT_EQ(collector.frames, (QList<QByteArray>{contentOf(numberedFrame(1)), contentOf(numberedFrame(4))}));
     EXPECT_EQ(collector.interruptions, 1);
     EXPECT_TRUE(collector.notices.contains(
@@ -148,22 +148,23 @@ TEST_F(TcpKissSourceTest, TheSessionDecodesLiveAndItsSessionLogsReplayToTheSameR
     DecodingSession live;
     std::vector<std::unique_ptr<ByteSource>> sources;
     sources.push_back(makeSource(true));
+    const ByteSource& received = *sources.back();
     live.start(std::move(sources));
     const QByteArray stamp = logbuilder::kissFrame(logbuilder::stampContent("2015-08-19 09:20:00.123 UTC"));
     QTcpSocket* first = client(0);
     ASSERT_TRUE(first);
-    send(first, stamp + numberedFrame(1) + numberedFrame(2) + numberedFrame(3).left(12), 9);
+    send(first, stamp + numberedFrame(1) + numberedFrame(2) + numberedFrame(3).left(12), 9, received);
     ASSERT_TRUE(waitUntil([&] { return live.table().recordCount() == 2; }));
     first->disconnectFromHost();
     // The second connection's first frame came without a stamp: it gets its arrival time, live as
     // in the replayed log.
     QTcpSocket* second = client(1);
     ASSERT_TRUE(second);
-    send(second, numberedFrame(4) + stamp + numberedFrame(5), 9);
+    send(second, numberedFrame(4) + stamp + numberedFrame(5), 9, received);
     ASSERT_TRUE(waitUntil([&] { return live.table().recordCount() == 4; }));
     QSignalSpy finished(&live, &DecodingSession::finished);
     live.stop();
-    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_TRUE(finished.wait(WaitLimitMs));
     ASSERT_EQ(sessionLogs().size(), 2);
     EXPECT_EQ(live.currentLogPath(), sessionLogs().last());
 
@@ -192,8 +193,8 @@ TEST_F(TcpKissSourceTest, AResetIsAFailureAnOrderlyCloseIsNotAndBothKeepTheFrame
         ASSERT_TRUE(source.open());
         QTcpSocket* peer = client(0);
         ASSERT_TRUE(peer);
-        send(peer, numberedFrame(1) + numberedFrame(2), 1000);
-        ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 2; }));
+        send(peer, numberedFrame(1) + numberedFrame(2), 1000, source);
+        ASSERT_EQ(collector.frames.size(), 2);
         if (reset) {
             // Closing with a zero linger time sends a reset instead of the orderly end.
             const linger now{1, 0};
@@ -223,7 +224,7 @@ TEST_F(TcpKissSourceTest, ARefusedConnectionFailsOrIsRetriedWithGrowingWaits)
     TcpKissSource once(QStringLiteral("127.0.0.1"), port);
     QSignalSpy failed(&once, &ByteSource::failed);
     ASSERT_TRUE(once.open());
-    ASSERT_TRUE(failed.wait(5000));
+    ASSERT_TRUE(failed.wait(WaitLimitMs));
     EXPECT_EQ(failed.first().first().toString(), QStringLiteral("Connection refused"));
     EXPECT_TRUE(once.atEnd());
 
@@ -231,7 +232,7 @@ TEST_F(TcpKissSourceTest, ARefusedConnectionFailsOrIsRetriedWithGrowingWaits)
     retrying.setReconnecting(true);
     QSignalSpy notices(&retrying, &ByteSource::notice);
     ASSERT_TRUE(retrying.open());
-    ASSERT_TRUE(waitUntil([&] { return notices.size() >= 2; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return notices.size() >= 2; }));
     EXPECT_EQ(notices[0].first().toString(), livetexts::retrying(retrying.name(), QStringLiteral("Connection refused"), 1));
     EXPECT_EQ(notices[1].first().toString(), livetexts::retrying(retrying.name(), QStringLiteral("Connection refused"), 2));
     EXPECT_FALSE(retrying.atEnd());
@@ -247,8 +248,8 @@ TEST_F(TcpKissSourceTest, AnUnwritableSessionFolderIsNamedAndDecodingGoesOn)
     ASSERT_TRUE(source->open());
     QTcpSocket* peer = client(0);
     ASSERT_TRUE(peer);
-    send(peer, numberedFrame(1) + numberedFrame(2), 1000);
-    ASSERT_TRUE(waitUntil([&] { return collector.frames.size() == 2; }));
+    send(peer, numberedFrame(1) + numberedFrame(2), 1000, *source);
+    ASSERT_EQ(collector.frames.size(), 2);
     ASSERT_FALSE(collector.notices.isEmpty());
     EXPECT_TRUE(collector.notices.first().startsWith(folder() + QStringLiteral(" could not be written: ")));
     EXPECT_EQ(collector.streams, QStringList{QString()});

@@ -1,5 +1,3 @@
-#include "qt_printers.h"
-
 #include "settings/settings.h"
 
 #include <QBuffer>

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
-#include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 namespace tuvrak {
 
@@ -42,22 +44,28 @@ public:
         process_.start(QStringLiteral("socat"),
                        {QStringLiteral("-u"), QStringLiteral("STDIN"),
                         QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port)});
-        return process_.waitForStarted(5000) && waitUntil([port] { return isListening(port); }, 5000);
+        return process_.waitForStarted(WaitLimitMs) && waitUntil([port] { return isListening(port); });
     }
-    // Writes bytes in pieces with a pause after each.
-    void send(const QByteArray& bytes, qsizetype pieceSize = 1 << 20, int pauseMs = 0)
+    void send(const QByteArray& bytes)
+    {
+        send(bytes, 1 << 20, [](qsizetype) { return true; });
+    }
+    // Writes bytes in pieces; after each, waits until arrived(the count of bytes written so far)
+    // holds, so each piece reaches the client on its own. False when one did not arrive.
+    bool send(const QByteArray& bytes, qsizetype pieceSize, const std::function<bool(qsizetype)>& arrived)
     {
         for (qsizetype at = 0; at < bytes.size(); at += pieceSize) {
             process_.write(bytes.mid(at, pieceSize));
-            process_.waitForBytesWritten(5000);
-            if (pauseMs > 0)
-                QTest::qWait(pauseMs);
+            process_.waitForBytesWritten(WaitLimitMs);
+            if (!waitUntil([&] { return arrived(std::min(at + pieceSize, bytes.size())); }))
+                return false;
         }
+        return true;
     }
     bool close()
     {
         process_.closeWriteChannel();
-        return process_.waitForFinished(5000);
+        return process_.waitForFinished(WaitLimitMs);
     }
 
 private:

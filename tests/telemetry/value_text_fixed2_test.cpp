@@ -1,5 +1,3 @@
-#include "qt_printers.h"
-
 #include "telemetry/value_text.h"
 
 #include <QRandomGenerator>

@@ -73,7 +73,7 @@ protected:
         stations->answers.push_back(station);
         trigger("importLogsAction");
         EXPECT_TRUE(window.isImporting());
-        EXPECT_TRUE(waitUntil([this] { return !window.isImporting(); }, 20000));
+        EXPECT_TRUE(waitUntil([this] { return !window.isImporting(); }));
     }
 
     // Connects to a socat server on the loopback that sends bytes, and waits for their records.
@@ -84,7 +84,7 @@ protected:
         servers->answers.push_back({QStringLiteral("127.0.0.1"), port});
         trigger("connectAction");
         server.send(bytes);
-        ASSERT_TRUE(waitUntil([&] { return window.session().table().recordCount() == records; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return window.session().table().recordCount() == records; }));
     }
 
     static void SetUpTestSuite()
@@ -104,7 +104,7 @@ TEST_F(ArchiveMenu, WhatAKissServerSendsIsArchivedUnderTheStation)
     SocatServer server;
     receive(server, telemetryLog(8), 8);
     // Archived while the connection is open, within the writer's second.
-    EXPECT_TRUE(waitUntil([&] { return archivedFrames(archive, QStringLiteral("OK1TUV")) == 8; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return archivedFrames(archive, QStringLiteral("OK1TUV")) == 8; }));
     trigger("disconnectAction");
     server.close();
     EXPECT_EQ(archivedFrames(archive, QStringLiteral("other")), 0);
@@ -116,7 +116,7 @@ TEST_F(ArchiveMenu, AnArchiveThatCannotBeOpenedIsNamedWhileReceptionGoesOn)
     archiveInto(unreachable);
     SocatServer server;
     receive(server, telemetryLog(8), 8);
-    EXPECT_TRUE(waitUntil([&] { return window.statusLine().contains(unreachable); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return window.statusLine().contains(unreachable); }))
         << window.statusLine().toStdString();
     // The session log keeps every byte for a later import.
     trigger("disconnectAction");
@@ -134,7 +134,7 @@ TEST_F(ArchiveMenu, WhatTheArchiveMissedIsImportedOnceItIsBack)
     const QByteArray log = telemetryLog(8);
     const qsizetype five = telemetryLog(5).size();
     receive(server, log.left(five), 5);
-    ASSERT_TRUE(waitUntil([&] { return window.statusLine().contains(later); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return window.statusLine().contains(later); }));
     // Reception goes on and says so beside its count.
     server.send(log.mid(five, telemetryLog(6).size() - five));
     ASSERT_TRUE(waitUntil([&] { return window.session().table().recordCount() == 6; }));
@@ -144,7 +144,7 @@ TEST_F(ArchiveMenu, WhatTheArchiveMissedIsImportedOnceItIsBack)
 
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("later")));
     server.send(log.mid(telemetryLog(6).size()));
-    EXPECT_TRUE(waitUntil([&] { return archivedFrames(later, QStringLiteral("OK1TUV")) == 8; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return archivedFrames(later, QStringLiteral("OK1TUV")) == 8; }));
     EXPECT_TRUE(waitUntil([&] { return !window.isImporting(); }));
     trigger("disconnectAction");
     server.close();
@@ -157,14 +157,14 @@ TEST_F(ArchiveMenu, AReceptionTheArchiveMissedIsImportedWhenTheNextOneReachesIt)
     archiveInto(later);
     SocatServer first;
     receive(first, telemetryLog(5), 5);
-    ASSERT_TRUE(waitUntil([&] { return window.statusLine().contains(later); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return window.statusLine().contains(later); }));
     trigger("disconnectAction");
     first.close();
 
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("later")));
     SocatServer second;
     receive(second, telemetryLog(3, 101), 3);
-    EXPECT_TRUE(waitUntil([&] { return archivedFrames(later, QStringLiteral("OK1TUV")) == 8; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return archivedFrames(later, QStringLiteral("OK1TUV")) == 8; }));
     trigger("disconnectAction");
     second.close();
 }

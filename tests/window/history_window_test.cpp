@@ -5,6 +5,7 @@
 #include "window/history_readout.h"
 #include "window/history_window.h"
 #include "window/pass_table_model.h"
+#include "live_wait.h"
 #include "log_builder.h"
 #include "window_fixture.h"
 
@@ -12,7 +13,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -84,12 +84,9 @@ protected:
     }
     void waitSettled()
     {
-        QElapsedTimer clock;
-        clock.start();
-        do {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        } while (!window->isSettled() && clock.elapsed() < 20'000);
-        ASSERT_TRUE(window->isSettled()) << "the archive's answers did not come";
+        // The questions a step asks go out before the window can say it is settled.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitUntil([&] { return window->isSettled(); })) << "the archive's answers did not come";
     }
     template <typename W>
     W* child(const char* name) const
@@ -99,15 +96,6 @@ protected:
         return found;
     }
     void trigger(const char* name) { child<QAction>(name)->trigger(); }
-    template <typename Predicate>
-    bool waitUntil(Predicate done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 20'000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
     HistoryChart* chart() const { return child<HistoryChart>("historyChart"); }
     QTableView* passTable() const { return child<QTableView>("passTable"); }
     QString cell(int row, int column) const
@@ -358,10 +346,7 @@ TEST(HistoryFromTheMainWindow, ArchiveHistoryOpensOneWindowOnTheConfiguredArchiv
     EXPECT_TRUE(opened.front()->isWindow());
     EXPECT_TRUE(opened.front()->isVisible());
     const auto* passes = opened.front()->findChild<QTableView*>(QStringLiteral("passTable"));
-    QElapsedTimer clock;
-    clock.start();
-    while (passes->model()->rowCount() == 0 && clock.elapsed() < 20'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(waitUntil([&] { return passes->model()->rowCount() > 0; }));
     EXPECT_EQ(passes->model()->rowCount(), samplePasses(QStringLiteral("north")).size() + samplePasses(QStringLiteral("south")).size());
 }
 

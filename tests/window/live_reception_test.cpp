@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include "gated_log_source.h"
 #include "session/live_texts.h"
 #include "live_wait.h"
 #include "settings/settings.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTest>
 
 using namespace tuvrak;
 
@@ -146,6 +146,9 @@ TEST_F(LiveReception, AServerThatIsNotListeningIsTriedAgain)
 
 TEST_F(LiveReception, AFollowedLogIsDecodedAndThenWhatIsAppendedToIt)
 {
+    auto sources = std::make_unique<GatingSources>();
+    const GatingSources* made = sources.get();
+    window.setSourceFactory(std::move(sources));
     const QByteArray all = telemetryLog(6);
     const qsizetype two = telemetryLog(2).size();
     const QString path = writeLog(QStringLiteral("pass.kss"), all.left(two));
@@ -158,7 +161,7 @@ TEST_F(LiveReception, AFollowedLogIsDecodedAndThenWhatIsAppendedToIt)
     // A frame split across two appends waits for its rest.
     const qsizetype three = telemetryLog(3).size();
     append(path, all.mid(two, three - two - 10));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return made->followed->position() == three - 10; }));
     EXPECT_EQ(window.session().table().recordCount(), 2);
     append(path, all.mid(three - 10));
     ASSERT_TRUE(waitForRecords(6));

@@ -1,20 +1,19 @@
 #include "window_fixture.h"
 
+#include "gated_log_source.h"
+#include "live_wait.h"
 #include "window/chart_widget.h"
 #include "window/program_start.h"
+#include "window/window_texts.h"
 
 #include <QDir>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
-
-#include <functional>
 
 using namespace tuvrak;
 
@@ -105,57 +104,49 @@ enum class CancelBy { Menu, EscapeKey };
 
 class CancelLoad : public WindowFixture, public ::testing::WithParamInterface<CancelBy> {};
 
-// A log long enough to be decoded across several slices; the first turn with records waits until
-// the next one reports progress, then the load is cancelled there.
+// The first log is handed out in parts on a clock of the test's, so the load is still running,
+// with its progress said, when it is cancelled.
 TEST_P(CancelLoad, KeepsTheDecodedRecordsAndLoadsNoFurtherFile)
 {
-    constexpr int Records = 200'000;
-    const QString first = writeLog("a.kss", telemetryLog(1).repeated(Records));
+    constexpr int Records = 100;
+    const qsizetype recordBytes = telemetryLog(1).size();
+    const QString first = dir.filePath(QStringLiteral("a.kss"));
     const QString second = writeLog("b.kss", telemetryLog(5));
+    auto sources = std::make_unique<GatingSources>(first, telemetryLog(1).repeated(Records));
+    GatingSources* gate = sources.get();
+    window.setSourceFactory(std::move(sources));
+    qint64 nowMs = 0;
+    window.setSessionClock([&nowMs] { return nowMs; });
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
-    QString progressText;
-    bool cancelShown = false;
-    bool waited = false;
-    QTimer pumpWatch;
-    pumpWatch.setInterval(0);
-    QObject::connect(&pumpWatch, &QTimer::timeout, [&] {
-        if (window.session().table().recordCount() == 0 || !progressText.isEmpty())
-            return;
-        if (!window.statusLine().endsWith(QStringLiteral("decoded"))) {
-            if (!std::exchange(waited, true))
-                QThread::msleep(300);
-            return;
-        }
-        progressText = window.statusLine();
-        cancelShown = action("cancelLoadAction")->isVisible() && action("cancelLoadAction")->isEnabled();
-        if (GetParam() == CancelBy::Menu)
-            action("cancelLoadAction")->trigger();
-        else
-            QTest::keyClick(&window, Qt::Key_Escape);
-    });
-    pumpWatch.start();
-    open({second, first});
-    pumpWatch.stop();
+    chooser->answers.push_back({FileChoice::Chosen, {second, first}});
+    trigger("openAction");
+    ASSERT_TRUE(waitUntil([&] { return gate->gated && window.session().currentLogPath() == first; }));
+    gate->gated->release(40 * recordBytes);
+    ASSERT_TRUE(waitUntil([&] { return window.session().table().recordCount() == 40; }));
+    EXPECT_EQ(window.statusLine(), first) << "progress is said a quarter second after the load began";
+    nowMs += 250;
+    gate->gated->release(20 * recordBytes);
+    ASSERT_TRUE(waitUntil([&] { return window.session().table().recordCount() == 60; }));
+    EXPECT_EQ(window.statusLine(), windowtext::loadProgress(first, 60));
+    EXPECT_TRUE(action("cancelLoadAction")->isVisible());
+    EXPECT_TRUE(action("cancelLoadAction")->isEnabled());
 
-    const QRegularExpression progress(QRegularExpression::escape(first) + QStringLiteral(": (\\d+) % decoded"));
-    const QRegularExpressionMatch match = progress.match(progressText);
-    ASSERT_TRUE(match.hasMatch()) << progressText.toStdString();
-    EXPECT_GT(match.captured(1).toInt(), 0);
-    EXPECT_LT(match.captured(1).toInt(), 100);
-    EXPECT_TRUE(cancelShown);
+    if (GetParam() == CancelBy::Menu)
+        trigger("cancelLoadAction");
+    else
+        QTest::keyClick(&window, Qt::Key_Escape);
+    waitForLoad();
 
-    const int kept = window.session().table().recordCount();
-    EXPECT_GT(kept, 0);
-    EXPECT_LT(kept, Records);
+    EXPECT_EQ(window.session().table().recordCount(), 60);
     EXPECT_EQ(window.session().currentLogPath(), first);
-    EXPECT_EQ(window.statusLine(), QStringLiteral("%1: load cancelled after %2 records").arg(first).arg(kept));
+    EXPECT_EQ(window.statusLine(), windowtext::loadCancelled(first, 60));
     // The file was done: navigator, position and chart show the records kept.
-    EXPECT_EQ(positionBox()->text(), QStringLiteral("#1 / %1").arg(kept));
-    EXPECT_EQ(recordNavigator()->maximum(), kept);
-    EXPECT_EQ(chart()->rowCount(), kept);
+    EXPECT_EQ(positionBox()->text(), QStringLiteral("#1 / 60"));
+    EXPECT_EQ(recordNavigator()->maximum(), 60);
+    EXPECT_EQ(chart()->rowCount(), 60);
     EXPECT_FALSE(action("cancelLoadAction")->isVisible());
     EXPECT_FALSE(window.isLoading());
 }

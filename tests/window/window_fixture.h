@@ -21,15 +21,8 @@
 
 #include <deque>
 #include <optional>
-#include <ostream>
 
 namespace tuvrak {
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // The next of a dialog's scripted answers; none, as a cancel, once they have run out.
 template <typename Answer>
