@@ -15,11 +15,15 @@ ImportReport importLogs(const QString& location, const QString& station, qint64 
 {
     ImportReport report;
     QStringList unfinished;  // the logs not wholly archived, said after the reasons
+    QStringList withoutFrames;
     std::mutex reportMutex;  // the writer reports from its own thread
     ArchiveWriter writer(location, station, passGapMs, options.writeWaitMs);
     QObject::connect(
         &writer, &ArchiveWriter::streamArchived, &writer,
         [&](const QString& logPath, qint64 added, qint64 alreadyThere, qint64 notArchived) {
+            // A file without a frame is named as a load names it, not as a log of nothing archived.
+            if (added == 0 && alreadyThere == 0 && notArchived == 0)
+                return;
             std::lock_guard lock(reportMutex);
             const QString name = QFileInfo(logPath).fileName();
             report.notArchived += notArchived;
@@ -51,12 +55,13 @@ ImportReport importLogs(const QString& location, const QString& station, qint64 
     QObject::connect(&session, &DecodingSession::finished, &session, [&](const LoadSummary& summary) {
         report.cancelled = summary.cancelled;
         report.stoppedAt = summary.stoppedAt;
+        withoutFrames = summary.withoutFrames;
     });
     session.startLogs(paths);
     session.runToEnd();
     writer.waitUntilWritten();
     std::lock_guard lock(reportMutex);
-    report.failures = session.failures() + report.failures + unfinished;
+    report.failures = session.failures() + withoutFrames + report.failures + unfinished;
     return report;
 }
 

@@ -27,11 +27,16 @@ inline QString writeFailed(const QString& location, const QString& reason)
 {
     return QCoreApplication::translate("Archive", "The archive %1 is behind: %2").arg(location, reason);
 }
+// What the counts of a stream are said for: its log, or what a reception without one received.
+inline QString streamName(const QString& logName)
+{
+    return logName.isEmpty() ? QCoreApplication::translate("Archive", "Received without a session log") : logName;
+}
 // Whole numbers without group separators.
 inline QString archived(const QString& logName, qint64 added, qint64 alreadyThere)
 {
     return QCoreApplication::translate("Archive", "%1: %2 frames archived, %3 already there")
-        .arg(logName)
+        .arg(streamName(logName))
         .arg(added)
         .arg(alreadyThere);
 }
@@ -39,9 +44,9 @@ inline QString archived(const QString& logName, qint64 added, qint64 alreadyTher
 inline QString partlyArchived(const QString& logName, qint64 added, qint64 alreadyThere, qint64 notArchived)
 {
     if (added == 0 && alreadyThere == 0)
-        return QCoreApplication::translate("Archive", "%1: %2 frames not archived").arg(logName).arg(notArchived);
+        return QCoreApplication::translate("Archive", "%1: %2 frames not archived").arg(streamName(logName)).arg(notArchived);
     return QCoreApplication::translate("Archive", "%1: %2 frames archived, %3 already there, %4 not archived")
-        .arg(logName)
+        .arg(streamName(logName))
         .arg(added)
         .arg(alreadyThere)
         .arg(notArchived);

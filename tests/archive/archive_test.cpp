@@ -359,3 +359,13 @@ TEST_F(Archive, AServerStoppedDuringAnImportLosesAndDoublesNothingOnceTheLogIsIm
     EXPECT_EQ(passes[0].frames, 400000);
 }
 }  // namespace
+
+namespace {
+TEST_F(Archive, AFileWithoutFramesIsNamedAndNothingClaimsItWasArchived)
+{
+    const QString recording = writeLog(QStringLiteral("pass.wav"), QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(4000, '\x11'));
+    const ImportReport report = import(QStringLiteral("OK1TVR"), {recording});
+    EXPECT_EQ(report.archived, QStringList());
+    EXPECT_EQ(report.failures, QStringList{recording + ": no Tuvrak-1 frames found"});
+}
+}  // namespace

@@ -223,6 +223,39 @@ TEST_F(LiveExport, WithoutSaveTheSessionLogGoesWhereTheWindowPutsItAndIsNamed)
     EXPECT_TRUE(QFile::exists(log.chopped(3) + QStringLiteral("csv")));
 }
 
+// What is received reaches the archive even when no session log can be written, and frames the
+// archive never took make the run fail.
+TEST_F(LiveExport, TheArchiveTakesWhatIsReceivedWithoutASessionLogAndFramesNotArchivedFailTheRun)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    put("not-a-folder", "x");
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), path("not-a-folder"));
+    exporter.setProcessEnvironment(environment);
+    SocatServer socat;
+    ASSERT_TRUE(socat.start(port));
+    startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--archive"), path("archive.sqlite")});
+    socat.send(frames(1, 5));
+    ASSERT_TRUE(socat.close());
+    // Without a log the exports have no name: that alone fails the run.
+    EXPECT_EQ(finish(false), 1);
+    EXPECT_TRUE(errors.contains("Received without a session log: 5 frames archived, 0 already there")) << errors.toStdString();
+    const ToolRun passes = runTool(QStringLiteral(TUVRAK_EXPORT_PATH), {"--archive", path("archive.sqlite"), "--passes"});
+    EXPECT_TRUE(passes.out.contains("  5  ")) << passes.out.toStdString();
+
+    // An archive that cannot be opened: the session log is kept, the run fails and says how many.
+    QDir().mkpath(path("folder.sqlite"));
+    ASSERT_TRUE(socat.start(port));
+    exporter.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    errors.clear();
+    startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--archive"),
+                 path("folder.sqlite")});
+    socat.send(frames(1, 5));
+    ASSERT_TRUE(socat.close());
+    EXPECT_EQ(finish(false), 1);
+    EXPECT_TRUE(errors.contains("pass.kss: 5 frames not archived")) << errors.toStdString();
+    EXPECT_EQ(savedAsSent("pass.kss"), frames(1, 5));
+}
+
 TEST_F(LiveExport, AnExistingSaveFileIsRefusedUnlessAppendedToAndThenDecodedWhole)
 {
     put("pass.kss", frames(1, 5));
