@@ -8,8 +8,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -20,17 +18,6 @@ using namespace logbuilder;
 
 namespace {
 constexpr qint64 PassGapMs = 10 * 60 * 1000;
-constexpr qint64 T0 = 1439976000000;  // 2015-08-19 09:20:00 UTC
-
-// Layout 36: the satellite's clock, voltage, temperature and counter.
-QByteArray clockFrame(quint32 seconds, quint16 voltageRaw)
-{
-    QByteArray c = telemetryContent(36);
-    putUInt32(c, 22, seconds);
-    putUInt16(c, 27, voltageRaw);
-    putUInt16(c, 30, 1608);
-    return kissFrame(c);
-}
 
 // Layout 27: the voltage only, no clock.
 QByteArray plainFrame(quint16 voltageRaw)
@@ -279,39 +266,11 @@ TEST_F(Archive, AFileThatIsNoArchiveIsRefusedAndLeftAlone)
     EXPECT_TRUE(error.startsWith("Cannot open the archive " + garbage + ": file is not a database")) << error.toStdString();
 
     const QString foreign = archive.dir.filePath(QStringLiteral("foreign.sqlite"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
-        db.setDatabaseName(foreign);
-        ASSERT_TRUE(db.open());
-        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE contacts (name TEXT)"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    ASSERT_TRUE(runOnSqliteFile(foreign, QStringLiteral("CREATE TABLE contacts (name TEXT)")));
     EXPECT_EQ(ArchiveReader::open(foreign, &error), nullptr);
     EXPECT_EQ(error, foreign + " is not a telemetry archive");
     EXPECT_EQ(import(QStringLiteral("OK1TVR"), {}).failures, QStringList());
 }
-
-// A small file system of its own: full or read-only at will (the tests run as root).
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const QString& path, const char* size)
-        : path_(path)
-    {
-        mounted_ = QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(size),
-                                                                 "tmpfs", path}) == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (mounted_)
-            QProcess::execute(QStringLiteral("umount"), {path_});
-    }
-    bool remountReadOnly() { return QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", path_}) == 0; }
-    bool mounted_ = false;
-
-private:
-    QString path_;
-};
 
 TEST_F(Archive, AFullDiskOrAReadOnlyArchiveIsSaidAndTheLogsAreStillRead)
 {
@@ -360,14 +319,6 @@ private:
     std::unique_ptr<QThread> thread_;
 };
 
-QByteArray nightOfClockFrames(int frames, qint64 stampShiftMs)
-{
-    QByteArray log;
-    for (int i = 0; i < frames; ++i)
-        log += textStampFrame(T0 + i * 10000LL + stampShiftMs) + clockFrame(quint32(1439976000 + i * 10), quint16(i));
-    return log;
-}
-
 TEST_F(Archive, TwoStationsImportingAtOnceIntoOneServerKeepEachFrameOnce)
 {
     if (!TestArchive::onPostgres())
@@ -385,16 +336,6 @@ TEST_F(Archive, TwoStationsImportingAtOnceIntoOneServerKeepEachFrameOnce)
     EXPECT_EQ(reader()->frameCount(), 30001);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions")), 60002);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM passes")), 2);
-}
-
-// Stops the test's server as a crash would, or starts it again.
-int pgCluster(const char* action)
-{
-    QStringList arguments{QStringLiteral("--mode=immediate"), qEnvironmentVariable("PGVERSION"), QStringLiteral("regress"),
-                          QLatin1String(action)};
-    if (QLatin1String(action) == QLatin1String("start"))
-        arguments.removeFirst();
-    return QProcess::execute(QStringLiteral("pg_ctlcluster"), arguments);
 }
 
 TEST_F(Archive, AServerStoppedDuringAnImportLosesAndDoublesNothingOnceTheLogIsImportedAgain)
