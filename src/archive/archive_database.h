@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/archive_location.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -9,17 +11,21 @@ namespace tuvrak {
 
 enum class SqlDialect { Sqlite, Postgres };
 
-// One connection of its own to an archive, with its schema ready: created in an empty database,
-// upgraded from an older version; an archive of a newer version or a foreign database is refused.
+// One connection of its own to an archive. A writer's has its schema ready: created in an empty
+// database, upgraded from an older version; a reader's only reads. An archive of a newer version or
+// a foreign database is refused and left as it was.
 class ArchiveDatabase {
 public:
     ~ArchiveDatabase();
     ArchiveDatabase(const ArchiveDatabase&) = delete;
     ArchiveDatabase& operator=(const ArchiveDatabase&) = delete;
 
-    // location: a SQLite file path or a postgresql://user@host:port/dbname URL (libpq finds the
-    // password). nullptr and the reason in *error when it cannot be used.
+    // location: a SQLite file path (created when missing) or a postgresql://user@host:port/dbname URL
+    // (libpq finds the password). nullptr and the reason in *error when it cannot be used.
     static std::unique_ptr<ArchiveDatabase> open(const QString& location, QString* error);
+    // Opens an archive that exists, for reading only: nothing is created, upgraded or switched (a
+    // SQLite file on read-only storage or in another user's folder can be read).
+    static std::unique_ptr<ArchiveDatabase> openForReading(const QString& location, QString* error);
 
     QSqlDatabase& db() { return db_; }
     SqlDialect dialect() const { return dialect_; }
@@ -28,15 +34,17 @@ public:
     // Begins a write transaction that no other writer interleaves with (SQLite: the write lock;
     // PostgreSQL: an advisory lock held to the commit).
     bool beginWrite();
+    // Ends a transaction that failed. A connection that was lost has none left to end.
+    void rollback();
 
 private:
+    enum class Access { Write, Read };
+    static std::unique_ptr<ArchiveDatabase> openFor(const QString& location, Access access, QString* error);
     ArchiveDatabase(QSqlDatabase db, SqlDialect dialect, QString location);
 
     QSqlDatabase db_;
     SqlDialect dialect_;
     QString location_;
 };
-
-bool isPostgresLocation(const QString& location);
 
 }  // namespace tuvrak

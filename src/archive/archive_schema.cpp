@@ -76,6 +76,17 @@ int storedVersion(ArchiveDatabase& archive, bool* foreign, QString* error)
     return query.next() ? query.value(0).toInt() : 0;
 }
 
+// Why a database of the stored version cannot be used at all, empty when it can (an empty or an
+// older one takes the schema from a writer).
+QString refusal(ArchiveDatabase& archive, int version, bool foreign)
+{
+    if (foreign)
+        return archivetexts::notAnArchive(archive.location());
+    if (version > ArchiveSchemaVersion)
+        return archivetexts::newerSchema(archive.location(), version, ArchiveSchemaVersion);
+    return {};
+}
+
 }  // namespace
 
 QStringList archiveSchemaStep(int toVersion, SqlDialect dialect)
@@ -99,14 +110,9 @@ bool prepareArchiveSchema(ArchiveDatabase& archive, QString* error)
         return true;
     if (version < -1)
         return false;
-    if (foreign) {
-        *error = archivetexts::notAnArchive(archive.location());
+    *error = refusal(archive, version, foreign);
+    if (!error->isEmpty())
         return false;
-    }
-    if (version > ArchiveSchemaVersion) {
-        *error = archivetexts::newerSchema(archive.location(), version, ArchiveSchemaVersion);
-        return false;
-    }
     // Another program may be creating or upgrading it at this moment: look again under the lock.
     if (!archive.beginWrite()) {
         *error = archive.db().lastError().text();
@@ -117,7 +123,7 @@ bool prepareArchiveSchema(ArchiveDatabase& archive, QString* error)
     for (int step = std::max(version, 0) + 1; version >= -1 && step <= ArchiveSchemaVersion; ++step) {
         for (const QString& sql : archiveSchemaStep(step, archive.dialect())) {
             if (!run(query, sql, error)) {
-                archive.db().rollback();
+                archive.rollback();
                 return false;
             }
         }
@@ -125,10 +131,25 @@ bool prepareArchiveSchema(ArchiveDatabase& archive, QString* error)
     if (version < -1 || !archive.db().commit()) {
         if (version >= -1)
             *error = archive.db().lastError().text();
-        archive.db().rollback();
+        archive.rollback();
         return false;
     }
     return true;
+}
+
+bool checkArchiveSchema(ArchiveDatabase& archive, QString* error)
+{
+    bool foreign = false;
+    const int version = storedVersion(archive, &foreign, error);
+    if (version == ArchiveSchemaVersion)
+        return true;
+    if (version < -1)
+        return false;
+    *error = refusal(archive, version, foreign);
+    if (error->isEmpty())
+        *error = version < 0 ? archivetexts::noArchive(archive.location())
+                             : archivetexts::olderSchema(archive.location(), version, ArchiveSchemaVersion);
+    return false;
 }
 
 }  // namespace tuvrak

@@ -13,6 +13,10 @@ inline constexpr int ArchiveSchemaVersion = 1;
 // False with the reason when the database is foreign, newer or cannot be read.
 bool prepareArchiveSchema(ArchiveDatabase& archive, QString* error);
 
+// For a reader, which changes nothing: true when the database holds an archive of this version,
+// otherwise false with the reason (no archive, a foreign database, an older or a newer archive).
+bool checkArchiveSchema(ArchiveDatabase& archive, QString* error);
+
 // The SQL statements of one schema version step, written for the dialect.
 QStringList archiveSchemaStep(int toVersion, SqlDialect dialect);
 

@@ -96,7 +96,7 @@ BatchResult ArchiveStore::write(const FrameBatch& batch)
         return result;
     if (error_.isEmpty())
         error_ = archive_.db().lastError().text();
-    archive_.db().rollback();
+    archive_.rollback();
     return BatchResult{0, 0, error_};
 }
 

@@ -236,7 +236,6 @@ TEST_F(Archive, ColumnsHoldTheMinAndMaxOfTheFramesInThem)
 
 TEST_F(Archive, AnArchiveOfANewerProgramIsRefused)
 {
-    reader();
     {
         QString error;
         auto db = ArchiveDatabase::open(archive.location, &error);
@@ -265,11 +264,17 @@ TEST_F(Archive, AFileThatIsNoArchiveIsRefusedAndLeftAlone)
     EXPECT_EQ(ArchiveReader::open(garbage, &error), nullptr);
     EXPECT_TRUE(error.startsWith("Cannot open the archive " + garbage + ": file is not a database")) << error.toStdString();
 
+    // Neither a reader nor a writer changes it, not even to WAL mode.
     const QString foreign = archive.dir.filePath(QStringLiteral("foreign.sqlite"));
     ASSERT_TRUE(runOnSqliteFile(foreign, QStringLiteral("CREATE TABLE contacts (name TEXT)")));
+    QFile foreignFile(foreign);
+    ASSERT_TRUE(foreignFile.open(QIODevice::ReadOnly));
+    const QByteArray before = foreignFile.readAll();
     EXPECT_EQ(ArchiveReader::open(foreign, &error), nullptr);
     EXPECT_EQ(error, foreign + " is not a telemetry archive");
-    EXPECT_EQ(import(QStringLiteral("OK1TVR"), {}).failures, QStringList());
+    const QString log = writeLog(QStringLiteral("pass.kss"), passLog(T0, 1439976000));
+    EXPECT_EQ(importLogs(foreign, QStringLiteral("OK1TVR"), PassGapMs, {log}).failures, QStringList{error});
+    EXPECT_EQ(foreignFile.seek(0) ? foreignFile.readAll() : QByteArray(), before);
 }
 
 TEST_F(Archive, AFullDiskOrAReadOnlyArchiveIsSaidAndTheLogsAreStillRead)

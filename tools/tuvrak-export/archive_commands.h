@@ -14,7 +14,8 @@ std::optional<int> runArchiveCommand(const QStringList& arguments, const QString
 class ArchiveWriter;
 
 // A writer that archives what --kiss or --follow receive under conf.ini's STATION, saying on
-// standard error when the archive falls behind and what each session log added.
+// standard error when the archive falls behind and what each session log added; nullptr, said on
+// standard error, when STATION cannot name a station.
 std::unique_ptr<ArchiveWriter> liveArchiveWriter(const QString& location, const QString& programFolder);
 
 }  // namespace tuvrak

@@ -1,6 +1,7 @@
 // tuvrak-export: decodes logs, a KISS TCP server or a growing log as one load and writes the CSV
 // and/or TLM file beside the log, exactly as the window's menu commands would.
 #include "archive/archive_writer.h"
+#include "archive/driver_warnings.h"
 #include "archive_commands.h"
 #include "console.h"
 #include "export_options.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     if (printVersionIfAsked("tuvrak-export", argc, argv))
         return Done;
     QCoreApplication app(argc, argv);
+    quietenDroppedConnectionWarnings();
     if (const auto status = runArchiveCommand(app.arguments(), QCoreApplication::applicationDirPath()))
         return *status;
     const ExportOptions options = readExportOptions(app);
@@ -79,6 +81,8 @@ int main(int argc, char** argv)
     const ValueText texts;
     const std::unique_ptr<ArchiveWriter> archiveWriter =
         options.archive.isEmpty() ? nullptr : liveArchiveWriter(options.archive, QCoreApplication::applicationDirPath());
+    if (!options.archive.isEmpty() && !archiveWriter)
+        return Failed;
     DecodingSession session;
     ReceptionController reception(session);
     reception.setSessionLogPlace(sessionLogPlace(options));
