@@ -1,3 +1,4 @@
+#include "archive/driver_warnings.h"
 #include "settings/version_option.h"
 #include "window/main_window.h"
 #include "window/program_start.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     if (printHelpIfAsked(windowtext::commandLineHelp(), argc, argv))
         return 0;
     QApplication app(argc, argv);
+    quietenDroppedConnectionWarnings();
     MainWindow window;
     startProgram(window, QCoreApplication::arguments());
     return app.exec();

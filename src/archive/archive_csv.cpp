@@ -1,22 +1,41 @@
 #include "archive/archive_csv.h"
 
 #include "archive/archive_texts.h"
+#include "telemetry/write_all.h"
 
 #include <QDateTime>
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace tuvrak {
 
 namespace {
+QString quoted(QString text)
+{
+    text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 // A message may hold the separator, quotes or line ends: then it is quoted, quotes doubled.
 QString field(const QString& text)
 {
     if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
         && !text.contains(QLatin1Char('\r')))
         return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return quoted(text);
+}
+
+// The stations separated by spaces, one whose name holds a space or a quote in quotes of its own;
+// the whole is a field like the message.
+QString stationsField(const QStringList& stations)
+{
+    QStringList names;
+    for (const QString& name : stations) {
+        const bool plain = std::none_of(name.begin(), name.end(), [](QChar c) { return c.isSpace() || c == QLatin1Char('"'); });
+        names << (plain ? name : quoted(name));
+    }
+    return field(names.join(QLatin1Char(' ')));
 }
 }  // namespace
 
@@ -29,6 +48,8 @@ namespace {
 // Frames read from the archive at a time.
 constexpr qint64 SliceFrames = 20'000;
 constexpr int SliceColumns = 1000;
+// Lines go to the file in blocks of about this size.
+constexpr qsizetype BlockBytes = 1 << 20;
 
 bool writeHeader(QIODevice& out, const QString& timeCaption)
 {
@@ -37,11 +58,12 @@ bool writeHeader(QIODevice& out, const QString& timeCaption)
         header += channelCaption(channel) + QLatin1Char(';');
     header += archivetexts::csvMessageCaption() + QLatin1Char(';') + archivetexts::csvStationsCaption()
         + QLatin1String(";\r\n");
-    return out.write(header.toUtf8()) >= 0;
+    return writeAll(out, header.toUtf8());
 }
 
 bool writeLines(QIODevice& out, const std::vector<ArchiveSample>& samples, const ValueText& texts)
 {
+    QByteArray block;
     QString line;
     for (const ArchiveSample& sample : samples) {
         line = isoUtcText(sample.timeMs) + QLatin1Char(';');
@@ -50,12 +72,15 @@ bool writeLines(QIODevice& out, const std::vector<ArchiveSample>& samples, const
                 line += texts.fixed2(*value);
             line += QLatin1Char(';');
         }
-        line += field(sample.message) + QLatin1Char(';') + sample.stations.join(QLatin1Char(' '))
-            + QLatin1String(";\r\n");
-        if (out.write(line.toUtf8()) < 0)
-            return false;
+        line += field(sample.message) + QLatin1Char(';') + stationsField(sample.stations) + QLatin1String(";\r\n");
+        block += line.toUtf8();
+        if (block.size() >= BlockBytes) {
+            if (!writeAll(out, block))
+                return false;
+            block.clear();
+        }
     }
-    return true;
+    return writeAll(out, block);
 }
 }  // namespace
 

@@ -43,7 +43,8 @@ QString inTransaction(const QString& location, const Change& change)
         error = archive->db().lastError().text();
     if (archive->db().isOpen())
         archive->db().rollback();
-    return error.startsWith(location) ? error : archivetexts::cannotChange(location, error.trimmed());
+    // A reason that names the archive already is said as it is.
+    return error.contains(location) ? error : archivetexts::cannotChange(location, error.trimmed());
 }
 
 // PostgreSQL prepares no CREATE TABLE: such statements run as they are, a number of the archive's
@@ -105,7 +106,7 @@ HousekeepingResult renameStation(const QString& location, const QString& oldName
         const auto from = single(query, QStringLiteral("SELECT id FROM stations WHERE name = ?"), {oldName}, reason);
         if (!from) {
             if (reason->isEmpty())
-                *reason = archivetexts::noSuchStation(location, oldName);
+                *reason = archivetexts::unknownStation(location, oldName);
             return false;
         }
         const auto to = single(query, QStringLiteral("SELECT id FROM stations WHERE name = ?"), {newName}, reason);

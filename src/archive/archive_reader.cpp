@@ -41,6 +41,18 @@ QString stationFilter(qint64 stationId)
                          : QString();
 }
 
+// The first column of every row sql gives; none when it fails.
+QStringList textColumn(QSqlDatabase& db, const QString& sql)
+{
+    QStringList texts;
+    QSqlQuery query(db);
+    if (query.exec(sql)) {
+        while (query.next())
+            texts << query.value(0).toString();
+    }
+    return texts;
+}
+
 // Adds a value seen at timeMs to its column; a column without a value of the channel stays empty.
 class ColumnFold {
 public:
@@ -85,7 +97,7 @@ ArchiveReader::~ArchiveReader() = default;
 
 std::unique_ptr<ArchiveReader> ArchiveReader::open(const QString& location, QString* error)
 {
-    auto archive = ArchiveDatabase::open(location, error);
+    auto archive = ArchiveDatabase::openForReading(location, error);
     return archive ? std::unique_ptr<ArchiveReader>(new ArchiveReader(std::move(archive))) : nullptr;
 }
 
@@ -274,14 +286,14 @@ std::vector<ArchivePass> ArchiveReader::passes(const QString& station)
 
 QStringList ArchiveReader::stations()
 {
-    QStringList names;
-    QSqlQuery query(archive_->db());
-    if (query.exec(QStringLiteral("SELECT name FROM stations"))) {
-        while (query.next())
-            names << query.value(0).toString();
-    }
+    QStringList names = textColumn(archive_->db(), QStringLiteral("SELECT name FROM stations"));
     std::sort(names.begin(), names.end());
     return names;
+}
+
+QStringList ArchiveReader::logPaths()
+{
+    return textColumn(archive_->db(), QStringLiteral("SELECT path FROM sources"));
 }
 
 qint64 ArchiveReader::frameCount()

@@ -40,7 +40,8 @@ class ArchiveReader {
 public:
     ~ArchiveReader();
 
-    // Its own database connection, usable on the one thread that opened it; nullptr + error when it cannot.
+    // Its own database connection, usable on the one thread that opened it; nullptr + error when it
+    // cannot. It only reads: an archive that is not there is an error, never created.
     static std::unique_ptr<ArchiveReader> open(const QString& location, QString* error);
 
     std::optional<std::pair<qint64, qint64>> timeExtent(TimeBase base, const QString& station = {});
@@ -51,6 +52,8 @@ public:
     int framesWithoutClock(qint64 fromMs, qint64 toMs, const QString& station = {});
     std::vector<ArchivePass> passes(const QString& station = {});
     QStringList stations();
+    // The logs imported into the archive, by the paths they were given as.
+    QStringList logPaths();
     // Grows as frames are archived (live refresh polls it).
     qint64 frameCount();
 

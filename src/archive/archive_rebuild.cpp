@@ -166,7 +166,7 @@ bool rebuildArchive(const QString& location, QString* error)
         return true;
     if (reason.isEmpty())
         reason = archive->db().lastError().text();
-    archive->db().rollback();
+    archive->rollback();
     *error = archivetexts::writeFailed(location, reason.trimmed());
     return false;
 }

@@ -117,6 +117,17 @@ int storedVersion(ArchiveDatabase& archive, bool* foreign, QString* program, QSt
     return query.value(QStringLiteral("version")).toInt();
 }
 
+// Why a database of the stored version cannot be used at all, empty when it can (an empty or an
+// older one takes the schema from a writer).
+QString refusal(ArchiveDatabase& archive, int version, bool foreign, const QString& program)
+{
+    if (foreign)
+        return archivetexts::notAnArchive(archive.location());
+    if (version > ArchiveSchemaVersion)
+        return archivetexts::newerSchema(archive.location(), version, ArchiveSchemaVersion, program);
+    return {};
+}
+
 }  // namespace
 
 QStringList archiveSchemaStep(int toVersion, SqlDialect dialect)
@@ -147,14 +158,9 @@ bool prepareArchiveSchema(ArchiveDatabase& archive, QString* error)
         return true;
     if (version < -1)
         return false;
-    if (foreign) {
-        *error = archivetexts::notAnArchive(archive.location());
+    *error = refusal(archive, version, foreign, program);
+    if (!error->isEmpty())
         return false;
-    }
-    if (version > ArchiveSchemaVersion) {
-        *error = archivetexts::newerSchema(archive.location(), version, ArchiveSchemaVersion, program);
-        return false;
-    }
     // Another program may be creating or upgrading it at this moment: look again under the lock.
     if (!archive.beginWrite(error))
         return false;
@@ -163,7 +169,7 @@ bool prepareArchiveSchema(ArchiveDatabase& archive, QString* error)
     for (int step = std::max(version, 0) + 1; version >= -1 && step <= ArchiveSchemaVersion; ++step) {
         for (const QString& sql : archiveSchemaStep(step, archive.dialect())) {
             if (!run(query, sql, error)) {
-                archive.db().rollback();
+                archive.rollback();
                 return false;
             }
         }
@@ -176,10 +182,30 @@ bool prepareArchiveSchema(ArchiveDatabase& archive, QString* error)
     if (version < -1 || !archive.db().commit()) {
         if (version >= -1)
             *error = archive.db().lastError().text();
-        archive.db().rollback();
+        archive.rollback();
         return false;
     }
     return true;
+}
+
+SchemaState checkArchiveSchema(ArchiveDatabase& archive, QString* error)
+{
+    bool foreign = false;
+    QString program;
+    const int version = storedVersion(archive, &foreign, &program, error);
+    if (version == ArchiveSchemaVersion)
+        return SchemaState::Current;
+    if (version < -1)
+        return SchemaState::Refused;
+    *error = refusal(archive, version, foreign, program);
+    if (!error->isEmpty())
+        return SchemaState::Refused;
+    if (version < 0) {
+        *error = archivetexts::noArchive(archive.location());
+        return SchemaState::Refused;
+    }
+    *error = archivetexts::olderSchema(archive.location(), version, ArchiveSchemaVersion);
+    return SchemaState::Older;
 }
 
 }  // namespace tuvrak

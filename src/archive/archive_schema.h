@@ -13,6 +13,12 @@ inline constexpr int ArchiveSchemaVersion = 2;
 // False with the reason when the database is foreign, newer or cannot be read.
 bool prepareArchiveSchema(ArchiveDatabase& archive, QString* error);
 
+enum class SchemaState { Current, Older, Refused };
+
+// For a reader, which changes nothing: Current when the database holds an archive of this version,
+// otherwise the reason in *error (no archive, a foreign database, an older or a newer archive).
+SchemaState checkArchiveSchema(ArchiveDatabase& archive, QString* error);
+
 // The SQL statements of one schema version step, written for the dialect.
 QStringList archiveSchemaStep(int toVersion, SqlDialect dialect);
 

@@ -99,8 +99,7 @@ BatchResult ArchiveStore::write(const FrameBatch& batch)
     // A write that failed is never taken for one that worked.
     if (error_.trimmed().isEmpty())
         error_ = QStringLiteral("the batch could not be written");
-    if (archive_.db().isOpen())
-        archive_.db().rollback();
+    archive_.rollback();
     return BatchResult{0, 0, error_};
 }
 

@@ -69,10 +69,6 @@ inline QString cannotChange(const QString& location, const QString& reason)
 {
     return QCoreApplication::translate("Archive", "The archive %1 was not changed: %2").arg(location, reason);
 }
-inline QString noSuchStation(const QString& location, const QString& station)
-{
-    return QCoreApplication::translate("Archive", "%1 holds no station named %2").arg(location, station);
-}
 inline QString stationRenamed(const QString& oldName, const QString& newName)
 {
     return QCoreApplication::translate("Archive", "Station %1 is now %2").arg(oldName, newName);
@@ -129,6 +125,67 @@ inline QString csvMessageCaption()
 inline QString csvStationsCaption()
 {
     return QCoreApplication::translate("Archive", "Stations");
+}
+
+// A reason beside cannotOpen: the location needs no server to be refused.
+inline QString passwordInLocation()
+{
+    return QCoreApplication::translate(
+        "Archive", "the address holds a password; give it in ~/.pgpass, PGPASSFILE or PGPASSWORD instead");
+}
+inline QString notAServerAddress()
+{
+    return QCoreApplication::translate("Archive",
+                                       "not a server address such as postgresql://user@host:port/dbname");
+}
+inline QString doesNotExist()
+{
+    return QCoreApplication::translate("Archive", "does not exist");
+}
+// A reader cannot make the shared-memory file that a SQLite archive in WAL mode is read through.
+inline QString walNeedsShm(const QString& location)
+{
+    return QCoreApplication::translate("Archive",
+                                       "it is in WAL mode, and reading it needs %1-shm, which cannot be created "
+                                       "in its folder; copy the archive to a folder you can write")
+        .arg(location);
+}
+inline QString noArchive(const QString& location)
+{
+    return QCoreApplication::translate("Archive", "%1 holds no telemetry archive").arg(location);
+}
+inline QString olderSchema(const QString& location, int version, int known)
+{
+    return QCoreApplication::translate("Archive",
+                                       "%1 is an archive of an older program (schema %2; this one reads %3); an "
+                                       "import or --rebuild brings it up to date")
+        .arg(location)
+        .arg(version)
+        .arg(known);
+}
+inline QString unknownStation(const QString& location, const QString& station)
+{
+    return QCoreApplication::translate("Archive", "The archive %1 holds no station %2").arg(location, station);
+}
+// An export's path that names the archive (or its -wal, -shm, -journal file) or a log archived from.
+inline QString isPartOfTheArchive(const QString& path)
+{
+    return QCoreApplication::translate("Archive", "%1 belongs to the archive and is not replaced").arg(path);
+}
+inline QString isAnArchivedLog(const QString& path)
+{
+    return QCoreApplication::translate("Archive", "%1 is a log the archive was imported from and is not replaced")
+        .arg(path);
+}
+inline QString stationNameEmpty()
+{
+    return QCoreApplication::translate("Archive", "The station name is empty");
+}
+inline QString stationNameTooLong(const QString& name, int maxCharacters)
+{
+    return QCoreApplication::translate("Archive", "The station name \"%1\" is longer than %2 characters")
+        .arg(name)
+        .arg(maxCharacters);
 }
 
 }  // namespace tuvrak::archivetexts

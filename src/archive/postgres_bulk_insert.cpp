@@ -41,14 +41,20 @@ QByteArray uniqueStagingName()
 }
 }  // namespace
 
-PostgresBulkInsert::PostgresBulkInsert(QSqlDatabase& db, const BulkTable& table)
-    : returning_(int(table.returning.size()))
+PGconn* libpqConnection(const QSqlDatabase& db)
 {
     // Qt's driver and this file share the system's libpq. Qt names the handle's type after libpq's
     // typedef or the struct behind it.
     const QVariant handle = db.driver()->handle();
     if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
-        connection_ = *static_cast<PGconn* const*>(handle.constData());
+        return *static_cast<PGconn* const*>(handle.constData());
+    return nullptr;
+}
+
+PostgresBulkInsert::PostgresBulkInsert(QSqlDatabase& db, const BulkTable& table)
+    : returning_(int(table.returning.size()))
+{
+    connection_ = libpqConnection(db);
     const QByteArray columns = table.columns.join(QLatin1Char(',')).toUtf8();
     if (table.onConflict.isEmpty() && table.returning.isEmpty()) {
         copy_ = "COPY " + table.table.toUtf8() + " (" + columns + ") FROM STDIN";

@@ -6,6 +6,9 @@ typedef struct pg_conn PGconn;
 
 namespace tuvrak {
 
+// The libpq connection under Qt's driver, nullptr when it has none.
+PGconn* libpqConnection(const QSqlDatabase& db);
+
 // COPY straight into the table, or into a temporary staging table of its own and then one
 // INSERT … SELECT from it, on the libpq connection of Qt's driver.
 class PostgresBulkInsert final : public BulkInsert, private RowValues {

@@ -20,6 +20,9 @@ WriteOutcome writeFileAtomically(const QString& path, const std::function<bool(Q
         return {false, reasonOf(file)};
     // Flushing here keeps the reason of a late failure (a full disk); commit() would lose it.
     if (!writeContent(file) || !file.flush()) {
+        // A write the disk cut short names no reason ("Unknown error"); as in writeAll, writing the
+        // rest lets the system name it.
+        file.flush();
         const QString reason = reasonOf(file);
         file.cancelWriting();
         return {false, reason};

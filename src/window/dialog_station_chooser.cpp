@@ -31,7 +31,7 @@ std::optional<QString> DialogStationChooser::chooseStation(QWidget* parent, cons
                                                   QLineEdit::Normal, rememberedStation(*settings, ownStation),
                                                   &accepted)
                                 .trimmed();
-    if (!accepted || station.isEmpty())
+    if (!accepted)
         return std::nullopt;
     rememberStation(*settings, station);
     return station;

@@ -1,5 +1,6 @@
 #include "window/main_window.h"
 
+#include "archive/station_name.h"
 #include "output/export_commands.h"
 #include "output/output_texts.h"
 #include "output/process_converter_launcher.h"
@@ -248,7 +249,12 @@ void MainWindow::applySettings(const Settings& settings)
     archiveLocation_ = settings.archive;
     passGapMs_ = qint64(settings.passGapMinutes) * 60'000;
     station_ = settings.station;
-    receptionArchive_.setArchive(archiveLocation_, station_, passGapMs_);
+    // A STATION that cannot name a station archives nothing, and the reception's texts say so.
+    const QString stationProblem = stationNameProblem(station_);
+    archiveBehind_ = stationProblem.isEmpty() ? QString() : windowtext::notArchived(stationProblem);
+    receptionArchive_.setArchive(stationProblem.isEmpty() ? archiveLocation_ : QString(), station_, passGapMs_);
+    if (!archiveBehind_.isEmpty())
+        setStatusLine(archiveBehind_);
     screenshotButton_->setVisible(settings.screenshotButtonVisible);
 }
 
@@ -420,6 +426,10 @@ void MainWindow::importLogs()
     const std::optional<QString> station = stationChooser_->chooseStation(this, station_);
     if (!station)
         return;
+    if (const QString problem = stationNameProblem(*station); !problem.isEmpty()) {
+        setStatusLine(problem);
+        return;
+    }
     startImport(*station, choice.paths);
 }
 

@@ -12,7 +12,8 @@ namespace tuvrak {
 class StationChooser {
 public:
     virtual ~StationChooser() = default;
-    // None when the user cancelled; ownStation (conf.ini's STATION) is offered until another was given.
+    // None when the user cancelled, else the name as given (the window refuses one the archive cannot
+    // take, an empty one too); ownStation (conf.ini's STATION) is offered until another was given.
     virtual std::optional<QString> chooseStation(QWidget* parent, const QString& ownStation) = 0;
 };
 

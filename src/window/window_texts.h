@@ -55,6 +55,11 @@ inline QString importLogsItem() { return QStringLiteral("Import logs…"); }
 inline QString importCaption() { return QStringLiteral("Import logs"); }
 inline QString stationQuestion() { return QStringLiteral("Station that received these logs:"); }
 inline QString importCancelled(const QString& path) { return QStringLiteral("%1: import cancelled").arg(path); }
+// conf.ini's STATION cannot name a station: what is received is not archived.
+inline QString notArchived(const QString& reason)
+{
+    return QStringLiteral("%1; what is received is not archived").arg(reason);
+}
 // Dropped files (or logs named at start) while a load runs.
 inline QString openRefusedWhileLoading()
 {

@@ -18,18 +18,6 @@ using namespace tuvrak;
 using namespace logbuilder;
 
 inline constexpr qint64 PassGapMs = 10 * 60 * 1000;
-inline constexpr qint64 T0 = 1439976000000;  // 2015-08-19 09:20:00 UTC
-
-// Layout 36: the satellite's clock, voltage, temperature and counter.
-inline QByteArray clockFrame(quint32 seconds, quint16 voltageRaw)
-{
-    QByteArray c = telemetryContent(36);
-    putUInt32(c, 22, seconds);
-    putUInt16(c, 27, voltageRaw);
-    putUInt16(c, 30, 1608);
-    return kissFrame(c);
-}
-
 // Layout 27: the voltage only, no clock.
 inline QByteArray plainFrame(quint16 voltageRaw)
 {

@@ -8,8 +8,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -185,7 +183,8 @@ TEST_F(Archive, ColumnsHoldTheMinAndMaxOfTheFramesInThem)
 
 TEST_F(Archive, AnArchiveOfANewerProgramIsRefusedNamingTheVersionItNeeds)
 {
-    reader();
+    QString made;
+    ASSERT_TRUE(ArchiveDatabase::open(archive.location, &made)) << made.toStdString();
     ASSERT_EQ(archive.runRaw({QStringLiteral("UPDATE archive_schema SET version = 99, program = '1.4'")}), QString());
     QString error;
     EXPECT_EQ(ArchiveReader::open(archive.location, &error), nullptr);
@@ -212,40 +211,19 @@ TEST_F(Archive, AFileThatIsNoArchiveIsRefusedAndLeftAlone)
     EXPECT_EQ(ArchiveReader::open(garbage, &error), nullptr);
     EXPECT_TRUE(error.startsWith("Cannot open the archive " + garbage + ": file is not a database")) << error.toStdString();
 
+    // Neither a reader nor a writer changes it, not even to WAL mode.
     const QString foreign = archive.dir.filePath(QStringLiteral("foreign.sqlite"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
-        db.setDatabaseName(foreign);
-        ASSERT_TRUE(db.open());
-        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE contacts (name TEXT)"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    ASSERT_TRUE(runOnSqliteFile(foreign, QStringLiteral("CREATE TABLE contacts (name TEXT)")));
+    QFile foreignFile(foreign);
+    ASSERT_TRUE(foreignFile.open(QIODevice::ReadOnly));
+    const QByteArray before = foreignFile.readAll();
     EXPECT_EQ(ArchiveReader::open(foreign, &error), nullptr);
     EXPECT_EQ(error, foreign + " is not a telemetry archive");
-    EXPECT_EQ(import(QStringLiteral("OK1TVR"), {}).failures, QStringList());
+    const QString log = writeLog(QStringLiteral("pass.kss"), passLog(T0, 1439976000));
+    EXPECT_EQ(importLogs(foreign, QStringLiteral("OK1TVR"), PassGapMs, {log}).failures,
+              (QStringList{error, "pass.kss: 10 frames not archived"}));
+    EXPECT_EQ(foreignFile.seek(0) ? foreignFile.readAll() : QByteArray(), before);
 }
-
-// A small file system of its own: full or read-only at will (the tests run as root).
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const QString& path, const char* size)
-        : path_(path)
-    {
-        mounted_ = QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(size),
-                                                                 "tmpfs", path}) == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (mounted_)
-            QProcess::execute(QStringLiteral("umount"), {path_});
-    }
-    bool remountReadOnly() { return QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", path_}) == 0; }
-    bool mounted_ = false;
-
-private:
-    QString path_;
-};
 
 TEST_F(Archive, AFullDiskOrAReadOnlyArchiveIsSaidAndTheLogsAreStillRead)
 {
@@ -282,13 +260,6 @@ TEST_F(Archive, AFullDiskOrAReadOnlyArchiveIsSaidAndTheLogsAreStillRead)
 }  // namespace
 
 namespace {
-QByteArray nightOfClockFrames(int frames, qint64 stampShiftMs)
-{
-    QByteArray log;
-    for (int i = 0; i < frames; ++i)
-        log += textStampFrame(T0 + i * 10000LL + stampShiftMs) + clockFrame(quint32(1439976000 + i * 10), quint16(i));
-    return log;
-}
 
 TEST_F(Archive, TwoStationsImportingAtOnceIntoOneServerKeepEachFrameOnce)
 {
@@ -307,16 +278,6 @@ TEST_F(Archive, TwoStationsImportingAtOnceIntoOneServerKeepEachFrameOnce)
     EXPECT_EQ(reader()->frameCount(), 30001);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions")), 60002);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM passes")), 2);
-}
-
-// Stops the test's server as a crash would, or starts it again.
-int pgCluster(const char* action)
-{
-    QStringList arguments{QStringLiteral("--mode=immediate"), qEnvironmentVariable("PGVERSION"), QStringLiteral("regress"),
-                          QLatin1String(action)};
-    if (QLatin1String(action) == QLatin1String("start"))
-        arguments.removeFirst();
-    return QProcess::execute(QStringLiteral("pg_ctlcluster"), arguments);
 }
 
 TEST_F(Archive, AServerStoppedDuringAnImportLosesAndDoublesNothingOnceTheLogIsImportedAgain)

@@ -42,7 +42,7 @@ TEST_F(Archive, ARenamedStationMergesIntoOneThatExistsKeepingEachFrameOnce)
 
     const HousekeepingResult missing = renameStation(archive.location, "NOSUCH", "DL2ABC", PassGapMs);
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.message, archive.location + " holds no station named NOSUCH");
+    EXPECT_EQ(missing.message, "The archive " + archive.location + " holds no station NOSUCH");
 }
 
 TEST_F(Archive, AForgottenImportTakesItsReceptionsAndTheFramesOnlyItHeld)

@@ -1,7 +1,10 @@
 #include "test_archive.h"
 
+#include "log_builder.h"
+
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -73,4 +76,62 @@ TestArchive::~TestArchive()
 {
     if (!database_.isEmpty())
         runOnPostgresServer(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database_));
+}
+
+bool runOnSqliteFile(const QString& path, const QString& sql)
+{
+    bool ran = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test-file"));
+        db.setDatabaseName(path);
+        ran = db.open() && QSqlQuery(db).exec(sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("test-file"));
+    return ran;
+}
+
+int pgCluster(const char* action)
+{
+    QStringList arguments{QStringLiteral("--mode=immediate"), qEnvironmentVariable("PGVERSION"), QStringLiteral("regress"),
+                          QLatin1String(action)};
+    if (QLatin1String(action) == QLatin1String("start"))
+        arguments.removeFirst();
+    return QProcess::execute(QStringLiteral("pg_ctlcluster"), arguments);
+}
+
+SmallFileSystem::SmallFileSystem(const QString& path, const char* size)
+    : path_(path)
+{
+    mounted_ = QProcess::execute(QStringLiteral("mount"),
+                                 {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(size), "tmpfs", path}) == 0;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (mounted_)
+        QProcess::execute(QStringLiteral("umount"), {path_});
+}
+
+bool SmallFileSystem::remountReadOnly()
+{
+    return QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", path_}) == 0;
+}
+
+QByteArray clockFrame(quint32 seconds, quint16 voltageRaw)
+{
+    using namespace logbuilder;
+    QByteArray c = telemetryContent(36);
+    putUInt32(c, 22, seconds);
+    putUInt16(c, 27, voltageRaw);
+    putUInt16(c, 30, 1608);
+    return kissFrame(c);
+}
+
+QByteArray nightOfClockFrames(int frames, qint64 stampShiftMs)
+{
+    QByteArray log;
+    for (int i = 0; i < frames; ++i)
+        log += logbuilder::textStampFrame(T0 + i * 10000LL + stampShiftMs) + clockFrame(quint32(1439976000 + i * 10), quint16(i));
+    return log;
 }

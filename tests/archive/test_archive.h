@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,3 +25,29 @@ private:
 
 // Runs sql on the server's maintenance database; the error text, empty when it worked.
 QString runOnPostgresServer(const QString& sql);
+
+// Runs sql on a SQLite file through a connection of its own, as another program would.
+bool runOnSqliteFile(const QString& path, const QString& sql);
+
+// Stops the test's server as a crash would ("stop"), or starts it again ("start").
+int pgCluster(const char* action);
+
+// A small file system of its own: full or read-only at will (the tests run as root).
+class SmallFileSystem {
+public:
+    SmallFileSystem(const QString& path, const char* size);
+    ~SmallFileSystem();
+    bool remountReadOnly();
+    bool mounted_ = false;
+
+private:
+    QString path_;
+};
+
+inline constexpr qint64 T0 = 1439976000000;  // 2015-08-19 09:20:00 UTC
+
+// Layout 36: the satellite's clock, voltage, temperature and counter.
+QByteArray clockFrame(quint32 seconds, quint16 voltageRaw);
+// Frames with the clock 10 s apart from T0 (their stamps shifted by stampShiftMs), as a station
+// hears a long night.
+QByteArray nightOfClockFrames(int frames, qint64 stampShiftMs);

@@ -169,6 +169,37 @@ TEST_F(ArchiveMenu, AReceptionTheArchiveMissedIsImportedWhenTheNextOneReachesIt)
     second.close();
 }
 
+// A station name the archive cannot keep, from conf.ini or from the import's dialog, is named and
+// archives nothing.
+TEST_F(ArchiveMenu, AStationNameTheArchiveCannotKeepIsNamedAndNothingIsArchived)
+{
+    const QString tooLong(65, QLatin1Char('A'));
+    const QString longProblem = QStringLiteral("The station name \"%1\" is longer than 64 characters").arg(tooLong);
+    const QString log = writeLog(QStringLiteral("a.kss"), telemetryLog(5));
+    for (const QString& station : {QString(), tooLong}) {
+        SCOPED_TRACE(station.toStdString());
+        chooser->answers.push_back({FileChoice::Chosen, {log}});
+        stations->answers.push_back(station);
+        trigger("importLogsAction");
+        EXPECT_FALSE(window.isImporting());
+        EXPECT_EQ(window.statusLine(), station.isEmpty() ? QStringLiteral("The station name is empty") : longProblem);
+    }
+
+    Settings settings{dir.path(), true, dir.filePath(QStringLiteral("sessions"))};
+    settings.archive = archive;
+    settings.station = tooLong;
+    window.applySettings(settings);
+    const QString notArchived = longProblem + QStringLiteral("; what is received is not archived");
+    EXPECT_EQ(window.statusLine(), notArchived);
+    SocatServer server;
+    receive(server, telemetryLog(8), 8);
+    EXPECT_TRUE(waitUntil([&] { return window.statusLine().endsWith(QStringLiteral(" \u2014 ") + notArchived); }))
+        << window.statusLine().toStdString();
+    trigger("disconnectAction");
+    server.close();
+    EXPECT_FALSE(QFileInfo::exists(archive));
+}
+
 TEST_F(ArchiveMenu, OpenOnlyShowsALog)
 {
     open({writeLog(QStringLiteral("pass.kss"), telemetryLog(5))});

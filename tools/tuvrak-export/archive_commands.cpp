@@ -3,12 +3,15 @@
 #include "console.h"
 
 #include "archive/archive_csv.h"
+#include "archive/archive_database.h"
 #include "archive/archive_housekeeping.h"
 #include "archive/archive_import.h"
 #include "archive/archive_reader.h"
 #include "archive/archive_rebuild.h"
 #include "archive/archive_texts.h"
+#include "archive/station_name.h"
 #include "output/atomic_file.h"
+#include "output/export_path.h"
 #include "output/output_texts.h"
 #include "settings/settings.h"
 #include "telemetry/value_text.h"
@@ -18,9 +21,18 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tuvrak {
+
+bool refusedStation(const QString& station)
+{
+    const QString problem = stationNameProblem(station);
+    if (!problem.isEmpty())
+        printLine(stderr, QStringLiteral("tuvrak-export: ") + problem);
+    return !problem.isEmpty();
+}
 
 namespace {
 // ISO 8601; a time without a zone is taken as UTC.
@@ -41,6 +53,14 @@ QString isoText(qint64 ms)
 
 int importLogsCommand(const QString& location, const QString& station, const Settings& settings, const QStringList& logs)
 {
+    if (refusedStation(station))
+        return Failed;
+    // Each log's line says what it added: an archive that cannot be opened is named before any.
+    QString error;
+    if (!ArchiveDatabase::open(location, &error)) {
+        printLine(stderr, error);
+        return Failed;
+    }
     ImportOptions options;
     options.writeWaitMs = qint64(settings.archiveWaitMinutes) * 60000;
     options.waiting = [](const QString& message) { printLine(stderr, message); };
@@ -77,13 +97,13 @@ void printTable(const QList<QStringList>& rows)
     }
 }
 
-int passesCommand(ArchiveReader& reader)
+int passesCommand(ArchiveReader& reader, const QString& station)
 {
     const ValueText texts;
     const auto voltage = [&](const std::optional<double>& value) { return value ? texts.fixed2(*value) : QString(); };
     QList<QStringList> rows{{QStringLiteral("Station"), QStringLiteral("Start (UTC)"), QStringLiteral("End (UTC)"),
                              QStringLiteral("Frames"), QStringLiteral("Min voltage"), QStringLiteral("Max voltage")}};
-    for (const ArchivePass& pass : reader.passes()) {
+    for (const ArchivePass& pass : reader.passes(station)) {
         rows << QStringList{pass.station, isoText(pass.startMs), isoText(pass.endMs), QString::number(pass.frames),
                             voltage(pass.min[VoltageChannel]), voltage(pass.max[VoltageChannel])};
     }
@@ -91,8 +111,26 @@ int passesCommand(ArchiveReader& reader)
     return Done;
 }
 
-int exportCommand(ArchiveReader& reader, const QString& path, qint64 fromMs, qint64 toMs, const QString& station)
+// An export never replaces the archive, the files SQLite keeps beside it or a log archived from.
+QString replacedInput(ArchiveReader& reader, const QString& location, const QString& path)
 {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (isSameFile(path, location + QLatin1String(suffix)))
+            return archivetexts::isPartOfTheArchive(path);
+    }
+    const QStringList logs = reader.logPaths();
+    if (std::any_of(logs.begin(), logs.end(), [&](const QString& log) { return isSameFile(path, log); }))
+        return archivetexts::isAnArchivedLog(path);
+    return {};
+}
+
+int exportCommand(ArchiveReader& reader, const QString& location, const QString& path, qint64 fromMs, qint64 toMs,
+                  const QString& station)
+{
+    if (const QString refused = replacedInput(reader, location, path); !refused.isEmpty()) {
+        printLine(stderr, refused);
+        return Failed;
+    }
     const std::vector<ArchiveSample> samples = reader.samples(TimeBase::Reception, fromMs, toMs, station);
     const ValueText texts;
     const WriteOutcome outcome =
@@ -113,7 +151,7 @@ std::optional<int> runArchiveCommand(const QStringList& arguments, const QString
         "The telemetry archive: every frame of every pass and station, in a SQLite file or on a PostgreSQL server.\n"
         "  tuvrak-export --archive DB --import LOG... [--station CALL]\n"
         "  tuvrak-export --archive DB --rebuild\n"
-        "  tuvrak-export --archive DB --passes\n"
+        "  tuvrak-export --archive DB --passes [--station CALL]\n"
         "  tuvrak-export --archive DB --export FILE.csv --from 2015-08-19T09:20:00Z --to 2015-08-19T10:00:00Z [--station CALL]\n"
         "  tuvrak-export --archive DB --rename-station OLD NEW\n"
         "  tuvrak-export --archive DB --forget-import LOG\n"
@@ -126,7 +164,8 @@ std::optional<int> runArchiveCommand(const QStringList& arguments, const QString
                                      QStringLiteral("DB"));
     const QCommandLineOption import(QStringLiteral("import"), QStringLiteral("Archive the LOG files."));
     const QCommandLineOption station(QStringLiteral("station"),
-                                     QStringLiteral("The station that heard the logs (default: STATION of conf.ini)."),
+                                     QStringLiteral("The station that heard the logs (default: STATION of conf.ini); with "
+                                                    "--passes and --export, the station whose passes or frames are shown."),
                                      QStringLiteral("CALL"));
     const QCommandLineOption rebuild(QStringLiteral("rebuild"), QStringLiteral("Decode every archived frame again."));
     const QCommandLineOption passes(QStringLiteral("passes"), QStringLiteral("List the passes."));
@@ -192,6 +231,10 @@ std::optional<int> runArchiveCommand(const QStringList& arguments, const QString
         if (!fromMs || !toMs)
             return badArguments(QStringLiteral("--export needs --from and --to as ISO 8601 UTC times such as 2015-08-19T09:20:00Z"),
                                 parser.helpText());
+        if (*fromMs >= *toMs) {
+            printLine(stderr, QStringLiteral("tuvrak-export: --from must come before --to"));
+            return Failed;
+        }
     }
     if (parser.isSet(rebuild)) {
         QString error;
@@ -208,9 +251,14 @@ std::optional<int> runArchiveCommand(const QStringList& arguments, const QString
         printLine(stderr, error);
         return Failed;
     }
+    const QString chosenStation = parser.value(station);
+    if (!chosenStation.isEmpty() && !reader->stations().contains(chosenStation)) {
+        printLine(stderr, archivetexts::unknownStation(location, chosenStation));
+        return Failed;
+    }
     if (parser.isSet(passes))
-        return passesCommand(*reader);
-    return exportCommand(*reader, parser.value(exportCsv), *fromMs, *toMs, parser.value(station));
+        return passesCommand(*reader, chosenStation);
+    return exportCommand(*reader, location, parser.value(exportCsv), *fromMs, *toMs, chosenStation);
 }
 
 }  // namespace tuvrak

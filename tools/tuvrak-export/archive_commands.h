@@ -10,4 +10,7 @@ namespace tuvrak {
 // the arguments ask for none of them. The result is the program's exit status.
 std::optional<int> runArchiveCommand(const QStringList& arguments, const QString& programFolder);
 
+// True, once standard error says why, when station cannot name a station in the archive.
+bool refusedStation(const QString& station);
+
 }  // namespace tuvrak

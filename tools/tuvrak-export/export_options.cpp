@@ -69,7 +69,7 @@ ExportOptions readExportOptions(const QCoreApplication& app)
         "the exports are then written beside the session log or LOG.\n"
         "Archive (DB: a SQLite file or a postgresql:// URL; without --archive, ARCHIVE of conf.ini):\n"
         "  --archive DB --import LOG... [--station CALL]   add logs under a station (STATION)\n"
-        "  --archive DB --passes                           list the passes\n"
+        "  --archive DB --passes [--station CALL]          list the passes (of one station)\n"
         "  --archive DB --export FILE.csv --from T --to T [--station CALL]   T like 2015-08-19T09:20:00Z\n"
         "  --archive DB --rebuild                          decode every archived frame again\n"
         "Examples:\n"

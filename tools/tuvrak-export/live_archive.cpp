@@ -1,19 +1,26 @@
 #include "live_archive.h"
 
+#include "archive_commands.h"
 #include "console.h"
 
 #include "archive/archive_import.h"
 #include "archive/archive_texts.h"
-#include "settings/settings.h"
 
 #include <QFileInfo>
 
 namespace tuvrak {
 
-LiveArchive::LiveArchive(const QString& location, const QString& programFolder)
-    : location_(location)
+std::unique_ptr<LiveArchive> LiveArchive::create(const QString& location, const QString& programFolder)
 {
     const Settings settings = readProgramSettings(programFolder);
+    if (refusedStation(settings.station))
+        return nullptr;
+    return std::unique_ptr<LiveArchive>(new LiveArchive(location, settings));
+}
+
+LiveArchive::LiveArchive(const QString& location, const Settings& settings)
+    : location_(location)
+{
     station_ = settings.station;
     passGapMs_ = qint64(settings.passGapMinutes) * 60000;
     writeWaitMs_ = qint64(settings.archiveWaitMinutes) * 60000;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/archive_writer.h"
+#include "settings/settings.h"
 
 #include <QStringList>
 
@@ -14,7 +15,8 @@ namespace tuvrak {
 // batches that failed are imported again at the end, once the archive can be written.
 class LiveArchive {
 public:
-    LiveArchive(const QString& location, const QString& programFolder);
+    // nullptr, said on standard error, when STATION cannot name a station.
+    static std::unique_ptr<LiveArchive> create(const QString& location, const QString& programFolder);
 
     FrameSink* sink() { return writer_.get(); }
     // Waits for the writer, imports again the session logs of what it missed; true when every
@@ -22,6 +24,8 @@ public:
     bool finish();
 
 private:
+    LiveArchive(const QString& location, const Settings& settings);
+
     const QString location_;
     QString station_;
     qint64 passGapMs_ = 0;

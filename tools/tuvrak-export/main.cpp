@@ -1,5 +1,6 @@
 // tuvrak-export: decodes logs, a KISS TCP server or a growing log as one load and writes the CSV
 // and/or TLM file beside the log, exactly as the window's menu commands would.
+#include "archive/driver_warnings.h"
 #include "archive_commands.h"
 #include "console.h"
 #include "export_options.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     if (printVersionIfAsked("tuvrak-export", argc, argv))
         return Done;
     QCoreApplication app(argc, argv);
+    quietenDroppedConnectionWarnings();
     if (const auto status = runArchiveCommand(app.arguments(), QCoreApplication::applicationDirPath()))
         return *status;
     const ExportOptions options = readExportOptions(app);
@@ -77,9 +79,10 @@ int main(int argc, char** argv)
     }
 
     const ValueText texts;
-    const std::unique_ptr<LiveArchive> liveArchive = options.archive.isEmpty()
-        ? nullptr
-        : std::make_unique<LiveArchive>(options.archive, QCoreApplication::applicationDirPath());
+    const std::unique_ptr<LiveArchive> liveArchive =
+        options.archive.isEmpty() ? nullptr : LiveArchive::create(options.archive, QCoreApplication::applicationDirPath());
+    if (!options.archive.isEmpty() && !liveArchive)
+        return Failed;
     DecodingSession session;
     ReceptionController reception(session);
     reception.setSessionLogPlace(sessionLogPlace(options));

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace tuvrak {
+
+// A station is named by its users (a call sign, a place); the passes list and the CSV show it whole.
+inline constexpr int StationNameMaxCharacters = 64;
+
+// Why name cannot name a station (empty or blank, longer than StationNameMaxCharacters), or an
+// empty text when it can. Every place a station name enters the archive asks this first.
+QString stationNameProblem(const QString& name);
+
+}  // namespace tuvrak
