@@ -78,6 +78,21 @@ TEST_F(Nconvert, KeepsTheSourceWithoutDelete)
     EXPECT_TRUE(QFile::exists(path("keep me.png")));
 }
 
+// A picture with text needs fonts: converted without a display, as the history's SVG export is.
+TEST_F(Nconvert, ConvertsAnSvgWithTextWithoutADisplay)
+{
+    QFile svg(path("history.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20" )svg"
+              R"svg(fill="rgb(70,130,200)"/><text x="2" y="15" font-family="sans-serif">8.0 V</text></svg>)svg");
+    svg.close();
+    const ToolRun run = convert(svg.fileName(), false);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage png(path("history.png"), "PNG");
+    ASSERT_EQ(png.size(), QSize(40, 20));
+    EXPECT_EQ(png.pixel(39, 0), bars);
+}
+
 TEST_F(Nconvert, FailuresExitNonZeroWithAMessageAndKeepTheSource)
 {
     QFile garbage(path("garbage.bmp"));

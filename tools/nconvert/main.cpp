@@ -6,7 +6,7 @@
 #include "output/export_path.h"
 #include "settings/version_option.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QImageReader>
 
@@ -69,7 +69,10 @@ int main(int argc, char** argv)
         return Converted;
     if (printHelpIfAsked(help, argc, argv))
         return Converted;
-    QCoreApplication app(argc, argv);
+    // Images that draw text (SVG) need fonts, which only a QGuiApplication has; nconvert shows
+    // nothing, so it needs no display either.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const ParsedOptions parsed = parseConvertOptions(app.arguments().mid(1));
     if (!parsed.options)
         return fail(BadArguments, parsed.error + QLatin1Char('\n') + usage.trimmed());

@@ -206,9 +206,14 @@ QString passFileName(qint64 startMs)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-        return 2;
+    // An option is never taken for the folder to write into.
+    const bool asked = argc == 2 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0);
+    if (argc != 2 || asked || argv[1][0] == '-') {
+        std::fprintf(asked ? stdout : stderr,
+                     "usage: %s OUTPUT_FOLDER\nWrites the sample passes of two stations, north/ and south/, into "
+                     "OUTPUT_FOLDER.\n",
+                     argv[0]);
+        return asked ? 0 : 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     Random random(20150819);
