@@ -54,12 +54,6 @@ inline QString loadCancelled(const QString& path, int records)
 inline QString importLogsItem() { return QStringLiteral("Import logs…"); }
 inline QString importCaption() { return QStringLiteral("Import logs"); }
 inline QString stationQuestion() { return QStringLiteral("Station that received these logs:"); }
-inline QString importCancelled(const QString& path) { return QStringLiteral("%1: import cancelled").arg(path); }
-// conf.ini's STATION cannot name a station: what is received is not archived.
-inline QString notArchived(const QString& reason)
-{
-    return QStringLiteral("%1; what is received is not archived").arg(reason);
-}
 // Dropped files (or logs named at start) while a load runs.
 inline QString openRefusedWhileLoading()
 {
@@ -135,8 +129,9 @@ inline QString commandLineHelp()
         "Arguments:\n"
         "  LOG         KISS logs opened as one load, in alphabetical order of their paths.\n"
         "\n"
-        "Settings: conf.ini beside the program, then the user's own conf.ini in\n"
-        "~/.config/tuvrak-decoder/, whose keys win. See the manual page tuvrak-decoder(1).\n");
+        "Settings: /etc/tuvrak-decoder/conf.ini (after a conf.ini beside the program), then the\n"
+        "user's own conf.ini in ~/.config/tuvrak-decoder/, whose keys win; dialogs.ini there keeps\n"
+        "what the dialogs remember. See the manual page tuvrak-decoder(1).\n");
 }
 
 inline QString infoCaption() { return QStringLiteral("Info"); }
