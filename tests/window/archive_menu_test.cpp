@@ -213,10 +213,11 @@ TEST_F(ArchiveMenu, ImportLogsArchivesUnderTheChosenStationAndSaysWhatWasAdded)
     const QString b = writeLog(QStringLiteral("b.kss"), telemetryLog(7));
     import({a}, QStringLiteral("OK1TUV"));
     EXPECT_EQ(window.statusLine(), archivetexts::archived(QStringLiteral("a.kss"), 5, 0));
-    // The same frames heard by another station are its receptions; a log again adds nothing.
+    // The same frames heard by another station are its receptions; b.kss holds a.kss's five frames
+    // and two more, which are all it adds; a log again adds nothing.
     import({b, a}, QStringLiteral("DL2ABC"));
     EXPECT_EQ(window.statusLine(), archivetexts::archived(QStringLiteral("a.kss"), 5, 0) + QStringLiteral("; ")
-                                       + archivetexts::archived(QStringLiteral("b.kss"), 7, 0));
+                                       + archivetexts::archived(QStringLiteral("b.kss"), 2, 5));
     import({a}, QStringLiteral("DL2ABC"));
     EXPECT_EQ(window.statusLine(), archivetexts::archived(QStringLiteral("a.kss"), 0, 5));
     EXPECT_EQ(archivedFrames(archive, QStringLiteral("OK1TUV")), 5);
