@@ -20,6 +20,16 @@ inline QString withBehind(const QString& text, const QString& behind)
     return behind.isEmpty() ? text : text + QStringLiteral(" \u2014 ") + behind;
 }
 
+// A log decoded or imported, and how far.
+inline QString loadProgress(const QString& path, int percent)
+{
+    return QStringLiteral("%1: %2 % decoded").arg(path).arg(percent);
+}
+inline QString loadCancelled(const QString& path, int records)
+{
+    return QStringLiteral("%1: load cancelled after %2 records").arg(path).arg(records);
+}
+
 // What each log of an import added, then what failed or where a cancel stopped.
 inline QString importEnd(const ImportReport& report)
 {

@@ -7,7 +7,6 @@
 #include "output/screenshot_area.h"
 #include "output/screenshot_naming.h"
 #include "output/screenshot_save.h"
-#include "station/station_texts.h"
 #include "telemetry/value_text.h"
 #include "window/chart_pane.h"
 #include "window/chart_widget.h"
@@ -19,6 +18,7 @@
 #include "window/grab_without.h"
 #include "window/history_window.h"
 #include "window/info_window.h"
+#include "window/log_drops.h"
 #include "window/status_panel.h"
 #include "window/status_row.h"
 #include "window/twips.h"
@@ -27,33 +27,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 
-#include <algorithm>
 #include <utility>
 
 namespace tuvrak {
 
 namespace {
 constexpr QSize clientSize(twips(10650), twips(6930));
-
-// The files among dropped URLs; anything else (web links) is not a log.
-QStringList droppedFiles(const QMimeData* mime)
-{
-    QStringList paths;
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(const Settings& settings, QWidget* parent)
@@ -85,7 +68,15 @@ MainWindow::MainWindow(const Settings& settings, QWidget* parent)
     buildMenus();
     showMode(ReceptionController::Mode::Idle);
     connectSession();
-    setAcceptDrops(true);
+    new LogDrops(*this, [this](const QStringList& paths) {
+        if (isLoading()) {
+            setStatusLine(windowtext::openRefusedWhileLoading());
+            return false;
+        }
+        // The drag source waits until the drop has been handled; the load runs after that.
+        QTimer::singleShot(0, this, [this, paths] { loadLogs(paths); });
+        return true;
+    });
 
     // After the captions. The picture of the screenshot is grabbed when it is taken, so there is no
     // buffer to prepare.
@@ -170,23 +161,13 @@ void MainWindow::setConverterLauncher(std::unique_ptr<ConverterLauncher> launche
 void MainWindow::connectSession()
 {
     session_.addSink(&archive_);
-    connect(&archive_, &StationArchive::behind, this, &MainWindow::setStatusLine);
+    connect(&loadStatus_, &LoadStatus::text, this, &MainWindow::setStatusLine);
     connect(&archive_, &StationArchive::importStarted, this, &MainWindow::showImportStart);
-    connect(&archive_, &StationArchive::importProgress, this, [this](const QString& logPath, int percent) {
-        setStatusLine(windowtext::loadProgress(QDir::toNativeSeparators(logPath), percent));
-    });
     connect(&archive_, &StationArchive::importFinished, this, &MainWindow::showImportEnd);
-    connect(&session_, &DecodingSession::streamStarted, this, &MainWindow::showStreamStarted);
-    connect(&session_, &DecodingSession::progress, this, &MainWindow::showProgress);
     connect(&session_, &DecodingSession::recordsAdded, this, &MainWindow::showRecordsAdded);
     connect(&session_, &DecodingSession::sourceFinished, this, &MainWindow::showFileDone);
-    connect(&session_, &DecodingSession::notice, this, &MainWindow::setStatusLine);
-    connect(&session_, &DecodingSession::finished, this, &MainWindow::showLoadEnd);
     connect(&reception_, &ReceptionController::started, this, &MainWindow::showNewLoad);
     connect(&reception_, &ReceptionController::modeChanged, this, &MainWindow::showMode);
-    connect(&reception_, &ReceptionController::statusText, this, [this](const QString& text) {
-        setStatusLine(stationtexts::withBehind(text, archive_.behindText()));
-    });
     connect(&reception_, &ReceptionController::alert, this, [this](const QString& text) {
         messages_->showWithoutWaiting(this, outputtexts::programTitle(), text);
     });
@@ -226,6 +207,7 @@ void MainWindow::openLogs()
         messages_->show(this, outputtexts::programTitle(), windowtext::tooManyFiles(), MessageBox::NoIcon);
         // An empty load: the navigator and the chart follow the empty table rather than show the old load.
         reception_.openLogs({});
+        loadStatus_.fileDone();
         showFileDone();
         return;
     }
@@ -278,7 +260,6 @@ void MainWindow::showMode(ReceptionController::Mode mode)
 void MainWindow::showNewLoad()
 {
     statusPanel_->setChannelCaptions();
-    shownFailures_ = 0;
     showPanelState(true);
     chartPane_->clearRows();
     if (!reception_.isLiveLoad())
@@ -298,29 +279,8 @@ void MainWindow::showRecordsAdded()
     chartPane_->showGrown();
 }
 
-void MainWindow::showStreamStarted(const QString& logPath, bool live)
-{
-    // A live source's status line counts the frames instead.
-    if (live)
-        return;
-    setStatusLine(QDir::toNativeSeparators(logPath));
-    showingProgress_ = false;
-}
-
-void MainWindow::showProgress(const QString& logPath, qint64 position, qint64 size)
-{
-    if (size <= 0 || reception_.isLiveLoad())
-        return;
-    const auto percent = int(position * 100 / size);
-    setStatusLine(windowtext::loadProgress(QDir::toNativeSeparators(logPath), percent));
-    showingProgress_ = true;
-}
-
 void MainWindow::showFileDone()
 {
-    // A finished file shows its path again, as one loaded without progress texts does.
-    if (std::exchange(showingProgress_, false))
-        setStatusLine(QDir::toNativeSeparators(session_.currentLogPath()));
     showPanelState();
     showRecordCount();
     // A reception that ended keeps the channel the user chose while it ran.
@@ -333,16 +293,6 @@ void MainWindow::showFileDone()
 void MainWindow::showRecordCount()
 {
     statusRow_->showCount(session_.table().recordCount());
-}
-
-// Failures of the load stay in the status line, and so does a cancel.
-void MainWindow::showLoadEnd(const LoadSummary& summary)
-{
-    QStringList texts = summary.failures + summary.withoutFrames;
-    if (summary.cancelled)
-        texts.append(windowtext::loadCancelled(QDir::toNativeSeparators(summary.stoppedAt), summary.records));
-    if (!texts.isEmpty())
-        setStatusLine(texts.join(QStringLiteral("; ")));
 }
 
 void MainWindow::cancelLoad()
@@ -376,11 +326,10 @@ void MainWindow::showImportStart()
     cancelLoadAction_->setVisible(true);
 }
 
-void MainWindow::showImportEnd(const ImportReport& report)
+void MainWindow::showImportEnd()
 {
     importAction_->setEnabled(true);
     cancelLoadAction_->setVisible(isLoading());
-    setStatusLine(stationtexts::importEnd(report));
 }
 
 // Commands that would reset or write the table wait for the load to end; the view stays usable.
@@ -409,26 +358,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (info_)
         info_->close();
     event->accept();
-}
-
-void MainWindow::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!droppedFiles(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent* event)
-{
-    const QStringList paths = droppedFiles(event->mimeData());
-    if (paths.isEmpty())
-        return;
-    if (isLoading()) {
-        setStatusLine(windowtext::openRefusedWhileLoading());
-        return;
-    }
-    event->acceptProposedAction();
-    // The drag source waits until the drop has been handled; the load runs after that.
-    QTimer::singleShot(0, this, [this, paths] { loadLogs(paths); });
 }
 
 void MainWindow::writeCsvFile()
@@ -502,10 +431,8 @@ void MainWindow::showRecord(int value)
     statusPanel_->setStampText(value >= 1 && value <= table.recordCount() ? table.stampText(value) : QString());
 }
 
-// New failures to the status line, the panel state to the status panel.
 void MainWindow::showPanelState(bool everything)
 {
-    showNewFailures();
     statusPanel_->showState(session_.panel(), everything);
 }
 
@@ -513,16 +440,6 @@ void MainWindow::showPanelState(bool everything)
 int MainWindow::followedChannel() const
 {
     return reception_.isLiveLoad() ? selectedChannel_ : VoltageChannel;
-}
-
-// A log that could not be read is named in the status line as soon as the session gives up on it.
-void MainWindow::showNewFailures()
-{
-    const QStringList failures = session_.failures();
-    if (failures.size() == shownFailures_)
-        return;
-    setStatusLine(failures.mid(shownFailures_).join(QStringLiteral("; ")));
-    shownFailures_ = failures.size();
 }
 
 }  // namespace tuvrak

@@ -3,6 +3,7 @@
 #include "session/decoding_session.h"
 #include "session/reception_controller.h"
 #include "settings/settings.h"
+#include "station/load_status.h"
 #include "station/station_archive.h"
 #include "window/sorted_path_list.h"
 
@@ -75,8 +76,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void openLogs();
@@ -86,7 +85,7 @@ private:
     void cancelLoad();
     void importLogs();
     void showImportStart();
-    void showImportEnd(const ImportReport& report);
+    void showImportEnd();
     void exitProgram();
     void writeCsvFile();
     void writeTlmFile();
@@ -103,11 +102,7 @@ private:
     void showMode(ReceptionController::Mode mode);
     void showRecordsAdded();
     void showRecordCount();
-    void showStreamStarted(const QString& logPath, bool live);
-    void showProgress(const QString& logPath, qint64 position, qint64 size);
     void showFileDone();
-    void showLoadEnd(const LoadSummary& summary);
-    void showNewFailures();
     void showPanelState(bool everything = false);
     int followedChannel() const;
     void setLoading(bool loading);
@@ -116,6 +111,7 @@ private:
     // Declared after the session it runs on.
     ReceptionController reception_{session_};
     StationArchive archive_{reception_};
+    LoadStatus loadStatus_{session_, reception_, archive_};
     SortedPathList selection_;
     QString imageFolder_;
     int selectedChannel_ = 0;
@@ -137,11 +133,6 @@ private:
     QAction* writeCsvAction_ = nullptr;
     QAction* writeTlmAction_ = nullptr;
     QAction* importAction_ = nullptr;
-
-    // The failures of the load already named in the status line.
-    qsizetype shownFailures_ = 0;
-    // The status line shows the load's progress instead of the file's path.
-    bool showingProgress_ = false;
 };
 
 }  // namespace tuvrak

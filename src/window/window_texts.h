@@ -41,15 +41,6 @@ inline QString openDialogFilters()
 {
     return QStringLiteral("Log Files (*.kss);;Text Files (*.txt);;All Files (*)");
 }
-// The status line while a large log loads, and after the user stopped the load.
-inline QString loadProgress(const QString& path, int percent)
-{
-    return QStringLiteral("%1: %2 % decoded").arg(path).arg(percent);
-}
-inline QString loadCancelled(const QString& path, int records)
-{
-    return QStringLiteral("%1: load cancelled after %2 records").arg(path).arg(records);
-}
 // Logs imported into the archive under a station.
 inline QString importLogsItem() { return QStringLiteral("Import logs…"); }
 inline QString importCaption() { return QStringLiteral("Import logs"); }
