@@ -49,6 +49,8 @@ public:
     bool importLogs(const QString& station, const QStringList& logPaths);
     void cancelImport() { import_.cancel(); }
     bool isImporting() const { return import_.isRunning(); }
+    // Tests hold an import to see what waits for it.
+    void setImporter(BackgroundImport::Importer importer) { import_.setImporter(std::move(importer)); }
 
     // For a program that ends with its reception: waits for the writer and the imports, tries once
     // more to import what the archive missed; true when every received frame is archived.

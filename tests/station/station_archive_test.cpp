@@ -8,10 +8,14 @@
 #include "station_logs.h"
 
 #include <QDir>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
 
 using namespace tuvrak;
 
@@ -170,4 +174,55 @@ TEST(StationTexts, AnImportEndsWithWhatEachLogAddedThenWhatFailedOrWhereACancelS
     report.cancelled = true;
     report.stoppedAt = QStringLiteral("/logs/c.kss");
     EXPECT_TRUE(stationtexts::importEnd(report).endsWith(QStringLiteral("; /logs/c.kss: import cancelled")));
+}
+
+// A catch-up that arrives while the user's import runs waits for its end, then imports the missed
+// log under this station.
+TEST_F(StationArchiveTest, ACatchUpWaitsForTheImportThatRuns)
+{
+    QSemaphore go;
+    struct Call {
+        QString station;
+        QStringList paths;
+    };
+    std::mutex mutex;
+    std::vector<Call> calls;
+    archive.setImporter([&](const QString& location, const QString& station, qint64 passGapMs, const QStringList& paths,
+                            const ImportProgress& progress, const ImportOptions& options) {
+        bool first = false;
+        {
+            std::lock_guard lock(mutex);
+            calls.push_back({station, paths});
+            first = calls.size() == 1;
+        }
+        if (first)
+            go.acquire();
+        return importLogs(location, station, passGapMs, paths, progress, options);
+    });
+    const QString location = dir.filePath(QStringLiteral("later/archive.sqlite"));
+    archive.configure(configFor(location));
+    QSignalSpy behind(&archive, &StationArchive::behind);
+    QSignalSpy imports(&archive, &StationArchive::importFinished);
+    const QString other = appendTo(log(QStringLiteral("other.kss")), stampedLog(2, 40));
+    const QString followed = appendTo(log(QStringLiteral("live.kss")), stampedLog(5, 1));
+    reception.followLog(followed);
+    ASSERT_TRUE(waitUntil([&] { return !behind.isEmpty(); }));
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("later")));
+    ASSERT_TRUE(archive.importLogs(QStringLiteral("DL2ABC"), {other}));
+    EXPECT_FALSE(archive.importLogs(QStringLiteral("DL2ABC"), {other})) << "one import at a time";
+    appendTo(followed, stampedLog(3, 6));
+    ASSERT_TRUE(waitUntil([&] { return archive.behindText().isEmpty(); })) << "a batch reached the archive";
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(calls.size(), 1u) << "the catch-up waits";
+    }
+    go.release();
+    ASSERT_TRUE(waitUntil([&] { return imports.size() == 2 && !archive.isImporting(); }));
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].station, Station);
+    EXPECT_EQ(calls[1].paths, QStringList{followed});
+    EXPECT_EQ(archivedFrames(location, Station), 8);
+    EXPECT_EQ(archivedFrames(location, QStringLiteral("DL2ABC")), 2);
 }
