@@ -1,4 +1,5 @@
 #include "archive/driver_warnings.h"
+#include "settings/settings.h"
 #include "settings/version_option.h"
 #include "window/main_window.h"
 #include "window/program_start.h"
@@ -16,7 +17,8 @@ int main(int argc, char** argv)
         return 0;
     QApplication app(argc, argv);
     quietenDroppedConnectionWarnings();
-    MainWindow window;
+    // The settings are read here once; the window is given them.
+    MainWindow window(readProgramSettings(QCoreApplication::applicationDirPath()));
     startProgram(window, QCoreApplication::arguments());
     return app.exec();
 }

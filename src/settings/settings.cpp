@@ -156,7 +156,8 @@ Settings readSettings(QIODevice& file, const QString& programFolder)
 QStringList settingsFiles(const QString& programFolder)
 {
     const QString name = QString::fromLatin1(SettingsFileName);
-    return {QDir(programFolder).filePath(name), QDir(userConfigFolder()).filePath(name)};
+    return {QDir(programFolder).filePath(name), QString::fromLatin1(SystemSettingsPath),
+            QDir(userConfigFolder()).filePath(name)};
 }
 
 Settings readProgramSettings(const QString& programFolder)

@@ -24,6 +24,8 @@ struct Settings {
 };
 
 inline constexpr auto SettingsFileName = "conf.ini";
+// The package's conf.ini for every user of the machine.
+inline constexpr auto SystemSettingsPath = "/etc/tuvrak-decoder/conf.ini";
 
 // The user's own folders, named after the window program whichever program asks, so that
 // tuvrak-export reads the same settings and finds the same session logs: in QStandardPaths'
@@ -46,8 +48,9 @@ void applySettingsFile(Settings& settings, QIODevice& file, const QString& baseF
 // The defaults with the lines of file applied, relative paths taken relative to programFolder.
 Settings readSettings(QIODevice& file, const QString& programFolder);
 
-// The settings files in the order they are read: conf.ini in programFolder, the system-wide
-// default, then the user's own conf.ini in userConfigFolder(), whose keys win key by key.
+// The settings files in the order they are read: conf.ini in programFolder (a copy of the programs
+// outside the package), the system-wide SystemSettingsPath, then the user's own conf.ini in
+// userConfigFolder(), whose keys win key by key.
 QStringList settingsFiles(const QString& programFolder);
 
 // The defaults with every file of settingsFiles() applied in order; a missing or unreadable file

@@ -2,7 +2,7 @@
 
 #include "session/tcp_kiss_source.h"
 #include "window/connect_dialog.h"
-#include "window/user_settings.h"
+#include "settings/dialog_memory.h"
 
 namespace tuvrak {
 
@@ -28,7 +28,7 @@ void rememberServer(QSettings& settings, const KissServer& server)
 
 std::optional<KissServer> DialogServerChooser::chooseServer(QWidget* parent)
 {
-    const std::unique_ptr<QSettings> settings = userSettings();
+    const std::unique_ptr<QSettings> settings = dialogMemory();
     ConnectDialog dialog(parent);
     dialog.setServer(rememberedServer(*settings));
     if (dialog.exec() != QDialog::Accepted)

@@ -1,6 +1,6 @@
 #include "window/dialog_station_chooser.h"
 
-#include "window/user_settings.h"
+#include "settings/dialog_memory.h"
 #include "window/window_texts.h"
 
 #include <QInputDialog>
@@ -25,7 +25,7 @@ void rememberStation(QSettings& settings, const QString& station)
 
 std::optional<QString> DialogStationChooser::chooseStation(QWidget* parent, const QString& ownStation)
 {
-    const std::unique_ptr<QSettings> settings = userSettings();
+    const std::unique_ptr<QSettings> settings = dialogMemory();
     bool accepted = false;
     const QString station = QInputDialog::getText(parent, windowtext::importCaption(), windowtext::stationQuestion(),
                                                   QLineEdit::Normal, rememberedStation(*settings, ownStation),

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "chart/followed_series.h"
 #include "session/decoding_session.h"
 #include "session/reception_controller.h"
-#include "window/background_import.h"
-#include "window/reception_archive.h"
+#include "settings/settings.h"
+#include "station/load_status.h"
+#include "station/station_archive.h"
 #include "window/sorted_path_list.h"
 
 #include <QMainWindow>
@@ -14,16 +14,11 @@
 #include <memory>
 
 class QAction;
-class QImage;
-class QCheckBox;
-class QGroupBox;
-class QLineEdit;
 class QPushButton;
-class QScrollBar;
 
 namespace tuvrak {
 
-class ChartWidget;
+class ChartPane;
 class HistoryWindow;
 class ConverterLauncher;
 class FileChooser;
@@ -32,7 +27,7 @@ class MessageBox;
 class ServerChooser;
 class StationChooser;
 class StatusPanel;
-struct Settings;
+class StatusRow;
 
 // The program's working window: the status panel, the chart of one channel, the record navigator
 // and the status line. It shows what its decoding session decodes: logs opened, a KISS server
@@ -41,7 +36,9 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // The settings come from the program's main, which reads conf.ini; a window made without them
+    // archives nothing.
+    explicit MainWindow(const Settings& settings = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Seams for the file dialogs, the connect dialog, the message boxes and the PNG converter;
@@ -71,7 +68,7 @@ public:
     // Logs are being decoded (not a live reception, which runs until it is ended).
     bool isLoading() const { return reception_.isLoading(); }
     // Archive > Import logs… runs.
-    bool isImporting() const { return import_.isRunning(); }
+    bool isImporting() const { return archive_.isImporting(); }
 
     // The status line at the bottom of the window.
     void setStatusLine(const QString& text);
@@ -79,8 +76,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void openLogs();
@@ -89,12 +84,8 @@ private:
     void endReception();
     void cancelLoad();
     void importLogs();
-    // Refused while an import runs.
-    void startImport(const QString& station, const QStringList& logPaths);
-    void showImportEnd(const ImportReport& report);
-    void showArchiveBehind(const QString& message);
-    void importMissed(const QStringList& logPaths);
-    void importMissedNow();
+    void showImportStart();
+    void showImportEnd();
     void exitProgram();
     void writeCsvFile();
     void writeTlmFile();
@@ -102,41 +93,25 @@ private:
     void showInfo();
     void showHistory();
     void selectChannel(int channel);
-    void switchBarMode();
     void showRecord(int record);
-    void showChannelChart(int channel);
 
     void buildMenus();
-    void buildBottomRow(QWidget* client);
     void buildChartFrame(QWidget* client);
     void connectSession();
     void showNewLoad();
     void showMode(ReceptionController::Mode mode);
-    void showGrownChart();
     void showRecordsAdded();
     void showRecordCount();
-    void showStreamStarted(const QString& logPath, bool live);
-    void showProgress(const QString& logPath, qint64 position, qint64 size);
     void showFileDone();
-    void showLoadEnd(const LoadSummary& summary);
-    void showNewFailures();
     void showPanelState(bool everything = false);
     int followedChannel() const;
-    // The followed channel's rows for the records decoded so far.
-    const ChartSeries& followChartRows();
     void setLoading(bool loading);
-    void showPosition();
-    QImage grabClientArea();
 
     DecodingSession session_;
     // Declared after the session it runs on.
     ReceptionController reception_{session_};
-    ReceptionArchive receptionArchive_{reception_};
-    BackgroundImport import_;
-    QString station_;
-    // Why the archive cannot be written, said beside the reception's texts until it can again.
-    QString archiveBehind_;
-    QStringList missedLogs_;  // to import once the import that runs has ended
+    StationArchive archive_{reception_};
+    LoadStatus loadStatus_{session_, reception_, archive_};
     SortedPathList selection_;
     QString imageFolder_;
     int selectedChannel_ = 0;
@@ -147,17 +122,10 @@ private:
     std::unique_ptr<ConverterLauncher> converter_;
     QPointer<InfoWindow> info_;
     QPointer<HistoryWindow> history_;
-    QString archiveLocation_;
-    qint64 passGapMs_ = 0;
 
     StatusPanel* statusPanel_ = nullptr;
-    QGroupBox* chartFrame_ = nullptr;
-    ChartWidget* chart_ = nullptr;
-    QCheckBox* barModeCheck_ = nullptr;
-    QPushButton* screenshotButton_ = nullptr;
-    QLineEdit* statusLine_ = nullptr;
-    QLineEdit* positionBox_ = nullptr;
-    QScrollBar* recordNavigator_ = nullptr;
+    ChartPane* chartPane_ = nullptr;
+    StatusRow* statusRow_ = nullptr;
     QAction* openAction_ = nullptr;
     QAction* cancelLoadAction_ = nullptr;
     QAction* disconnectAction_ = nullptr;
@@ -165,12 +133,6 @@ private:
     QAction* writeCsvAction_ = nullptr;
     QAction* writeTlmAction_ = nullptr;
     QAction* importAction_ = nullptr;
-
-    // The failures of the load already named in the status line.
-    qsizetype shownFailures_ = 0;
-    FollowedSeries chartRows_;
-    // The status line shows the load's progress instead of the file's path.
-    bool showingProgress_ = false;
 };
 
 }  // namespace tuvrak

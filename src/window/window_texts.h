@@ -41,25 +41,10 @@ inline QString openDialogFilters()
 {
     return QStringLiteral("Log Files (*.kss);;Text Files (*.txt);;All Files (*)");
 }
-// The status line while a large log loads, and after the user stopped the load.
-inline QString loadProgress(const QString& path, int percent)
-{
-    return QStringLiteral("%1: %2 % decoded").arg(path).arg(percent);
-}
-inline QString loadCancelled(const QString& path, int records)
-{
-    return QStringLiteral("%1: load cancelled after %2 records").arg(path).arg(records);
-}
 // Logs imported into the archive under a station.
 inline QString importLogsItem() { return QStringLiteral("Import logs…"); }
 inline QString importCaption() { return QStringLiteral("Import logs"); }
 inline QString stationQuestion() { return QStringLiteral("Station that received these logs:"); }
-inline QString importCancelled(const QString& path) { return QStringLiteral("%1: import cancelled").arg(path); }
-// conf.ini's STATION cannot name a station: what is received is not archived.
-inline QString notArchived(const QString& reason)
-{
-    return QStringLiteral("%1; what is received is not archived").arg(reason);
-}
 // Dropped files (or logs named at start) while a load runs.
 inline QString openRefusedWhileLoading()
 {
@@ -135,8 +120,9 @@ inline QString commandLineHelp()
         "Arguments:\n"
         "  LOG         KISS logs opened as one load, in alphabetical order of their paths.\n"
         "\n"
-        "Settings: conf.ini beside the program, then the user's own conf.ini in\n"
-        "~/.config/tuvrak-decoder/, whose keys win. See the manual page tuvrak-decoder(1).\n");
+        "Settings: /etc/tuvrak-decoder/conf.ini (after a conf.ini beside the program), then the\n"
+        "user's own conf.ini in ~/.config/tuvrak-decoder/, whose keys win; dialogs.ini there keeps\n"
+        "what the dialogs remember. See the manual page tuvrak-decoder(1).\n");
 }
 
 inline QString infoCaption() { return QStringLiteral("Info"); }

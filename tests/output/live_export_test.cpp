@@ -321,6 +321,35 @@ TEST_F(LiveExport, AFollowedLogIsDecodedWithItsAppendsUntilSigterm)
     EXPECT_EQ(streamed, csv);
 }
 
+// --station names who received what --follow archives. The archive's folder is missing at first:
+// reception goes on and says so, and once the archive can be written the followed log is imported
+// again, so every frame is archived and the run succeeds.
+TEST_F(LiveExport, AFollowedLogIsArchivedUnderTheStationGivenAndWhatTheArchiveMissedIsCaughtUp)
+{
+    put("growing.kss", frames(1, 3));
+    const QString archive = path("later/archive.sqlite");
+    startExport({QStringLiteral("--follow"), path("growing.kss"), QStringLiteral("--archive"), archive,
+                 QStringLiteral("--station"), QStringLiteral("DL2ABC"), QStringLiteral("--stream")});
+    ASSERT_TRUE(waitUntil([&] {
+        errors += exporter.readAllStandardError();
+        return errors.contains(archive.toUtf8());
+    })) << errors.toStdString();
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("later")));
+    put("growing.kss", frames(4, 6));
+    ASSERT_TRUE(waitForStreamLines(7));
+    EXPECT_EQ(finish(true), 0) << errors.toStdString();
+    const ToolRun passes =
+        runTool(QStringLiteral(TUVRAK_EXPORT_PATH), {"--archive", archive, "--passes", "--station", "DL2ABC"});
+    // Frames without a stamp: those archived live take their arrival time, those imported none, so
+    // they may fall into two passes; together they are every frame received.
+    const QList<QByteArray> lines = passes.out.trimmed().split('\n');
+    const qsizetype column = lines.front().indexOf("Frames");
+    int archived = 0;
+    for (const QByteArray& line : lines.mid(1))
+        archived += line.mid(column).split(' ').front().toInt();
+    EXPECT_EQ(archived, 6) << passes.out.toStdString();
+}
+
 TEST_F(LiveExport, ASignalEndsAFollowWhoseStreamReaderStoppedAndTheExportsAreWritten)
 {
     // Far more CSV lines than a pipe holds, into a FIFO whose reader never reads.

@@ -161,3 +161,33 @@ TEST_F(TuvrakExport, OutputDirTakesTheExportsUnderTheLogsName)
     EXPECT_FALSE(missing.err.contains("--output-dir DIR")) << "the folder was the user's own choice";
 }
 }  // namespace
+
+// One mode a run, each with its own options; the usage lists every mode and option.
+TEST(CommandLine, EachModeTakesItsOwnOptionsAndTheUsageListsThemAll)
+{
+    const struct {
+        QStringList arguments;
+        const char* named;
+    } refused[] = {
+        {{"--passes", "--csv"}, "--csv does not go with --passes"},
+        {{"--follow", "a.kss", "--save", "b.kss"}, "--save does not go with --follow"},
+        {{"--kiss", "localhost", "--import", "a.kss"}, "give one of --kiss, --import"},
+        {{"--passes", "a.kss"}, "file arguments do not go with --passes"},
+        {{"a.kss", "--station", "DL2ABC"}, "--station does not go with log files"},
+        {{"--rename-station", "OLD"}, "--rename-station needs the new name after the old one"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const ToolRun run = runTool(QStringLiteral(TUVRAK_EXPORT_PATH), c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.startsWith(QByteArray("tuvrak-export: ") + c.named)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("--forget-import")) << "the usage follows";
+    }
+    const ToolRun help = runTool(QStringLiteral(TUVRAK_EXPORT_PATH), {QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--csv", "--tlm", "--stream", "--output-dir", "--kiss", "--save", "--append", "--reconnect",
+                               "--follow", "--archive", "--station", "--import", "--passes", "--export", "--from", "--to",
+                               "--rebuild", "--rename-station", "--forget-import", "--backup", "--version"}) {
+        EXPECT_TRUE(help.out.contains(option)) << option;
+    }
+}

@@ -176,6 +176,7 @@ TEST(SettingsFile, UsersConfIniIsReadAfterTheProgramsFromTheUsersConfigurationFo
 
     EXPECT_EQ(settingsFiles(installFolder.path()),
               (QStringList{installFolder.filePath(QStringLiteral("conf.ini")),
+                           QStringLiteral("/etc/tuvrak-decoder/conf.ini"),
                            QDir(userFolder).filePath(QStringLiteral("conf.ini"))}));
     const Settings settings = readProgramSettings(installFolder.path());
     QFile::remove(QDir(userFolder).filePath(QStringLiteral("conf.ini")));

@@ -2,6 +2,7 @@
 
 #include "gated_log_source.h"
 #include "live_wait.h"
+#include "station/station_texts.h"
 #include "window/chart_widget.h"
 #include "window/program_start.h"
 #include "window/window_texts.h"
@@ -130,7 +131,7 @@ TEST_P(CancelLoad, KeepsTheDecodedRecordsAndLoadsNoFurtherFile)
     nowMs += 250;
     gate->gated->release(20 * recordBytes);
     ASSERT_TRUE(waitUntil([&] { return window.session().table().recordCount() == 60; }));
-    EXPECT_EQ(window.statusLine(), windowtext::loadProgress(first, 60));
+    EXPECT_EQ(window.statusLine(), stationtexts::loadProgress(first, 60));
     EXPECT_TRUE(action("cancelLoadAction")->isVisible());
     EXPECT_TRUE(action("cancelLoadAction")->isEnabled());
 
@@ -142,7 +143,7 @@ TEST_P(CancelLoad, KeepsTheDecodedRecordsAndLoadsNoFurtherFile)
 
     EXPECT_EQ(window.session().table().recordCount(), 60);
     EXPECT_EQ(window.session().currentLogPath(), first);
-    EXPECT_EQ(window.statusLine(), windowtext::loadCancelled(first, 60));
+    EXPECT_EQ(window.statusLine(), stationtexts::loadCancelled(first, 60));
     // The file was done: navigator, position and chart show the records kept.
     EXPECT_EQ(positionBox()->text(), QStringLiteral("#1 / 60"));
     EXPECT_EQ(recordNavigator()->maximum(), 60);

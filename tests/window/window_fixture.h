@@ -124,7 +124,8 @@ protected:
     QScrollBar* recordNavigator() const { return child<QScrollBar>(QStringLiteral("recordNavigator")); }
 
     QTemporaryDir dir;
-    MainWindow window;
+    // Images and session logs in the test's folder, no archive: nothing of the user's is read or written.
+    MainWindow window{Settings{dir.path(), true, dir.filePath(QStringLiteral("sessions")), QString()}};
     ScriptedFileChooser* chooser = nullptr;
     RecordingMessageBox* messages = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "output/export_path.h"
 #include "output/output_texts.h"
 #include "settings/settings.h"
+#include "station/station_config.h"
 #include "telemetry/value_text.h"
 
 #include <QCommandLineParser>
@@ -51,7 +52,7 @@ QString isoText(qint64 ms)
     return ms < 0 ? QString() : isoUtcText(ms);
 }
 
-int importLogsCommand(const QString& location, const QString& station, const Settings& settings, const QStringList& logs)
+int importLogs(const QString& location, const QString& station, const StationConfig& config, const QStringList& logs)
 {
     if (refusedStation(station))
         return Failed;
@@ -62,9 +63,9 @@ int importLogsCommand(const QString& location, const QString& station, const Set
         return Failed;
     }
     ImportOptions options;
-    options.writeWaitMs = qint64(settings.archiveWaitMinutes) * 60000;
+    options.writeWaitMs = config.writeWaitMs;
     options.waiting = [](const QString& message) { printLine(stderr, message); };
-    const ImportReport report = importLogs(location, station, qint64(settings.passGapMinutes) * 60000, logs, {}, options);
+    const ImportReport report = tuvrak::importLogs(location, station, config.passGapMs, logs, {}, options);
     for (const QString& line : report.archived)
         printLine(stdout, line);
     for (const QString& failure : report.failures)
@@ -72,7 +73,7 @@ int importLogsCommand(const QString& location, const QString& station, const Set
     return report.failures.isEmpty() ? Done : Failed;
 }
 
-int housekeepingCommand(const HousekeepingResult& result)
+int reportHousekeeping(const HousekeepingResult& result)
 {
     printLine(result.ok ? stdout : stderr, result.message);
     return result.ok ? Done : Failed;
@@ -97,7 +98,7 @@ void printTable(const QList<QStringList>& rows)
     }
 }
 
-int passesCommand(ArchiveReader& reader, const QString& station)
+int printPasses(ArchiveReader& reader, const QString& station)
 {
     const ValueText texts;
     const auto voltage = [&](const std::optional<double>& value) { return value ? texts.fixed2(*value) : QString(); };
@@ -124,7 +125,7 @@ QString replacedInput(ArchiveReader& reader, const QString& location, const QStr
     return {};
 }
 
-int exportCommand(ArchiveReader& reader, const QString& location, const QString& path, qint64 fromMs, qint64 toMs,
+int exportRange(ArchiveReader& reader, const QString& location, const QString& path, qint64 fromMs, qint64 toMs,
                   const QString& station)
 {
     if (const QString refused = replacedInput(reader, location, path); !refused.isEmpty()) {
@@ -142,123 +143,131 @@ int exportCommand(ArchiveReader& reader, const QString& location, const QString&
     printLine(stdout, outputtexts::written(path));
     return Done;
 }
+// The reader of the archive and the station asked for, known to it; nullptr once standard error says why not.
+std::unique_ptr<ArchiveReader> openReader(const QString& location, const QString& station)
+{
+    QString error;
+    std::unique_ptr<ArchiveReader> reader = ArchiveReader::open(location, &error);
+    if (!reader) {
+        printLine(stderr, error);
+        return nullptr;
+    }
+    if (!station.isEmpty() && !reader->stations().contains(station)) {
+        printLine(stderr, archivetexts::unknownStation(location, station));
+        return nullptr;
+    }
+    return reader;
+}
+
+qint64 passGapMs(const CommandInput& input)
+{
+    return StationConfig::fromSettings(input.settings).passGapMs;
+}
 }  // namespace
 
-std::optional<int> runArchiveCommand(const QStringList& arguments, const QString& programFolder)
+int ArchiveCommand::run(const CommandInput& input) const
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "The telemetry archive: every frame of every pass and station, in a SQLite file or on a PostgreSQL server.\n"
-        "  tuvrak-export --archive DB --import LOG... [--station CALL]\n"
-        "  tuvrak-export --archive DB --rebuild\n"
-        "  tuvrak-export --archive DB --passes [--station CALL]\n"
-        "  tuvrak-export --archive DB --export FILE.csv --from 2015-08-19T09:20:00Z --to 2015-08-19T10:00:00Z [--station CALL]\n"
-        "  tuvrak-export --archive DB --rename-station OLD NEW\n"
-        "  tuvrak-export --archive DB --forget-import LOG\n"
-        "  tuvrak-export --archive DB --backup FILE\n"
-        "Without --archive the ARCHIVE of conf.ini is used. PostgreSQL passwords come from ~/.pgpass,\n"
-        "PGPASSFILE or PGPASSWORD."));
-    parser.addHelpOption();
-    const QCommandLineOption archive(QStringLiteral("archive"),
-                                     QStringLiteral("The archive: a SQLite file or postgresql://user@host:port/dbname."),
-                                     QStringLiteral("DB"));
-    const QCommandLineOption import(QStringLiteral("import"), QStringLiteral("Archive the LOG files."));
-    const QCommandLineOption station(QStringLiteral("station"),
-                                     QStringLiteral("The station that heard the logs (default: STATION of conf.ini); with "
-                                                    "--passes and --export, the station whose passes or frames are shown."),
-                                     QStringLiteral("CALL"));
-    const QCommandLineOption rebuild(QStringLiteral("rebuild"), QStringLiteral("Decode every archived frame again."));
-    const QCommandLineOption passes(QStringLiteral("passes"), QStringLiteral("List the passes."));
-    const QCommandLineOption exportCsv(QStringLiteral("export"), QStringLiteral("Write the frames from --from to --to."),
-                                       QStringLiteral("FILE.csv"));
-    const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("Start, ISO 8601 UTC."), QStringLiteral("T"));
-    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("End (not included), ISO 8601 UTC."),
-                                QStringLiteral("T"));
-    const QCommandLineOption renameOption(
-        QStringLiteral("rename-station"),
-        QStringLiteral("Give the station OLD's receptions to NEW (merging into NEW when it exists)."), QStringLiteral("OLD"));
-    const QCommandLineOption forgetOption(QStringLiteral("forget-import"),
-                                          QStringLiteral("Remove the receptions that LOG brought, and frames no other holds."),
-                                          QStringLiteral("LOG"));
-    const QCommandLineOption backupOption(QStringLiteral("backup"),
-                                    QStringLiteral("Copy a SQLite archive to FILE while others may write it."),
-                                    QStringLiteral("FILE"));
-    parser.addOptions({archive, import, station, rebuild, passes, exportCsv, from, to, renameOption, forgetOption, backupOption});
-    parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS logs to import."), QStringLiteral("[LOG...]"));
-    const QStringList commands{QStringLiteral("--import"),         QStringLiteral("--rebuild"),
-                               QStringLiteral("--passes"),         QStringLiteral("--export"),
-                               QStringLiteral("--rename-station"), QStringLiteral("--forget-import"),
-                               QStringLiteral("--backup")};
-    if (std::none_of(commands.begin(), commands.end(), [&](const QString& c) { return arguments.contains(c); }))
-        return std::nullopt;
-    if (!parser.parse(arguments))
-        return badArguments(parser.errorText(), parser.helpText());
-    const int chosen = int(parser.isSet(import)) + int(parser.isSet(rebuild)) + int(parser.isSet(passes))
-        + int(parser.isSet(exportCsv)) + int(parser.isSet(renameOption)) + int(parser.isSet(forgetOption))
-        + int(parser.isSet(backupOption));
-    if (chosen != 1) {
-        return badArguments(QStringLiteral("give one of --import, --rebuild, --passes, --export, --rename-station, "
-                                           "--forget-import and --backup"),
-                            parser.helpText());
-    }
+    const QString archive = input.parser.value(QStringLiteral("archive"));
+    return runOn(input, archive.isEmpty() ? input.settings.archive : archive);
+}
 
-    const Settings settings = readProgramSettings(programFolder);
-    const QString location = parser.isSet(archive) ? parser.value(archive) : settings.archive;
-    const qint64 passGapMs = qint64(settings.passGapMinutes) * 60000;
-    if (parser.isSet(renameOption)) {
-        if (parser.positionalArguments().size() != 1)
-            return badArguments(QStringLiteral("--rename-station needs the new name after the old one"), parser.helpText());
-        return housekeepingCommand(
-            renameStation(location, parser.value(renameOption), parser.positionalArguments()[0], passGapMs));
+QString ImportCommand::synopsis() const
+{
+    return QStringLiteral("[--archive DB] --import LOG... [--station CALL]");
+}
+
+int ImportCommand::runOn(const CommandInput& input, const QString& location) const
+{
+    const QStringList logs = input.parser.positionalArguments();
+    if (logs.isEmpty())
+        return badArguments(QStringLiteral("--import needs log files"), input.helpText);
+    const QString station = input.parser.isSet(QStringLiteral("station")) ? input.parser.value(QStringLiteral("station"))
+                                                                         : input.settings.station;
+    return importLogs(location, station, StationConfig::fromSettings(input.settings), logs);
+}
+
+QString PassesCommand::synopsis() const
+{
+    return QStringLiteral("[--archive DB] --passes [--station CALL]");
+}
+
+int PassesCommand::runOn(const CommandInput& input, const QString& location) const
+{
+    const QString station = input.parser.value(QStringLiteral("station"));
+    const std::unique_ptr<ArchiveReader> reader = openReader(location, station);
+    return reader ? printPasses(*reader, station) : Failed;
+}
+
+QString ExportCommand::synopsis() const
+{
+    return QStringLiteral("[--archive DB] --export FILE.csv --from T --to T [--station CALL]");
+}
+
+int ExportCommand::runOn(const CommandInput& input, const QString& location) const
+{
+    const std::optional<qint64> fromMs = utcMs(input.parser.value(QStringLiteral("from")));
+    const std::optional<qint64> toMs = utcMs(input.parser.value(QStringLiteral("to")));
+    if (!fromMs || !toMs)
+        return badArguments(QStringLiteral("--export needs --from and --to as ISO 8601 UTC times such as 2015-08-19T09:20:00Z"),
+                            input.helpText);
+    if (*fromMs >= *toMs) {
+        printLine(stderr, QStringLiteral("tuvrak-export: --from must come before --to"));
+        return Failed;
     }
-    if (parser.isSet(import)) {
-        if (parser.positionalArguments().isEmpty())
-            return badArguments(QStringLiteral("--import needs log files"), parser.helpText());
-        return importLogsCommand(location, parser.isSet(station) ? parser.value(station) : settings.station,
-                                 settings, parser.positionalArguments());
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return badArguments(QStringLiteral("log files go with --import"), parser.helpText());
-    if (parser.isSet(forgetOption))
-        return housekeepingCommand(forgetImport(location, parser.value(forgetOption), passGapMs));
-    if (parser.isSet(backupOption))
-        return housekeepingCommand(backupArchive(location, parser.value(backupOption)));
-    std::optional<qint64> fromMs;
-    std::optional<qint64> toMs;
-    if (parser.isSet(exportCsv)) {
-        fromMs = utcMs(parser.value(from));
-        toMs = utcMs(parser.value(to));
-        if (!fromMs || !toMs)
-            return badArguments(QStringLiteral("--export needs --from and --to as ISO 8601 UTC times such as 2015-08-19T09:20:00Z"),
-                                parser.helpText());
-        if (*fromMs >= *toMs) {
-            printLine(stderr, QStringLiteral("tuvrak-export: --from must come before --to"));
-            return Failed;
-        }
-    }
-    if (parser.isSet(rebuild)) {
-        QString error;
-        if (!rebuildArchive(location, &error)) {
-            printLine(stderr, error);
-            return Failed;
-        }
-        printLine(stdout, archivetexts::rebuilt(location));
-        return Done;
-    }
+    const QString station = input.parser.value(QStringLiteral("station"));
+    const std::unique_ptr<ArchiveReader> reader = openReader(location, station);
+    if (!reader)
+        return Failed;
+    return exportRange(*reader, location, input.parser.value(selector()), *fromMs, *toMs, station);
+}
+
+QString RebuildCommand::synopsis() const
+{
+    return QStringLiteral("[--archive DB] --rebuild");
+}
+
+int RebuildCommand::runOn(const CommandInput&, const QString& location) const
+{
     QString error;
-    const std::unique_ptr<ArchiveReader> reader = ArchiveReader::open(location, &error);
-    if (!reader) {
+    if (!rebuildArchive(location, &error)) {
         printLine(stderr, error);
         return Failed;
     }
-    const QString chosenStation = parser.value(station);
-    if (!chosenStation.isEmpty() && !reader->stations().contains(chosenStation)) {
-        printLine(stderr, archivetexts::unknownStation(location, chosenStation));
-        return Failed;
-    }
-    if (parser.isSet(passes))
-        return passesCommand(*reader, chosenStation);
-    return exportCommand(*reader, location, parser.value(exportCsv), *fromMs, *toMs, chosenStation);
+    printLine(stdout, archivetexts::rebuilt(location));
+    return Done;
+}
+
+QString RenameStationCommand::synopsis() const
+{
+    return QStringLiteral("[--archive DB] --rename-station OLD NEW");
+}
+
+int RenameStationCommand::runOn(const CommandInput& input, const QString& location) const
+{
+    const QStringList names = input.parser.positionalArguments();
+    if (names.size() != 1)
+        return badArguments(QStringLiteral("--rename-station needs the new name after the old one"), input.helpText);
+    return reportHousekeeping(renameStation(location, input.parser.value(selector()), names[0], passGapMs(input)));
+}
+
+QString ForgetImportCommand::synopsis() const
+{
+    return QStringLiteral("[--archive DB] --forget-import LOG");
+}
+
+int ForgetImportCommand::runOn(const CommandInput& input, const QString& location) const
+{
+    return reportHousekeeping(forgetImport(location, input.parser.value(selector()), passGapMs(input)));
+}
+
+QString BackupCommand::synopsis() const
+{
+    return QStringLiteral("[--archive DB] --backup FILE");
+}
+
+int BackupCommand::runOn(const CommandInput& input, const QString& location) const
+{
+    return reportHousekeeping(backupArchive(location, input.parser.value(selector())));
 }
 
 }  // namespace tuvrak
