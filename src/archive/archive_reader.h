@@ -35,6 +35,12 @@ struct ArchivePass {
     std::array<std::optional<double>, ChannelCount> min, max;
 };
 
+// A station and where it last said it stands.
+struct ArchiveStation {
+    QString name;
+    std::optional<double> latitude, longitude;
+};
+
 // Reads the archive for charts, tables and exports.
 class ArchiveReader {
 public:
@@ -51,6 +57,8 @@ public:
     int framesWithoutClock(qint64 fromMs, qint64 toMs, const QString& station = {});
     std::vector<ArchivePass> passes(const QString& station = {});
     QStringList stations();
+    // Alphabetical, with their positions (archive_stations.cpp).
+    std::vector<ArchiveStation> stationPositions();
     // Grows as frames are archived (live refresh polls it).
     qint64 frameCount();
 

@@ -86,14 +86,26 @@ ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs, qint64 wr
 
 BatchResult ArchiveStore::write(const FrameBatch& batch)
 {
-    BatchResult result;
-    if (batch.frames.empty())
-        return result;
+    return writeAll(std::span(&batch, 1)).front();
+}
+
+std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batches)
+{
+    std::vector<BatchResult> results(batches.size());
+    if (std::all_of(batches.begin(), batches.end(), [](const FrameBatch& b) { return b.frames.empty(); }))
+        return results;
     error_.clear();
-    if (!archive_.beginWrite(&result.error, writeWaitMs_, waiting_))
-        return result;
-    if (writeFrames(batch, result) && archive_.db().commit())
-        return result;
+    QString error;
+    if (!archive_.beginWrite(&error, writeWaitMs_, waiting_)) {
+        for (BatchResult& result : results)
+            result.error = error;
+        return results;
+    }
+    bool written = true;
+    for (size_t i = 0; written && i < batches.size(); ++i)
+        written = batches[i].frames.empty() || writeFrames(batches[i], results[i]);
+    if (written && archive_.db().commit())
+        return results;
     if (error_.isEmpty())
         error_ = archive_.db().lastError().text();
     // A write that failed is never taken for one that worked.
@@ -101,12 +113,15 @@ BatchResult ArchiveStore::write(const FrameBatch& batch)
         error_ = QStringLiteral("the batch could not be written");
     if (archive_.db().isOpen())
         archive_.db().rollback();
-    return BatchResult{0, 0, error_};
+    for (BatchResult& result : results)
+        result = BatchResult{0, 0, error_, {}, 0};
+    return results;
 }
 
 bool ArchiveStore::writeFrames(const FrameBatch& batch, BatchResult& result)
 {
-    if (!idOf(QStringLiteral("stations"), QStringLiteral("name"), batch.station, &stationId_))
+    if (!idOf(QStringLiteral("stations"), QStringLiteral("name"), batch.station, &stationId_)
+        || (batch.position && !keepPosition(*batch.position)))
         return false;
     // A reception without a log (the session log could not be written) is still archived.
     sourceId_ = -1;
@@ -122,9 +137,21 @@ bool ArchiveStore::writeFrames(const FrameBatch& batch, BatchResult& result)
     if (!resolveClockFrames() || !findKnownWithoutClock())
         return false;
     dropKnown(result);
-    return fresh_.empty()
-        || (resolveFramesWithoutClock() && moveFirstTimes() && insertReceptions(result) && updatePasses()
-            && updateLevels());
+    if (fresh_.empty())
+        return true;
+    if (!resolveFramesWithoutClock() || !moveFirstTimes() || !insertReceptions(result) || !updatePasses()
+        || !updateLevels())
+        return false;
+    for (const ArchivedFrame* frame : fresh_)
+        result.addedFrames.push_back(frame - batch.frames.data());
+    result.newFrames = std::count(createdFrame_.begin(), createdFrame_.end(), true);
+    return true;
+}
+
+bool ArchiveStore::keepPosition(const StationPosition& position)
+{
+    return execBound(query_, QStringLiteral("UPDATE stations SET latitude = ?, longitude = ? WHERE id = ?"),
+                     {position.latitude, position.longitude, stationId_}, &error_);
 }
 
 void ArchiveStore::dropKnown(BatchResult& result)

@@ -11,21 +11,32 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace tuvrak {
+
+// Where a station stands, in degrees (north and east positive).
+struct StationPosition {
+    double latitude = 0;
+    double longitude = 0;
+};
 
 // Frames of one stream of one station, written together.
 struct FrameBatch {
     QString station;
     QString source;  // the log file or session log
     std::vector<ArchivedFrame> frames;
+    std::optional<StationPosition> position;  // kept with the station when given
 };
 
 struct BatchResult {
     qint64 added = 0;         // receptions archived now
     qint64 alreadyThere = 0;  // receptions the archive held before
     QString error;            // the batch was not written
+    std::vector<qsizetype> addedFrames;  // the batch's frames whose receptions were archived now
+    qint64 newFrames = 0;                // of those, frames no station had brought before
 };
 
 // The page cache of a writer's SQLite connection: the index of frame identities is written all
@@ -44,9 +55,13 @@ public:
                  std::function<void()> waiting = {});
 
     BatchResult write(const FrameBatch& batch);
+    // All batches in one transaction (stations submitting at once share one commit): every result
+    // carries the same error when it failed.
+    std::vector<BatchResult> writeAll(std::span<const FrameBatch> batches);
 
 private:
     bool writeFrames(const FrameBatch& batch, BatchResult& result);
+    bool keepPosition(const StationPosition& position);
     bool idOf(const QString& table, const QString& column, const QString& value, qint64* id);
     bool resolveClockFrames();
     bool findKnownWithoutClock();

@@ -190,7 +190,7 @@ TEST_F(Archive, AnArchiveOfANewerProgramIsRefusedNamingTheVersionItNeeds)
     QString error;
     EXPECT_EQ(ArchiveReader::open(archive.location, &error), nullptr);
     EXPECT_EQ(error, archive.location + " is an archive of a newer program (schema 99, written by version 1.4 or later; "
-                                        "this one knows up to 2)");
+                                        "this one knows up to 3)");
     const ImportReport report = import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("a.kss"), plainFrame(1))});
     EXPECT_EQ(report.failures, (QStringList{error, "a.kss: 1 frames not archived"}));
     EXPECT_EQ(report.archived, QStringList());
@@ -307,16 +307,6 @@ TEST_F(Archive, TwoStationsImportingAtOnceIntoOneServerKeepEachFrameOnce)
     EXPECT_EQ(reader()->frameCount(), 30001);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions")), 60002);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM passes")), 2);
-}
-
-// Stops the test's server as a crash would, or starts it again.
-int pgCluster(const char* action)
-{
-    QStringList arguments{QStringLiteral("--mode=immediate"), qEnvironmentVariable("PGVERSION"), QStringLiteral("regress"),
-                          QLatin1String(action)};
-    if (QLatin1String(action) == QLatin1String("start"))
-        arguments.removeFirst();
-    return QProcess::execute(QStringLiteral("pg_ctlcluster"), arguments);
 }
 
 TEST_F(Archive, AServerStoppedDuringAnImportLosesAndDoublesNothingOnceTheLogIsImportedAgain)

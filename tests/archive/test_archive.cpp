@@ -2,6 +2,7 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -73,4 +74,13 @@ TestArchive::~TestArchive()
 {
     if (!database_.isEmpty())
         runOnPostgresServer(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database_));
+}
+
+int pgCluster(const char* action)
+{
+    QStringList arguments{QStringLiteral("--mode=immediate"), qEnvironmentVariable("PGVERSION"), QStringLiteral("regress"),
+                          QLatin1String(action)};
+    if (QLatin1String(action) == QLatin1String("start"))
+        arguments.removeFirst();
+    return QProcess::execute(QStringLiteral("pg_ctlcluster"), arguments);
 }

@@ -24,3 +24,7 @@ private:
 
 // Runs sql on the server's maintenance database; the error text, empty when it worked.
 QString runOnPostgresServer(const QString& sql);
+
+// Stops the test's PostgreSQL server as a crash would ("stop"), or starts it again ("start"); the
+// exit code of pg_ctlcluster.
+int pgCluster(const char* action);
