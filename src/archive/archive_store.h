@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/archive_database.h"
+#include "archive/archive_levels.h"
 #include "archive/archived_frame.h"
 #include "archive/bulk_insert.h"
 #include "archive/frame_span.h"
@@ -71,13 +72,16 @@ private:
     bool insertReceptions(BatchResult& result);
     bool updatePasses();
     bool mergePass(bool timed, const QVariantList& keys, FrameSpan span);
-    bool updateLevels();
+    void addToLevels();
 
     ArchiveDatabase& archive_;
     qint64 passGapMs_;
     qint64 writeWaitMs_;
     std::function<void()> waiting_;
-    QSqlQuery query_;
+    bool run(const QString& sql, const QVariantList& values);
+
+    QHash<QString, std::shared_ptr<QSqlQuery>> statements_;  // compiled, by their text
+    QSqlQuery* query_ = nullptr;                             // the statement run last
     const int lookups_;  // numbers per lookup statement
     std::unique_ptr<BulkInsert> framesWithClock_;
     std::unique_ptr<BulkInsert> framesWithoutClock_;
@@ -93,6 +97,7 @@ private:
     std::vector<bool> createdFrame_;           // per fresh frame: its frame row is new
     std::vector<bool> known_;                  // per frame of the batch: this station's reception is there
     QHash<qint64, qint64> earliestOf_;         // existing frame id -> earliest time of this batch
+    LevelBuckets level_;                       // of the transaction's batches, written before its commit
 };
 
 }  // namespace tuvrak

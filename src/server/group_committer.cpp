@@ -94,8 +94,12 @@ void GroupCommitter::commit(std::vector<Job>& jobs)
             batches.push_back(FrameBatch{job.station, {}, {}, {}});
         }
         FrameBatch& batch = batches[*it];
-        if (job.submission.position)
-            batch.position = job.submission.position;
+        // A station's position is written when it changes, not with every frame.
+        const auto& position = job.submission.position;
+        const auto known = positions_.constFind(job.station);
+        if (position && (known == positions_.cend() || known->latitude != position->latitude
+                         || known->longitude != position->longitude))
+            batch.position = position;
         placeOf[j] = {*it, qsizetype(batch.frames.size())};
         batch.frames.push_back(std::move(job.submission.frame));
     }
@@ -116,6 +120,10 @@ void GroupCommitter::commit(std::vector<Job>& jobs)
         for (Job& job : jobs)
             job.done(CommitOutcome{error, false});
         return;
+    }
+    for (const FrameBatch& batch : batches) {
+        if (batch.position)
+            positions_.insert(batch.station, *batch.position);
     }
     std::vector<std::vector<char>> added(batches.size());
     std::vector<CommittedBatch> committed(batches.size());

@@ -3,6 +3,8 @@
 #include "archive/archive_store.h"
 #include "server/sids_submission.h"
 
+#include <QHash>
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -60,6 +62,7 @@ private:
     const Committed committed_;
     std::unique_ptr<ArchiveDatabase> archive_;
     std::unique_ptr<ArchiveStore> store_;
+    QHash<QString, StationPosition> positions_;  // as the archive holds them
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -1,0 +1,141 @@
+// The telemetry server under load, against the archive's own bulk import of the same frames in the
+// same run: 64 keep-alive clients on loopback, each a station submitting distinct frames by SiDS,
+// every one answered only after its group commit; acknowledged frames a second and the answers'
+// latency. The PostgreSQL case runs when TUVRAK_BENCH_POSTGRES names a server
+// (bench/run_archive_bench.sh starts a throwaway one):
+//   bench/run_archive_bench.sh build/bench/server_bench --benchmark_repetitions=5
+#include "archive/archive_import.h"
+#include "http_load.h"
+#include "log_builder.h"
+#include "server_process.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+
+namespace {
+
+constexpr int Clients = 64;
+constexpr int FramesPerClient = 500;
+constexpr qint64 PassGapMs = 10 * 60 * 1000;
+constexpr qint64 T0 = 1797000000000;  // 2026-12-11 14:40 UTC
+
+// A layout-36 frame with a clock of its own: every frame of a run is distinct.
+QByteArray content(int client, int i)
+{
+    QByteArray c = logbuilder::telemetryContent(36);
+    logbuilder::putUInt32(c, 22, quint32(client * 100000 + i));
+    logbuilder::putUInt16(c, 27, quint16(2500 + i % 500));
+    return c;
+}
+
+qint64 timeOf(int client, int i)
+{
+    return T0 + qint64(i) * 1000 + client;
+}
+
+QString isoTime(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
+}
+
+// The submissions of each client, made before the clock runs.
+std::vector<std::vector<std::string>> submissions()
+{
+    std::vector<std::vector<std::string>> bodies(Clients);
+    for (int c = 0; c < Clients; ++c) {
+        for (int i = 0; i < FramesPerClient; ++i) {
+            bodies[size_t(c)].push_back(("noradID=99999&source=ST" + QByteArray::number(c) + "&timestamp="
+                                         + isoTime(timeOf(c, i)).toLatin1() + "&frame=" + content(c, i).mid(1).toHex()
+                                         + "&locator=longLat&longitude=16.4E&latitude=48.2N")
+                                            .toStdString());
+        }
+    }
+    return bodies;
+}
+
+// The same frames as one log with binary stamps, for the archive's own import.
+QString writeLog(const QString& path)
+{
+    QByteArray log;
+    for (int c = 0; c < Clients; ++c) {
+        for (int i = 0; i < FramesPerClient; ++i) {
+            QByteArray stamp(1, '\x09');
+            for (int b = 7; b >= 0; --b)
+                stamp += char((timeOf(c, i) >> (8 * b)) & 0xff);
+            log += logbuilder::kissFrame(stamp) + logbuilder::kissFrame(content(c, i));
+        }
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(log);
+    return path;
+}
+
+// A fresh archive: a SQLite file in dir, or a new database on the benchmark's PostgreSQL server.
+QString freshArchive(bool postgres, const QTemporaryDir& dir, const QString& name)
+{
+    if (!postgres)
+        return dir.filePath(name + ".sqlite");
+    QProcess::execute("psql", {"-q", "-d", "postgres", "-c", "DROP DATABASE IF EXISTS " + name});
+    QProcess::execute("psql", {"-q", "-d", "postgres", "-c", "CREATE DATABASE " + name});
+    return qEnvironmentVariable("TUVRAK_BENCH_POSTGRES") + "/" + name;
+}
+
+void servedFrames(benchmark::State& state, bool postgres)
+{
+    if (postgres && qEnvironmentVariable("TUVRAK_BENCH_POSTGRES").isEmpty()) {
+        state.SkipWithError("TUVRAK_BENCH_POSTGRES names no server");
+        return;
+    }
+    const auto bodies = submissions();
+    QTemporaryDir dir;
+    const QString log = writeLog(dir.filePath("frames.kss"));
+    int run = 0;
+    for (auto _ : state) {
+        ++run;
+        servertest::ServerProcess server(freshArchive(postgres, dir, QStringLiteral("served%1").arg(run)),
+                                         "SERVER_RATE=0\n");
+        if (!server.start()) {
+            state.SkipWithError("the server did not start");
+            return;
+        }
+        const QUrl url(server.url({}));
+        const HttpLoadResult load = runHttpLoad(url.host().toStdString(), url.port(), Clients, FramesPerClient,
+                                                "/api/telemetry/", [&](int c, int i) { return bodies[size_t(c)][size_t(i)]; });
+        server.signal(SIGTERM);
+        server.waitForExit();
+
+        QElapsedTimer clock;
+        clock.start();
+        const tuvrak::ImportReport import = tuvrak::importLogs(freshArchive(postgres, dir, QStringLiteral("imported%1").arg(run)),
+                                                       "ST", PassGapMs, {log});
+        const double importSeconds = double(clock.nsecsElapsed()) / 1e9;
+        if (load.acknowledged != qint64(Clients) * FramesPerClient || !import.failures.isEmpty()) {
+            state.SkipWithError(QStringLiteral("%1 acknowledged, %2 refused, %3 connections broken; import: %4")
+                                    .arg(load.acknowledged)
+                                    .arg(load.refused)
+                                    .arg(load.broken)
+                                    .arg(import.failures.join("; "))
+                                    .toStdString()
+                                    .c_str());
+            return;
+        }
+        state.SetIterationTime(load.seconds);
+        state.counters["frames_per_s"] = double(load.acknowledged) / load.seconds;
+        state.counters["p50_ms"] = load.percentileMs(50);
+        state.counters["p99_ms"] = load.percentileMs(99);
+        state.counters["import_frames_per_s"] = double(load.acknowledged) / importSeconds;
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(servedFrames, sqlite, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(servedFrames, postgres, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
