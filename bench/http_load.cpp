@@ -126,3 +126,25 @@ HttpLoadResult runHttpLoad(const std::string& host, int port, int clients, int r
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
 }
+
+IdleConnections::IdleConnections(const std::string& host, int port, int count, const std::string& path)
+{
+    std::string buffer;
+    for (int i = 0; i < count; ++i) {
+        const int fd = connectTo(host, port);
+        if (fd < 0)
+            break;
+        buffer.clear();
+        if (!sendAll(fd, "GET " + path + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n") || readAnswer(fd, buffer) == 0) {
+            close(fd);
+            break;
+        }
+        fds_.push_back(fd);
+    }
+}
+
+IdleConnections::~IdleConnections()
+{
+    for (const int fd : fds_)
+        close(fd);
+}

@@ -18,3 +18,15 @@ struct HttpLoadResult {
 // Each client sends requestsPerClient POSTs to target; body(client, i) gives the form body.
 HttpLoadResult runHttpLoad(const std::string& host, int port, int clients, int requestsPerClient,
                            const std::string& target, const std::function<std::string(int, int)>& body);
+
+// Connections that asked once (GET path) and then stay open without a word, as idle keep-alive
+// clients do; closed when the object goes.
+class IdleConnections {
+public:
+    IdleConnections(const std::string& host, int port, int count, const std::string& path);
+    ~IdleConnections();
+    int open() const { return int(fds_.size()); }
+
+private:
+    std::vector<int> fds_;
+};

@@ -1,7 +1,7 @@
 // The telemetry server under load, against the archive's own bulk import of the same frames in the
 // same run: 64 keep-alive clients on loopback, each a station submitting distinct frames by SiDS,
 // every one answered only after its group commit; acknowledged frames a second and the answers'
-// latency. The PostgreSQL case runs when TUVRAK_BENCH_POSTGRES names a server
+// latency, also with 1,000 idle keep-alive connections held open meanwhile. The PostgreSQL case runs when TUVRAK_BENCH_POSTGRES names a server
 // (bench/run_archive_bench.sh starts a throwaway one):
 //   bench/run_archive_bench.sh build/bench/server_bench --benchmark_repetitions=5
 #include "archive/archive_import.h"
@@ -23,6 +23,7 @@ namespace {
 
 constexpr int Clients = 64;
 constexpr int FramesPerClient = 500;
+constexpr int FramesPerClientOnPostgres = 100;  // a repetition in about a minute
 constexpr qint64 PassGapMs = 10 * 60 * 1000;
 constexpr qint64 T0 = 1797000000000;  // 2026-12-11 14:40 UTC
 
@@ -46,11 +47,11 @@ QString isoTime(qint64 ms)
 }
 
 // The submissions of each client, made before the clock runs.
-std::vector<std::vector<std::string>> submissions()
+std::vector<std::vector<std::string>> submissions(int framesPerClient)
 {
     std::vector<std::vector<std::string>> bodies(Clients);
     for (int c = 0; c < Clients; ++c) {
-        for (int i = 0; i < FramesPerClient; ++i) {
+        for (int i = 0; i < framesPerClient; ++i) {
             bodies[size_t(c)].push_back(("noradID=99999&source=ST" + QByteArray::number(c) + "&timestamp="
                                          + isoTime(timeOf(c, i)).toLatin1() + "&frame=" + content(c, i).mid(1).toHex()
                                          + "&locator=longLat&longitude=16.4E&latitude=48.2N")
@@ -61,11 +62,11 @@ std::vector<std::vector<std::string>> submissions()
 }
 
 // The same frames as one log with binary stamps, for the archive's own import.
-QString writeLog(const QString& path)
+QString writeLog(const QString& path, int framesPerClient)
 {
     QByteArray log;
     for (int c = 0; c < Clients; ++c) {
-        for (int i = 0; i < FramesPerClient; ++i) {
+        for (int i = 0; i < framesPerClient; ++i) {
             QByteArray stamp(1, '\x09');
             for (int b = 7; b >= 0; --b)
                 stamp += char((timeOf(c, i) >> (8 * b)) & 0xff);
@@ -88,15 +89,17 @@ QString freshArchive(bool postgres, const QTemporaryDir& dir, const QString& nam
     return qEnvironmentVariable("TUVRAK_BENCH_POSTGRES") + "/" + name;
 }
 
-void servedFrames(benchmark::State& state, bool postgres)
+// idle: keep-alive connections held open, silent, while the clients submit.
+void servedFrames(benchmark::State& state, bool postgres, int idle)
 {
     if (postgres && qEnvironmentVariable("TUVRAK_BENCH_POSTGRES").isEmpty()) {
         state.SkipWithError("TUVRAK_BENCH_POSTGRES names no server");
         return;
     }
-    const auto bodies = submissions();
+    const int framesPerClient = postgres ? FramesPerClientOnPostgres : FramesPerClient;
+    const auto bodies = submissions(framesPerClient);
     QTemporaryDir dir;
-    const QString log = writeLog(dir.filePath("frames.kss"));
+    const QString log = writeLog(dir.filePath("frames.kss"), framesPerClient);
     int run = 0;
     for (auto _ : state) {
         ++run;
@@ -107,7 +110,12 @@ void servedFrames(benchmark::State& state, bool postgres)
             return;
         }
         const QUrl url(server.url({}));
-        const HttpLoadResult load = runHttpLoad(url.host().toStdString(), url.port(), Clients, FramesPerClient,
+        const IdleConnections idlers(url.host().toStdString(), url.port(), idle, "/health");
+        if (idlers.open() < idle) {
+            state.SkipWithError("the idle connections could not be opened");
+            return;
+        }
+        const HttpLoadResult load = runHttpLoad(url.host().toStdString(), url.port(), Clients, framesPerClient,
                                                 "/api/telemetry/", [&](int c, int i) { return bodies[size_t(c)][size_t(i)]; });
         server.signal(SIGTERM);
         server.waitForExit();
@@ -117,7 +125,7 @@ void servedFrames(benchmark::State& state, bool postgres)
         const tuvrak::ImportReport import = tuvrak::importLogs(freshArchive(postgres, dir, QStringLiteral("imported%1").arg(run)),
                                                        "ST", PassGapMs, {log});
         const double importSeconds = double(clock.nsecsElapsed()) / 1e9;
-        if (load.acknowledged != qint64(Clients) * FramesPerClient || !import.failures.isEmpty()) {
+        if (load.acknowledged != qint64(Clients) * framesPerClient || !import.failures.isEmpty()) {
             state.SkipWithError(QStringLiteral("%1 acknowledged, %2 refused, %3 connections broken; import: %4")
                                     .arg(load.acknowledged)
                                     .arg(load.refused)
@@ -137,5 +145,6 @@ void servedFrames(benchmark::State& state, bool postgres)
 
 }  // namespace
 
-BENCHMARK_CAPTURE(servedFrames, sqlite, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(servedFrames, postgres, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(servedFrames, sqlite, false, 0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(servedFrames, sqlite_1000_idle, false, 1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(servedFrames, postgres, true, 0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
