@@ -47,12 +47,12 @@ QString isoTime(qint64 ms)
 }
 
 // The submissions of each client, made before the clock runs.
-std::vector<std::vector<std::string>> submissions(int framesPerClient)
+std::vector<std::vector<std::string>> submissions(int framesPerClient, int stations)
 {
     std::vector<std::vector<std::string>> bodies(Clients);
     for (int c = 0; c < Clients; ++c) {
         for (int i = 0; i < framesPerClient; ++i) {
-            bodies[size_t(c)].push_back(("noradID=99999&source=ST" + QByteArray::number(c) + "&timestamp="
+            bodies[size_t(c)].push_back(("noradID=99999&source=ST" + QByteArray::number(c % stations) + "&timestamp="
                                          + isoTime(timeOf(c, i)).toLatin1() + "&frame=" + content(c, i).mid(1).toHex()
                                          + "&locator=longLat&longitude=16.4E&latitude=48.2N")
                                             .toStdString());
@@ -89,15 +89,16 @@ QString freshArchive(bool postgres, const QTemporaryDir& dir, const QString& nam
     return qEnvironmentVariable("TUVRAK_BENCH_POSTGRES") + "/" + name;
 }
 
+// stations: the clients submit as this many stations (client c as station c modulo stations);
 // idle: keep-alive connections held open, silent, while the clients submit.
-void servedFrames(benchmark::State& state, bool postgres, int idle)
+void servedFrames(benchmark::State& state, bool postgres, int stations, int idle)
 {
     if (postgres && qEnvironmentVariable("TUVRAK_BENCH_POSTGRES").isEmpty()) {
         state.SkipWithError("TUVRAK_BENCH_POSTGRES names no server");
         return;
     }
     const int framesPerClient = postgres ? FramesPerClientOnPostgres : FramesPerClient;
-    const auto bodies = submissions(framesPerClient);
+    const auto bodies = submissions(framesPerClient, stations);
     QTemporaryDir dir;
     const QString log = writeLog(dir.filePath("frames.kss"), framesPerClient);
     int run = 0;
@@ -145,6 +146,13 @@ void servedFrames(benchmark::State& state, bool postgres, int idle)
 
 }  // namespace
 
-BENCHMARK_CAPTURE(servedFrames, sqlite, false, 0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(servedFrames, sqlite_1000_idle, false, 1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(servedFrames, postgres, true, 0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// Each client a station of its own: a commit writes the passes and levels of every station in it.
+BENCHMARK_CAPTURE(servedFrames, sqlite_64_stations, false, 64, 0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// Four stations' forwarders (an outbox sent again, a log replayed) on 16 connections each.
+BENCHMARK_CAPTURE(servedFrames, sqlite_4_stations, false, 4, 0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(servedFrames, sqlite_64_stations_1000_idle, false, 64, 1000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(servedFrames, postgres_64_stations, true, 64, 0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(servedFrames, postgres_4_stations, true, 4, 0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
