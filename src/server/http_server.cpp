@@ -130,6 +130,10 @@ struct HttpCallbacks {
         }
         const std::shared_ptr<RequestState>& shared = *static_cast<std::shared_ptr<RequestState>*>(*context);
         RequestState& state = *shared;
+        if (state.refused) {
+            *uploadSize = 0;
+            return MHD_YES;
+        }
         if (*uploadSize > 0) {
             // A body without a length that grows past the limit is read to its end and dropped,
             // never kept; the library cannot answer in the middle of it.

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <limits>
+#include <set>
 
 namespace {
 
@@ -193,6 +196,42 @@ TEST_F(Server, EveryFrameAnswered201IsInTheArchiveAfterTheServerIsKilled)
     ASSERT_TRUE(again.start()) << again.errorOutput().toStdString();
     EXPECT_EQ(reader()->frameCount(), Frames);
     EXPECT_EQ(http("POST", again.url("/api/telemetry/"), form("OK1TVR", 100)).body.toStdString(), "already archived\n");
+}
+
+TEST_F(Server, EveryFrameAnswered201BeforeAKillAmidSubmissionsIsInTheArchive)
+{
+    constexpr int Frames = 300;
+    constexpr quint32 FirstClock = 1000;
+    std::set<quint32> acknowledged;
+    {
+        ServerProcess server(archive.location, "SERVER_RATE=0\n");
+        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+        QNetworkAccessManager manager;
+        int finished = 0;
+        for (int i = 0; i < Frames; ++i) {
+            QNetworkRequest request{QUrl(server.url("/api/telemetry/"))};
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+            QNetworkReply* reply = manager.post(request, form("OK1TVR", FirstClock + quint32(i)));
+            QObject::connect(reply, &QNetworkReply::finished, [&, reply, i] {
+                if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 201)
+                    acknowledged.insert(FirstClock + quint32(i));
+                ++finished;
+                reply->deleteLater();
+            });
+        }
+        // Killed while submissions are on their way: once a third are answered.
+        ASSERT_TRUE(waitUntil([&] { return acknowledged.size() >= Frames / 3; }));
+        server.signal(SIGKILL);
+        EXPECT_EQ(server.waitForExit(), -1);
+        ASSERT_TRUE(waitUntil([&] { return finished == Frames; }));
+    }
+    ServerProcess again(archive.location);
+    ASSERT_TRUE(again.start()) << again.errorOutput().toStdString();
+    std::set<quint32> archived;
+    for (const ArchiveSample& sample : reader()->samples(TimeBase::Reception, 0, std::numeric_limits<qint64>::max() / 2))
+        archived.insert(quint32(*sample.values[TimeChannel]));
+    EXPECT_TRUE(std::includes(archived.begin(), archived.end(), acknowledged.begin(), acknowledged.end()))
+        << acknowledged.size() << " acknowledged, " << archived.size() << " archived";
 }
 
 TEST_F(Server, AnEventStreamCarriesEachCommittedFrame)
