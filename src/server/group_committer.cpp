@@ -138,7 +138,7 @@ void GroupCommitter::commit(std::vector<Job>& jobs)
         }
     }
     if (committed_)
-        committed_(committed);
+        committed_(committed, *archive_);
     for (size_t j = 0; j < jobs.size(); ++j) {
         const auto [b, i] = placeOf[j];
         jobs[j].done(CommitOutcome{{}, i >= 0 && added[b][size_t(i)]});

@@ -33,7 +33,8 @@ struct CommittedBatch {
 class GroupCommitter {
 public:
     using Done = std::function<void(const CommitOutcome&)>;
-    using Committed = std::function<void(const std::vector<CommittedBatch>&)>;
+    // After each commit, on the committer's thread, with its connection (its transaction ended).
+    using Committed = std::function<void(const std::vector<CommittedBatch>&, ArchiveDatabase&)>;
 
     // writeWaitMs: how long a commit waits for another program's write lock before it fails.
     GroupCommitter(QString location, qint64 passGapMs, qint64 writeWaitMs, Committed committed = {});

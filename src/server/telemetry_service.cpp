@@ -22,8 +22,8 @@ FrameValueDecoder& threadDecoder()
     return decoder;
 }
 
-// The event of one committed frame: its time, station and values, as /api/frames gives them.
-QByteArray frameEvent(const QString& station, const ArchivedFrame& frame)
+// One committed frame: its time, station and values, as /api/frames gives them, in one line.
+QByteArray frameJson(const QString& station, const ArchivedFrame& frame)
 {
     QJsonObject object{{QStringLiteral("time"), frame.timeMs >= 0 ? QJsonValue(isoUtcText(frame.timeMs)) : QJsonValue()},
                        {QStringLiteral("station"), station},
@@ -33,7 +33,12 @@ QByteArray frameEvent(const QString& station, const ArchivedFrame& frame)
         const auto& value = frame.values[size_t(channel)];
         object.insert(QStringLiteral("v%1").arg(channel), value ? QJsonValue(*value) : QJsonValue());
     }
-    return "event: frame\ndata: " + QJsonDocument(object).toJson(QJsonDocument::Compact) + "\n\n";
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray frameEvent(const QByteArray& json)
+{
+    return "event: frame\ndata: " + json + "\n\n";
 }
 
 class EventStream : public BodyStream {
@@ -59,8 +64,12 @@ private:
 TelemetryService::TelemetryService(ServiceSettings settings)
     : settings_(std::move(settings))
     , limiter_(settings_.ratePerSecond, settings_.rateBurst)
+    , listener_(isPostgresLocation(settings_.archive)
+                    ? std::make_unique<PostgresEventListener>(
+                          settings_.archive, [this](const QByteArray& json) { events_.publish(frameEvent(json)); })
+                    : nullptr)
     , committer_(settings_.archive, settings_.passGapMs, SubmissionWriteWaitMs,
-                 [this](const std::vector<CommittedBatch>& batches) { committed(batches); })
+                 [this](const std::vector<CommittedBatch>& batches, ArchiveDatabase& archive) { committed(batches, archive); })
 {
 }
 
@@ -174,15 +183,25 @@ void TelemetryService::submit(const HttpRequest& request, QByteArrayView token, 
     });
 }
 
-void TelemetryService::committed(const std::vector<CommittedBatch>& batches)
+void TelemetryService::committed(const std::vector<CommittedBatch>& batches, ArchiveDatabase& archive)
 {
+    std::vector<QByteArray> events;
     for (const CommittedBatch& batch : batches) {
         metrics_.archived(batch.station, qint64(batch.added.size()), batch.newFrames, batch.alreadyThere);
-        if (events_.listeners() == 0)
+        // Without a listener here or (on PostgreSQL) on another server, nobody would read them.
+        if (!listener_ && events_.listeners() == 0)
             continue;
         for (const ArchivedFrame* frame : batch.added)
-            events_.publish(frameEvent(batch.station, *frame));
+            events.push_back(frameJson(batch.station, *frame));
     }
+    if (!listener_) {
+        for (const QByteArray& json : events)
+            events_.publish(frameEvent(json));
+        return;
+    }
+    // Events are live news only: one that cannot be sent is not worth failing a commit for.
+    QString error;
+    announceEvents(archive, events, &error);
 }
 
 }  // namespace tuvrak

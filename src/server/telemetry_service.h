@@ -3,6 +3,7 @@
 #include "server/event_hub.h"
 #include "server/group_committer.h"
 #include "server/http_server.h"
+#include "server/postgres_events.h"
 #include "server/rate_limiter.h"
 #include "server/server_metrics.h"
 #include "server/write_tokens.h"
@@ -44,7 +45,7 @@ public:
 private:
     void submit(const HttpRequest& request, QByteArrayView token, const HttpReply& reply);
     void refuse(const HttpReply& reply, Refusal reason, int status, const QString& line, int retryAfter = 0);
-    void committed(const std::vector<CommittedBatch>& batches);
+    void committed(const std::vector<CommittedBatch>& batches, ArchiveDatabase& archive);
     qint64 now() const;
 
     const ServiceSettings settings_;
@@ -53,6 +54,8 @@ private:
     RateLimiter limiter_;
     ServerMetrics metrics_;
     EventHub events_;
+    // On PostgreSQL, the events of every server on the archive come through it (NOTIFY/LISTEN).
+    std::unique_ptr<PostgresEventListener> listener_;
     GroupCommitter committer_;
 };
 

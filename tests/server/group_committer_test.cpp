@@ -62,10 +62,7 @@ protected:
 
 TEST_F(Committer, StationsShareCommitsAndARetriedSubmissionIsOneReception)
 {
-    std::vector<std::vector<CommittedBatch>> commits;
-    GroupCommitter committer(archive.location, PassGapMs, 2000, [&](const std::vector<CommittedBatch>& batches) {
-        commits.push_back(batches);
-    });
+    GroupCommitter committer(archive.location, PassGapMs, 2000);
     const auto outcomes = commitAll(committer, {{"OK1TVR", submission(clockContent(1), T0, StationPosition{50.1, 14.4})},
                                                 {"DL2ABC", submission(clockContent(1), T0 + 300)},
                                                 {"OK1TVR", submission(clockContent(2), T0 + 10000)},

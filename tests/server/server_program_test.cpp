@@ -36,6 +36,18 @@ QByteArray form(const QByteArray& source, quint32 clock, const QByteArray& time 
         + "&locator=longLat&longitude=16.4E&latitude=48.2N&version=1.6.6";
 }
 
+// The server's event stream, once the server counts it (nullptr when it never does); its bytes
+// gather in received.
+QNetworkReply* openEvents(QNetworkAccessManager& manager, ServerProcess& server, QByteArray& received)
+{
+    QNetworkReply* events = manager.get(QNetworkRequest(QUrl(server.url("/api/events"))));
+    QObject::connect(events, &QNetworkReply::readyRead, [&received, events] { received += events->readAll(); });
+    if (waitUntil([&] { return http("GET", server.url("/metrics")).body.contains("tuvrak_event_streams 1"); }))
+        return events;
+    events->deleteLater();
+    return nullptr;
+}
+
 class Server : public ::testing::Test {
 protected:
     std::unique_ptr<ArchiveReader> reader()
@@ -239,10 +251,9 @@ TEST_F(Server, AnEventStreamCarriesEachCommittedFrame)
     ServerProcess server(archive.location);
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
     QNetworkAccessManager manager;
-    QNetworkReply* events = manager.get(QNetworkRequest(QUrl(server.url("/api/events"))));
     QByteArray received;
-    QObject::connect(events, &QNetworkReply::readyRead, [&] { received += events->readAll(); });
-    ASSERT_TRUE(waitUntil([&] { return http("GET", server.url("/metrics")).body.contains("tuvrak_event_streams 1"); }));
+    QNetworkReply* events = openEvents(manager, server, received);
+    ASSERT_TRUE(events);
     EXPECT_EQ(http("POST", server.url("/api/telemetry/"), form("OK1TVR", 9)).status, 201);
     EXPECT_EQ(http("POST", server.url("/api/telemetry/"), form("OK1TVR", 9)).status, 201);  // a retry: no event
     ASSERT_TRUE(waitUntil([&] { return received.contains("\n\n"); }));
@@ -252,6 +263,25 @@ TEST_F(Server, AnEventStreamCarriesEachCommittedFrame)
     server.signal(SIGTERM);
     EXPECT_TRUE(waitUntil([&] { return events->isFinished(); }));
     EXPECT_EQ(server.waitForExit(), 0) << server.errorOutput().toStdString();
+    events->deleteLater();
+}
+
+TEST_F(Server, ServersSharingAPostgresArchiveStreamEachOthersFrames)
+{
+    if (!TestArchive::onPostgres())
+        GTEST_SKIP() << "the PostgreSQL server's case";
+    ServerProcess taking(archive.location);
+    ServerProcess streaming(archive.location);
+    ASSERT_TRUE(taking.start()) << taking.errorOutput().toStdString();
+    ASSERT_TRUE(streaming.start()) << streaming.errorOutput().toStdString();
+    QNetworkAccessManager manager;
+    QByteArray received;
+    QNetworkReply* events = openEvents(manager, streaming, received);
+    ASSERT_TRUE(events);
+    EXPECT_EQ(http("POST", taking.url("/api/telemetry/"), form("DL2ABC", 77)).status, 201);
+    ASSERT_TRUE(waitUntil([&] { return received.contains("\n\n"); }));
+    EXPECT_TRUE(received.startsWith("event: frame\ndata: {\"length\":36,\"message\":\"\",\"station\":\"DL2ABC\",")) << received.toStdString();
+    events->abort();
     events->deleteLater();
 }
 
