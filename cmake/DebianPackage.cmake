@@ -1,6 +1,6 @@
-# The Debian package, made from the build tree with `cpack -G DEB`: the three programs, their
+# The Debian package, made from the build tree with `cpack -G DEB`: the four programs, their
 # manual pages, the menu entry, the icon, the .kss file type, the sample passes, the copyright and
-# the changelog under /usr. The desktop, MIME and icon databases are brought up to date by the file
+# the changelog under /usr, and the server's systemd unit (disabled: no maintainer script enables it). The desktop, MIME and icon databases are brought up to date by the file
 # triggers that desktop-file-utils, shared-mime-info and hicolor-icon-theme hold on those folders, so
 # the package needs no maintainer scripts.
 set(CPACK_GENERATOR DEB)
@@ -13,8 +13,9 @@ Tuvrak-1, decodes its telemetry, shows the latest values, charts one channel
 over all frames and writes CSV and TLM files. It also decodes live, from a
 KISS TCP server such as Direwolf or from a log that grows.
 .
-Includes the command-line exporter tuvrak-export and the screenshot
-converter nconvert.")
+Includes the command-line exporter tuvrak-export, the screenshot converter
+nconvert and tuvrak-server, which takes the frames a network of stations
+shares (SiDS) into one archive; its systemd unit is installed disabled.")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -35,6 +35,12 @@ struct ArchivePass {
     std::array<std::optional<double>, ChannelCount> min, max;
 };
 
+// A station and where it last said it stands.
+struct ArchiveStation {
+    QString name;
+    std::optional<double> latitude, longitude;
+};
+
 // Reads the archive for charts, tables and exports.
 class ArchiveReader {
 public:
@@ -54,6 +60,8 @@ public:
     QStringList stations();
     // The logs imported into the archive, by the paths they were given as.
     QStringList logPaths();
+    // Alphabetical, with their positions (archive_stations.cpp).
+    std::vector<ArchiveStation> stationPositions();
     // Grows as frames are archived (live refresh polls it).
     qint64 frameCount();
 

@@ -78,6 +78,12 @@ const char* const version2[] = {
     "WHERE length = 27",
 };
 
+// Where a station stands, as the stations of a network submit it with their frames.
+const char* const version3[] = {
+    "ALTER TABLE stations ADD COLUMN latitude {REAL}",
+    "ALTER TABLE stations ADD COLUMN longitude {REAL}",
+};
+
 // The first program version that knows each schema, for older programs' refusal to name it.
 const char* programOf(int version)
 {
@@ -141,6 +147,10 @@ QStringList archiveSchemaStep(int toVersion, SqlDialect dialect)
     }
     if (toVersion == 2) {
         for (const char* sql : version2)
+            statements << forDialect(QString::fromLatin1(sql), dialect);
+    }
+    if (toVersion == 3) {
+        for (const char* sql : version3)
             statements << forDialect(QString::fromLatin1(sql), dialect);
     }
     statements << QStringLiteral("UPDATE archive_schema SET version = %1").arg(toVersion);

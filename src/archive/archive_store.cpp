@@ -15,6 +15,8 @@
 namespace tuvrak {
 
 namespace {
+// Statements kept compiled at most; lookups of different slice sizes are statements of their own.
+constexpr qsizetype MaxStatements = 64;
 // Two stations hear the same transmission within this time of each other.
 constexpr qint64 SameFrameWithoutClockMs = 30000;
 
@@ -66,7 +68,6 @@ ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs, qint64 wr
     , passGapMs_(passGapMs)
     , writeWaitMs_(writeWaitMs)
     , waiting_(std::move(waiting))
-    , query_(archive.db())
     , lookups_(numbersPerLookup(archive.dialect()))
     , framesWithClock_(BulkInsert::create(archive, framesTable(true)))
     , framesWithoutClock_(BulkInsert::create(archive, framesTable(false)))
@@ -76,36 +77,60 @@ ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs, qint64 wr
     // A writer's connection: SQLite keeps the identity index in its cache; PostgreSQL keeps a batch's
     // staging rows in the session's memory, and its notices (a staging table there already) off the
     // user's terminal. Only speed and quiet ride on these: a setting refused is no failure.
+    QSqlQuery setting(archive.db());
     if (archive.dialect() == SqlDialect::Sqlite) {
-        query_.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(WriterCacheKiB));
+        setting.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(WriterCacheKiB));
     } else {
-        query_.exec(QStringLiteral("SET client_min_messages = warning"));
-        query_.exec(QStringLiteral("SET temp_buffers = '%1kB'").arg(WriterStagingKiB));
+        setting.exec(QStringLiteral("SET client_min_messages = warning"));
+        setting.exec(QStringLiteral("SET temp_buffers = '%1kB'").arg(WriterStagingKiB));
     }
 }
 
 BatchResult ArchiveStore::write(const FrameBatch& batch)
 {
-    BatchResult result;
-    if (batch.frames.empty())
-        return result;
+    return writeAll(std::span(&batch, 1)).front();
+}
+
+std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batches)
+{
+    std::vector<BatchResult> results(batches.size());
+    if (std::all_of(batches.begin(), batches.end(), [](const FrameBatch& b) { return b.frames.empty(); }))
+        return results;
     error_.clear();
-    if (!archive_.beginWrite(&result.error, writeWaitMs_, waiting_))
-        return result;
-    if (writeFrames(batch, result) && archive_.db().commit())
-        return result;
+    QString error;
+    if (!archive_.beginWrite(&error, writeWaitMs_, waiting_)) {
+        for (BatchResult& result : results)
+            result.error = error;
+        return results;
+    }
+    // The levels of all batches go in together: stations that share a commit share its buckets
+    // of all stations.
+    level_.clear();
+    bool written = true;
+    for (size_t i = 0; written && i < batches.size(); ++i)
+        written = batches[i].frames.empty() || writeFrames(batches[i], results[i]);
+    if (written)
+        written = writeLevels(*levels_, std::move(level_), &error_);
+    // A statement left reading would hold its snapshot past the commit.
+    for (const auto& statement : std::as_const(statements_))
+        statement->finish();
+    if (written && archive_.db().commit())
+        return results;
     if (error_.isEmpty())
         error_ = archive_.db().lastError().text();
     // A write that failed is never taken for one that worked.
     if (error_.trimmed().isEmpty())
         error_ = QStringLiteral("the batch could not be written");
     archive_.rollback();
-    return BatchResult{0, 0, error_};
+    for (BatchResult& result : results)
+        result = BatchResult{0, 0, error_, {}, 0};
+    return results;
 }
 
 bool ArchiveStore::writeFrames(const FrameBatch& batch, BatchResult& result)
 {
-    if (!idOf(QStringLiteral("stations"), QStringLiteral("name"), batch.station, &stationId_))
+    if (!idOf(QStringLiteral("stations"), QStringLiteral("name"), batch.station, &stationId_)
+        || (batch.position && !keepPosition(*batch.position)))
         return false;
     // A reception without a log (the session log could not be written) is still archived.
     sourceId_ = -1;
@@ -121,9 +146,21 @@ bool ArchiveStore::writeFrames(const FrameBatch& batch, BatchResult& result)
     if (!resolveClockFrames() || !findKnownWithoutClock())
         return false;
     dropKnown(result);
-    return fresh_.empty()
-        || (resolveFramesWithoutClock() && moveFirstTimes() && insertReceptions(result) && updatePasses()
-            && updateLevels());
+    if (fresh_.empty())
+        return true;
+    if (!resolveFramesWithoutClock() || !moveFirstTimes() || !insertReceptions(result) || !updatePasses())
+        return false;
+    addToLevels();
+    for (const ArchivedFrame* frame : fresh_)
+        result.addedFrames.push_back(frame - batch.frames.data());
+    result.newFrames = std::count(createdFrame_.begin(), createdFrame_.end(), true);
+    return true;
+}
+
+bool ArchiveStore::keepPosition(const StationPosition& position)
+{
+    return run(QStringLiteral("UPDATE stations SET latitude = ?, longitude = ? WHERE id = ?"),
+                     {position.latitude, position.longitude, stationId_});
 }
 
 void ArchiveStore::dropKnown(BatchResult& result)
@@ -144,17 +181,30 @@ void ArchiveStore::dropKnown(BatchResult& result)
     createdFrame_.resize(kept);
 }
 
+bool ArchiveStore::run(const QString& sql, const QVariantList& values)
+{
+    // Each statement is compiled once per connection: a commit of many stations repeats them all.
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        if (statements_.size() >= MaxStatements)
+            statements_.clear();
+        it = statements_.insert(sql, std::make_shared<QSqlQuery>(archive_.db()));
+    }
+    query_ = it->get();
+    return execBound(*query_, sql, values, &error_);
+}
+
 bool ArchiveStore::idOf(const QString& table, const QString& column, const QString& value, qint64* id)
 {
-    if (!execBound(query_, QStringLiteral("INSERT INTO %1 (%2) VALUES (?) ON CONFLICT DO NOTHING").arg(table, column),
-                   {value}, &error_)
-        || !execBound(query_, QStringLiteral("SELECT id FROM %1 WHERE %2 = ?").arg(table, column), {value}, &error_))
+    if (!run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?) ON CONFLICT DO NOTHING").arg(table, column),
+                   {value})
+        || !run(QStringLiteral("SELECT id FROM %1 WHERE %2 = ?").arg(table, column), {value}))
         return false;
-    if (!query_.next()) {
+    if (!query_->next()) {
         error_ = QStringLiteral("%1 %2 could not be added to %3").arg(column, value, table);
         return false;
     }
-    *id = query_.value(0).toLongLong();
+    *id = query_->value(0).toLongLong();
     return true;
 }
 
@@ -200,22 +250,21 @@ bool ArchiveStore::resolveClockFrames()
             idents << existing[size_t(i)]->ident;
         QVariantList bound{stationId_};
         const QString in = inWholeNumbers(archive_.dialect(), idents, bound);
-        if (!execBound(query_,
-                       QStringLiteral("SELECT f.id, f.ident, f.first_ms, EXISTS (SELECT 1 FROM receptions r WHERE "
+        if (!run(QStringLiteral("SELECT f.id, f.ident, f.first_ms, EXISTS (SELECT 1 FROM receptions r WHERE "
                                       "r.station_id = ? AND r.frame_id = f.id) FROM frames f WHERE f.length <> 27 AND f.ident%1")
                            .arg(in),
-                       bound, &error_))
+                       bound))
             return false;
-        while (query_.next()) {
-            const qint64 id = query_.value(0).toLongLong();
-            const size_t r = rowOf(query_.value(1).toLongLong());
+        while (query_->next()) {
+            const qint64 id = query_->value(0).toLongLong();
+            const size_t r = rowOf(query_->value(1).toLongLong());
             ids[r] = id;
-            if (query_.value(3).toBool()) {
+            if (query_->value(3).toBool()) {
                 heard[r] = true;
                 continue;
             }
             const qint64 time = rows[r]->timeMs;
-            if (time >= 0 && (query_.value(2).isNull() || time < query_.value(2).toLongLong()))
+            if (time >= 0 && (query_->value(2).isNull() || time < query_->value(2).toLongLong()))
                 earliestOf_.insert(id, time);
         }
         return true;
@@ -266,11 +315,11 @@ bool ArchiveStore::findKnownWithoutClock()
                                        "r.frame_id WHERE r.station_id = ? AND f.length = 27 AND ");
     std::set<Key> archived;
     const auto read = [&](const QString& when, const QVariantList& values) {
-        if (!execBound(query_, sql + when, values, &error_))
+        if (!run(sql + when, values))
             return false;
-        while (query_.next()) {
-            archived.insert({query_.value(0).toLongLong(), query_.value(1).isNull() ? -1 : query_.value(1).toLongLong(),
-                             query_.value(2).toLongLong()});
+        while (query_->next()) {
+            archived.insert({query_->value(0).toLongLong(), query_->value(1).isNull() ? -1 : query_->value(1).toLongLong(),
+                             query_->value(2).toLongLong()});
         }
         return true;
     };
@@ -320,15 +369,14 @@ bool ArchiveStore::resolveFramesWithoutClock()
         QVariantList values;
         const QString in = inWholeNumbers(archive_.dialect(), slice, values);
         values << from << to << stationId_;
-        if (!execBound(query_,
-                       QStringLiteral("SELECT f.id, f.ident, f.first_ms FROM frames f WHERE f.length = 27 AND f.ident%1 "
+        if (!run(QStringLiteral("SELECT f.id, f.ident, f.first_ms FROM frames f WHERE f.length = 27 AND f.ident%1 "
                                       "AND f.first_ms BETWEEN ? AND ? AND NOT EXISTS (SELECT 1 FROM receptions r "
                                       "WHERE r.frame_id = f.id AND r.station_id = ?)")
                            .arg(in),
-                       values, &error_))
+                       values))
             return false;
-        while (query_.next())
-            candidates.insert(query_.value(1).toLongLong(), {query_.value(0).toLongLong(), query_.value(2).toLongLong()});
+        while (query_->next())
+            candidates.insert(query_->value(1).toLongLong(), {query_->value(0).toLongLong(), query_->value(2).toLongLong()});
         return true;
     });
     if (!read)
@@ -378,9 +426,8 @@ bool ArchiveStore::resolveFramesWithoutClock()
 bool ArchiveStore::moveFirstTimes()
 {
     for (auto it = earliestOf_.cbegin(); it != earliestOf_.cend(); ++it) {
-        if (!execBound(query_,
-                       QStringLiteral("UPDATE frames SET first_ms = ? WHERE id = ? AND (first_ms IS NULL OR first_ms > ?)"),
-                       {it.value(), it.key(), it.value()}, &error_))
+        if (!run(QStringLiteral("UPDATE frames SET first_ms = ? WHERE id = ? AND (first_ms IS NULL OR first_ms > ?)"),
+                       {it.value(), it.key(), it.value()}))
             return false;
     }
     return true;
@@ -434,17 +481,17 @@ bool ArchiveStore::mergePass(bool timed, const QVariantList& keys, FrameSpan spa
     // A timed pass takes the station's passes it reaches; a log without stamps has one of its own.
     const QString where = timed ? QStringLiteral("station_id = ? AND source_id IS NULL AND start_ms <= ? AND end_ms >= ?")
                                 : QStringLiteral("station_id = ? AND source_id = ?");
-    if (!execBound(query_, QStringLiteral("SELECT id, start_ms, end_ms, %1 FROM passes WHERE %2 ORDER BY id").arg(SpanColumns, where),
-                   keys, &error_))
+    if (!run(QStringLiteral("SELECT id, start_ms, end_ms, %1 FROM passes WHERE %2 ORDER BY id").arg(SpanColumns, where),
+                   keys))
         return false;
     QVariantList merged;
-    while (query_.next()) {
-        merged << query_.value(0);
+    while (query_->next()) {
+        merged << query_->value(0);
         if (timed) {
-            span.firstMs = std::min(span.firstMs, query_.value(1).toLongLong());
-            span.lastMs = std::max(span.lastMs, query_.value(2).toLongLong());
+            span.firstMs = std::min(span.firstMs, query_->value(1).toLongLong());
+            span.lastMs = std::max(span.lastMs, query_->value(2).toLongLong());
         }
-        mergeSpanColumns(query_, 3, span);
+        mergeSpanColumns(*query_, 3, span);
     }
     // A pass without times is its source's, and one with them is the station's.
     QVariantList values;
@@ -457,25 +504,23 @@ bool ArchiveStore::mergePass(bool timed, const QVariantList& keys, FrameSpan spa
         timed ? row.integer(ms) : row.null();
     appendSpan(row, span);
     if (merged.isEmpty())
-        return execBound(query_,
-                         QStringLiteral("INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1) VALUES %2")
+        return run(QStringLiteral("INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1) VALUES %2")
                              .arg(SpanColumns, placeholders(int(values.size()))),
-                         values, &error_);
+                         values);
     values << merged.takeFirst();
-    if (!execBound(query_,
-                   QStringLiteral("UPDATE passes SET start_ms = ?, end_ms = ?, frames = ?, min0 = ?, max0 = ?, min1 = ?, "
+    if (!run(QStringLiteral("UPDATE passes SET start_ms = ?, end_ms = ?, frames = ?, min0 = ?, max0 = ?, min1 = ?, "
                                   "max1 = ?, min2 = ?, max2 = ?, min3 = ?, max3 = ? WHERE id = ?"),
-                   values, &error_))
+                   values))
         return false;
     // The run filled the gap between passes: they are one now.
     return merged.isEmpty()
-        || execBound(query_, QStringLiteral("DELETE FROM passes WHERE id IN %1").arg(placeholders(int(merged.size()))),
-                     merged, &error_);
+        || run(QStringLiteral("DELETE FROM passes WHERE id IN %1").arg(placeholders(int(merged.size()))),
+                     merged);
 }
 
-bool ArchiveStore::updateLevels()
+void ArchiveStore::addToLevels()
 {
-    LevelBuckets level;
+    LevelBuckets& level = level_;
     for (size_t i = 0; i < fresh_.size(); ++i) {
         const ArchivedFrame& f = *fresh_[i];
         if (f.timeMs >= 0) {
@@ -489,7 +534,6 @@ bool ArchiveStore::updateLevels()
                 addToLevel(level, levelSeries(0, TimeBase::SatelliteClock), *clockMs, f.values);
         }
     }
-    return writeLevels(*levels_, std::move(level), &error_);
 }
 
 }  // namespace tuvrak

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/archive_database.h"
+#include "archive/archive_levels.h"
 #include "archive/archived_frame.h"
 #include "archive/bulk_insert.h"
 #include "archive/frame_span.h"
@@ -11,21 +12,32 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace tuvrak {
+
+// Where a station stands, in degrees (north and east positive).
+struct StationPosition {
+    double latitude = 0;
+    double longitude = 0;
+};
 
 // Frames of one stream of one station, written together.
 struct FrameBatch {
     QString station;
     QString source;  // the log file or session log
     std::vector<ArchivedFrame> frames;
+    std::optional<StationPosition> position;  // kept with the station when given
 };
 
 struct BatchResult {
     qint64 added = 0;         // receptions archived now
     qint64 alreadyThere = 0;  // receptions the archive held before
     QString error;            // the batch was not written
+    std::vector<qsizetype> addedFrames;  // the batch's frames whose receptions were archived now
+    qint64 newFrames = 0;                // of those, frames no station had brought before
 };
 
 // The page cache of a writer's SQLite connection: the index of frame identities is written all
@@ -44,9 +56,13 @@ public:
                  std::function<void()> waiting = {});
 
     BatchResult write(const FrameBatch& batch);
+    // All batches in one transaction (stations submitting at once share one commit): every result
+    // carries the same error when it failed.
+    std::vector<BatchResult> writeAll(std::span<const FrameBatch> batches);
 
 private:
     bool writeFrames(const FrameBatch& batch, BatchResult& result);
+    bool keepPosition(const StationPosition& position);
     bool idOf(const QString& table, const QString& column, const QString& value, qint64* id);
     bool resolveClockFrames();
     bool findKnownWithoutClock();
@@ -56,13 +72,16 @@ private:
     bool insertReceptions(BatchResult& result);
     bool updatePasses();
     bool mergePass(bool timed, const QVariantList& keys, FrameSpan span);
-    bool updateLevels();
+    void addToLevels();
 
     ArchiveDatabase& archive_;
     qint64 passGapMs_;
     qint64 writeWaitMs_;
     std::function<void()> waiting_;
-    QSqlQuery query_;
+    bool run(const QString& sql, const QVariantList& values);
+
+    QHash<QString, std::shared_ptr<QSqlQuery>> statements_;  // compiled, by their text
+    QSqlQuery* query_ = nullptr;                             // the statement run last
     const int lookups_;  // numbers per lookup statement
     std::unique_ptr<BulkInsert> framesWithClock_;
     std::unique_ptr<BulkInsert> framesWithoutClock_;
@@ -78,6 +97,7 @@ private:
     std::vector<bool> createdFrame_;           // per fresh frame: its frame row is new
     std::vector<bool> known_;                  // per frame of the batch: this station's reception is there
     QHash<qint64, qint64> earliestOf_;         // existing frame id -> earliest time of this batch
+    LevelBuckets level_;                       // of the transaction's batches, written before its commit
 };
 
 }  // namespace tuvrak

@@ -62,14 +62,10 @@ void ArchiveWriter::streamStarted(const QString& logPath, bool live)
 
 void ArchiveWriter::frameDecoded(const DecodedFrame& frame)
 {
-    ArchivedFrame& f = frames_.emplace_back();
-    f.bytes = frame.content.toByteArray();
-    f.length = frame.lengthValue;
-    f.ident = frameIdent(frame.content);
-    f.timeMs = frame.stampMs >= 0 || !live_ ? frame.stampMs : QDateTime::currentMSecsSinceEpoch();
+    const qint64 timeMs = frame.stampMs >= 0 || !live_ ? frame.stampMs : QDateTime::currentMSecsSinceEpoch();
+    ArchivedFrame& f = frames_.emplace_back(archivedFrame(frame.content, frame.lengthValue, timeMs, values_));
     if (!hasSatelliteClock(f.length))
         f.occurrence = repeats_.next(f.ident, f.timeMs);
-    values_.decode(frame.content, frame.lengthValue, f.values, f.message);
     if (frames_.size() >= BatchFrames)
         flush(false);
     else if (live_ && !liveFlush_.isActive())
@@ -88,7 +84,7 @@ void ArchiveWriter::flush(bool endsStream)
         return;
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return jobs_.size() < QueuedBatches; });
-    jobs_.push_back({FrameBatch{station_, source_, std::move(frames_)}, logPath_, endsStream});
+    jobs_.push_back({FrameBatch{station_, source_, std::move(frames_), {}}, logPath_, endsStream});
     frames_.clear();
     lock.unlock();
     changed_.notify_all();

@@ -27,7 +27,7 @@ FrameValueDecoder::FrameValueDecoder()
 {
 }
 
-void FrameValueDecoder::decode(QByteArrayView bytes, qint64 length, ChannelValues& values, QByteArray& message)
+bool FrameValueDecoder::decode(QByteArrayView bytes, qint64 length, ChannelValues& values, QByteArray& message)
 {
     std::array<quint8, FrameBufferSize + 1> positions{};
     const auto stored = std::min<qsizetype>(bytes.size(), FrameBufferSize - 1);
@@ -38,7 +38,7 @@ void FrameValueDecoder::decode(QByteArrayView bytes, qint64 length, ChannelValue
     values = {};
     message.clear();
     if (table_.recordCount() != 1)
-        return;
+        return false;
     const LayoutFields fields = layoutFields(length);
     for (int channel = 0; channel < ChannelCount; ++channel) {
         if (fields.channels[static_cast<size_t>(channel)])
@@ -46,6 +46,35 @@ void FrameValueDecoder::decode(QByteArrayView bytes, qint64 length, ChannelValue
     }
     const TelemetryRecord& record = table_.record(1);
     message = QByteArray(reinterpret_cast<const char*>(record.message.data()), record.messageLength);
+    return true;
+}
+
+namespace {
+bool fill(ArchivedFrame& frame, QByteArrayView content, qint64 length, qint64 timeMs, FrameValueDecoder& values)
+{
+    frame.bytes = content.toByteArray();
+    frame.length = length;
+    frame.ident = frameIdent(content);
+    frame.timeMs = timeMs;
+    return values.decode(content, length, frame.values, frame.message);
+}
+}  // namespace
+
+ArchivedFrame archivedFrame(QByteArrayView content, qint64 length, qint64 timeMs, FrameValueDecoder& values)
+{
+    ArchivedFrame frame;
+    fill(frame, content, length, timeMs, values);
+    return frame;
+}
+
+std::optional<ArchivedFrame> archivedDataFrame(QByteArrayView data, qint64 timeMs, FrameValueDecoder& values)
+{
+    // The command byte, the data and the closing FEND are the frame's positions; a log's frame
+    // keeps only the first FrameBufferSize of them, and its length value counts them all.
+    ArchivedFrame frame;
+    if (!fill(frame, data.first(std::min<qsizetype>(data.size(), FrameBufferSize - 1)), data.size() + 2, timeMs, values))
+        return std::nullopt;
+    return frame;
 }
 
 }  // namespace tuvrak

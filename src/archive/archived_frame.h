@@ -43,13 +43,22 @@ qint64 frameIdent(QByteArrayView bytes);
 class FrameValueDecoder {
 public:
     FrameValueDecoder();
-    // Values and message of a telemetry frame's bytes (after the command byte) of the length value.
-    void decode(QByteArrayView bytes, qint64 length, ChannelValues& values, QByteArray& message);
+    // Values and message of a telemetry frame's bytes (after the command byte) of the length value;
+    // false when they are no telemetry frame of any layout.
+    bool decode(QByteArrayView bytes, qint64 length, ChannelValues& values, QByteArray& message);
 
 private:
     RecordTable table_;
     StatusPanelState panel_;  // filled, never shown
     FrameLayouts layouts_;
 };
+
+// A telemetry frame's bytes (after the command byte, as a log's frame keeps them) and the length
+// value that selected its layout, ready for the archive as received at timeMs.
+ArchivedFrame archivedFrame(QByteArrayView content, qint64 length, qint64 timeMs, FrameValueDecoder& values);
+
+// The frame that a KISS data frame of command 0 followed by data makes, archived exactly as a log
+// holding it would be; nullopt when it is no telemetry frame of any layout.
+std::optional<ArchivedFrame> archivedDataFrame(QByteArrayView data, qint64 timeMs, FrameValueDecoder& values);
 
 }  // namespace tuvrak

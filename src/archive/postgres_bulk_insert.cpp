@@ -16,6 +16,8 @@ namespace tuvrak {
 namespace {
 // Rows go to the server in pieces of about this size.
 constexpr qsizetype CopyChunkBytes = 1 << 20;
+// Up to this many rows, the staging table is emptied by DELETE.
+constexpr qsizetype FewStagedRows = 1000;
 
 struct ResultDeleter {
     void operator()(PGresult* result) const { PQclear(result); }
@@ -64,8 +66,9 @@ PostgresBulkInsert::PostgresBulkInsert(QSqlDatabase& db, const BulkTable& table)
     QStringList typed;
     for (qsizetype c = 0; c < table.columns.size(); ++c)
         typed << table.columns[c] + QLatin1Char(' ') + table.postgresTypes.value(c);
-    emptyStaging_ = "CREATE TEMP TABLE IF NOT EXISTS " + staging + " (" + typed.join(QLatin1Char(',')).toUtf8() + "); TRUNCATE "
-        + staging;
+    const QByteArray create = "CREATE TEMP TABLE IF NOT EXISTS " + staging + " (" + typed.join(QLatin1Char(',')).toUtf8() + "); ";
+    truncateStaging_ = create + "TRUNCATE " + staging;
+    deleteStaging_ = create + "DELETE FROM " + staging;
     copy_ = "COPY " + staging + " (" + columns + ") FROM STDIN";
     insert_ = "INSERT INTO " + table.table.toUtf8() + " (" + columns + ") SELECT " + columns + " FROM " + staging + ' '
         + table.onConflict.toUtf8();
@@ -81,7 +84,10 @@ qint64 PostgresBulkInsert::insert(qsizetype count, const Fill& fill, const Retur
     }
     if (insert_.isEmpty())
         return copyRows(count, fill, error) ? count : -1;
-    if (!run(emptyStaging_, error) || !copyRows(count, fill, error))
+    // TRUNCATE makes the table's files anew, which costs more than deleting a few rows (a group
+    // commit stages a row or two per station); after many rows it is the cheaper one.
+    const QByteArray& empty = std::exchange(staged_, count) > FewStagedRows ? truncateStaging_ : deleteStaging_;
+    if (!run(empty, error) || !copyRows(count, fill, error))
         return -1;
     const Result result(PQexec(connection_, insert_.constData()));
     const ExecStatusType status = PQresultStatus(result.get());

@@ -27,7 +27,10 @@ private:
     bool copyRows(qsizetype count, const Fill& fill, QString* error);
 
     PGconn* connection_ = nullptr;
-    QByteArray emptyStaging_;  // creates the staging table where the session has none yet, and empties it
+    // Create the staging table where the session has none yet, and empty it.
+    QByteArray truncateStaging_;
+    QByteArray deleteStaging_;
+    qsizetype staged_ = 0;  // rows the last insert staged
     QByteArray copy_;
     QByteArray insert_;  // from the staging table; none where the COPY goes into the table
     int returning_ = 0;

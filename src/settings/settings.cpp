@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QStringView>
 
+#include <algorithm>
+
 namespace tuvrak {
 
 namespace {
@@ -48,6 +50,14 @@ QString folderIn(const QString& baseFolder, QStringView value)
     return QDir::cleanPath(QDir(baseFolder).filePath(value.toString()));
 }
 
+// A whole number of 0 or more; anything else leaves the value before.
+void setCount(int& setting, QStringView value)
+{
+    bool ok = false;
+    if (const int count = value.toInt(&ok); ok && count >= 0)
+        setting = count;
+}
+
 // One row per key; a key that is not here is ignored.
 struct SettingKey {
     QLatin1StringView name;
@@ -83,6 +93,24 @@ const SettingKey settingKeys[] = {
      [](Settings& s, QStringView value, const QString&) {
          if (const int minutes = value.toInt(); minutes > 0)
              s.archiveWaitMinutes = minutes;
+     }},
+    {QLatin1StringView("NORAD_ID"),
+     [](Settings& s, QStringView value, const QString&) { s.noradId = std::max(value.toInt(), 0); }},
+    {QLatin1StringView("SERVER_LISTEN"),
+     [](Settings& s, QStringView value, const QString&) {
+         if (!value.isEmpty())
+             s.serverListen = value.toString();
+     }},
+    {QLatin1StringView("SERVER_TOKENS"),
+     [](Settings& s, QStringView value, const QString& base) {
+         s.serverTokens = value.isEmpty() ? QString() : folderIn(base, value);
+     }},
+    {QLatin1StringView("SERVER_RATE"), [](Settings& s, QStringView value, const QString&) { setCount(s.serverRate, value); }},
+    {QLatin1StringView("SERVER_BURST"), [](Settings& s, QStringView value, const QString&) { setCount(s.serverBurst, value); }},
+    {QLatin1StringView("SERVER_CONNECTIONS"),
+     [](Settings& s, QStringView value, const QString&) {
+         if (const int count = value.toInt(); count > 0)
+             s.serverConnections = count;
      }},
 };
 

@@ -21,6 +21,15 @@ struct Settings {
     QString locator = {};                       // Maidenhead, optional
     int passGapMinutes = 10;                    // more time than this between two frames starts a new pass
     int archiveWaitMinutes = 10;                // how long a writer waits for another program writing the archive
+    int noradId = 0;                            // the satellite's catalogue number; 0: not set
+    // The telemetry server: where it listens (HOST:PORT, IPv6 in brackets), the file of its write
+    // tokens (empty: none), the frames a token or source may submit per second and at once (0: no
+    // limit) and the connections it holds at most.
+    QString serverListen = QStringLiteral("127.0.0.1:8080");
+    QString serverTokens = {};
+    int serverRate = 50;
+    int serverBurst = 100;
+    int serverConnections = 2048;
 };
 
 inline constexpr auto SettingsFileName = "conf.ini";

@@ -13,12 +13,13 @@ endif()
 
 execute_process(COMMAND dpkg-deb --contents "${deb}" OUTPUT_VARIABLE contents COMMAND_ERROR_IS_FATAL ANY)
 foreach(file IN ITEMS
-        ./usr/bin/tuvrak-decoder ./usr/bin/tuvrak-export ./usr/bin/nconvert
+        ./usr/bin/tuvrak-decoder ./usr/bin/tuvrak-export ./usr/bin/tuvrak-server ./usr/bin/nconvert
         ./usr/share/applications/tuvrak-decoder.desktop
         ./usr/share/icons/hicolor/scalable/apps/tuvrak-decoder.svg
         ./usr/share/mime/packages/tuvrak-kss.xml
         ./usr/share/man/man1/tuvrak-decoder.1.gz ./usr/share/man/man1/tuvrak-export.1.gz
-        ./usr/share/man/man1/nconvert.1.gz
+        ./usr/share/man/man1/nconvert.1.gz ./usr/share/man/man1/tuvrak-server.1.gz
+        ./usr/lib/systemd/system/tuvrak-server.service
         ./usr/share/doc/tuvrak-decoder/copyright ./usr/share/doc/tuvrak-decoder/changelog.gz
         ./usr/share/tuvrak-decoder/samples/north/2015-08-19_0948.kss
         ./usr/share/tuvrak-decoder/samples/south/2015-08-19_1123.kss)
@@ -26,8 +27,11 @@ foreach(file IN ITEMS
     message(FATAL_ERROR "missing from the package: ${file}\n${contents}")
   endif()
 endforeach()
-if(contents MATCHES " \\./usr/(lib|include)/")
-  message(FATAL_ERROR "the package holds more than the programs, the desktop files and the samples:\n${contents}")
+# Beyond the server's unit and its folders, nothing under lib or include.
+string(REGEX MATCHALL " \\./usr/(lib|include)/[^\n]*" extra "${contents}")
+list(FILTER extra EXCLUDE REGEX "^ \\./usr/lib/(systemd/(system/(tuvrak-server\\.service)?)?)?$")
+if(extra)
+  message(FATAL_ERROR "the package holds more than the programs, the desktop files, the unit and the samples:\n${contents}")
 endif()
 
 function(expect_field name pattern)
@@ -41,7 +45,7 @@ expect_field(Package "^tuvrak-decoder$")
 expect_field(Version "^${VERSION}$")
 expect_field(Architecture "^amd64$")
 foreach(package IN ITEMS libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc\\+\\+6
-                        fonts-dejavu-core fonts-dejavu-extra libqt6sql6-sqlite libqt6sql6-psql libsqlite3-0 libpq5)
+                        fonts-dejavu-core fonts-dejavu-extra libqt6sql6-sqlite libqt6sql6-psql libsqlite3-0 libpq5 libmicrohttpd12)
   expect_field(Depends "(^|, )${package}( |,|$)")
 endforeach()
 

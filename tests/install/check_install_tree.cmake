@@ -7,11 +7,12 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 foreach(file IN ITEMS
-        bin/tuvrak-decoder bin/tuvrak-export bin/nconvert
+        bin/tuvrak-decoder bin/tuvrak-export bin/tuvrak-server bin/nconvert
         share/applications/tuvrak-decoder.desktop
         share/icons/hicolor/scalable/apps/tuvrak-decoder.svg
         share/mime/packages/tuvrak-kss.xml
         share/man/man1/tuvrak-decoder.1.gz share/man/man1/tuvrak-export.1.gz share/man/man1/nconvert.1.gz
+        share/man/man1/tuvrak-server.1.gz lib/systemd/system/tuvrak-server.service
         share/tuvrak-decoder/samples/north/2015-08-19_0948.kss
         share/tuvrak-decoder/samples/south/2015-08-19_1123.kss)
   if(NOT EXISTS "${PREFIX}/${file}")
