@@ -69,7 +69,8 @@ void ArchiveWriter::frameDecoded(const DecodedFrame& frame)
     f.timeMs = frame.stampMs >= 0 || !live_ ? frame.stampMs : QDateTime::currentMSecsSinceEpoch();
     if (!hasSatelliteClock(f.length))
         f.occurrence = repeats_.next(f.ident, f.timeMs);
-    values_.decode(frame.content, frame.lengthValue, f.values, f.message);
+    f.values = frame.values;
+    f.message = frame.message.toByteArray();
     if (frames_.size() >= BatchFrames)
         flush(false);
     else if (live_ && !liveFlush_.isActive())
