@@ -72,7 +72,7 @@ HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, Q
     connect(&model_, &HistoryModel::columnsChanged, this, &HistoryWindow::showColumns);
     connect(&model_, &HistoryModel::scopeChanged, chart_, &HistoryChart::clearColumns);
     connect(&model_, &HistoryModel::readoutChanged, readout_, &QLabel::setText);
-    connect(&model_, &HistoryModel::statusChanged, this, &HistoryWindow::showStatus);
+    connect(&model_, &HistoryModel::statusChanged, this, [this](const QString& text) { statusBar()->showMessage(text); });
     connect(chart_, &HistoryChart::viewChanged, this, &HistoryWindow::askColumns);
     connect(chart_, &HistoryChart::pointerNear, this, [this](int channel, const TimeColumn& column, double value) {
         model_.pointAt(channel, column, value, locale());
@@ -156,7 +156,14 @@ QTableView* HistoryWindow::buildPassTable()
     passTable_->horizontalHeader()->setResizeContentsPrecision(0);
     connect(passTable_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HistoryWindow::showSelectedPass);
+    connect(&model_.passes(), &QAbstractItemModel::layoutChanged, this, &HistoryWindow::keepPickedPassInView);
     return passTable_;
+}
+
+void HistoryWindow::keepPickedPassInView()
+{
+    if (const int row = model_.passes().selectedRow(); row >= 0)
+        passTable_->scrollTo(model_.passes().index(row, 0));
 }
 
 std::vector<int> HistoryWindow::checkedChannels() const
@@ -174,11 +181,6 @@ QString HistoryWindow::statusText() const
     return statusBar()->currentMessage();
 }
 
-void HistoryWindow::showStatus(const QString& text)
-{
-    statusBar()->showMessage(text);
-}
-
 void HistoryWindow::showOverview(const HistoryOverview& overview)
 {
     if (stationFilter_->count() != overview.stations.size() + 1) {
@@ -192,11 +194,10 @@ void HistoryWindow::showOverview(const HistoryOverview& overview)
     }
 
     refreshingPasses_ = true;
-    if (const int row = model_.passes().selectedRow(); row >= 0) {
+    if (const int row = model_.passes().selectedRow(); row >= 0)
         passTable_->selectRow(row);
-        passTable_->scrollTo(model_.passes().index(row, 0));
-    }
     refreshingPasses_ = false;
+    keepPickedPassInView();
 
     chart_->setExtent(overview.extent);
     // Frames may have come within a view that stayed put.

@@ -46,9 +46,9 @@ private:
     void showColumns(const HistoryColumns& answer);
     void askColumns();
     void showSelectedPass();
+    void keepPickedPassInView();
     void exportCsv();
     void exportPicture();
-    void showStatus(const QString& text);
 
     HistoryModel model_;
     std::unique_ptr<FileChooser> chooser_;

@@ -163,6 +163,7 @@ TEST_F(HistoryWindowTest, PickingAPassZoomsEveryPaneToItAndTheListSortsAndFilter
     const QModelIndexList selected = table->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(model->pass(selected.front().row()).id, picked);
+    EXPECT_TRUE(table->viewport()->rect().intersects(table->visualRect(selected.front())));
     waitSettled();
     EXPECT_EQ(panes.view(), view);
 
