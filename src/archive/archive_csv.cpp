@@ -1,6 +1,7 @@
 #include "archive/archive_csv.h"
 
 #include "archive/archive_texts.h"
+#include "telemetry/csv_format.h"
 #include "telemetry/write_all.h"
 
 #include <QDateTime>
@@ -11,21 +12,6 @@
 namespace tuvrak {
 
 namespace {
-QString quoted(QString text)
-{
-    text.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-// A message may hold the separator, quotes or line ends: then it is quoted, quotes doubled.
-QString field(const QString& text)
-{
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
-        return text;
-    return quoted(text);
-}
-
 // The stations separated by spaces, one whose name holds a space or a quote in quotes of its own;
 // the whole is a field like the message.
 QString stationsField(const QStringList& stations)
@@ -33,9 +19,9 @@ QString stationsField(const QStringList& stations)
     QStringList names;
     for (const QString& name : stations) {
         const bool plain = std::none_of(name.begin(), name.end(), [](QChar c) { return c.isSpace() || c == QLatin1Char('"'); });
-        names << (plain ? name : quoted(name));
+        names << (plain ? name : csv::quoted(name));
     }
-    return field(names.join(QLatin1Char(' ')));
+    return csv::field(names.join(QLatin1Char(' ')));
 }
 }  // namespace
 
@@ -53,12 +39,11 @@ constexpr qsizetype BlockBytes = 1 << 20;
 
 bool writeHeader(QIODevice& out, const QString& timeCaption)
 {
-    QString header = timeCaption + QLatin1Char(';');
+    QStringList captions{timeCaption};
     for (int channel = 0; channel < ChannelCount; ++channel)
-        header += channelCaption(channel) + QLatin1Char(';');
-    header += archivetexts::csvMessageCaption() + QLatin1Char(';') + archivetexts::csvStationsCaption()
-        + QLatin1String(";\r\n");
-    return writeAll(out, header.toUtf8());
+        captions << channelCaption(channel);
+    captions << archivetexts::csvMessageCaption() << archivetexts::csvStationsCaption();
+    return writeAll(out, csv::line(captions));
 }
 
 bool writeLines(QIODevice& out, const std::vector<ArchiveSample>& samples, const ValueText& texts)
@@ -66,13 +51,11 @@ bool writeLines(QIODevice& out, const std::vector<ArchiveSample>& samples, const
     QByteArray block;
     QString line;
     for (const ArchiveSample& sample : samples) {
-        line = isoUtcText(sample.timeMs) + QLatin1Char(';');
-        for (const auto& value : sample.values) {
-            if (value)
-                line += texts.fixed2(*value);
-            line += QLatin1Char(';');
-        }
-        line += field(sample.message) + QLatin1Char(';') + stationsField(sample.stations) + QLatin1String(";\r\n");
+        line = isoUtcText(sample.timeMs) + QLatin1Char(csv::Separator);
+        csv::appendValues(line, sample.values, texts);
+        line += csv::field(sample.message) + QLatin1Char(csv::Separator) + stationsField(sample.stations)
+                + QLatin1Char(csv::Separator);
+        csv::endLine(line);
         block += line.toUtf8();
         if (block.size() >= BlockBytes) {
             if (!writeAll(out, block))

@@ -9,14 +9,13 @@ class QIODevice;
 
 namespace tuvrak {
 
-// The archive's CSV in UTF-8, lines ending CR LF, fields each followed by ";": the frame's time
-// (ISO 8601 UTC), the four channels as "0.00" (an empty field where the frame's layout has none),
-// the message and the stations that heard it, separated by spaces (a name with a space or a quote
-// in quotes of its own). The message and the stations are quoted, quotes doubled, where they hold
-// ";", a quote or a line end. False when a write failed; the device then names the reason.
 // "2015-08-19T09:20:00.123Z".
 QString isoUtcText(qint64 ms);
 
+// The archive's CSV (in the form of every CSV, telemetry/csv_format.h): the frame's time (ISO 8601
+// UTC), the four channels (an empty field where the frame's layout has none), the message and the
+// stations that heard it, separated by spaces (a name with a space or a quote in quotes of its own).
+// False when a write failed; the device then names the reason.
 bool writeArchiveCsv(QIODevice& out, const std::vector<ArchiveSample>& samples, const ValueText& texts);
 
 // The same file for the samples of [fromMs, toMs) at the time base (the first column then is the

@@ -302,4 +302,14 @@ qint64 ArchiveReader::frameCount()
     return query.exec(QStringLiteral("SELECT count(*) FROM frames")) && query.next() ? query.value(0).toLongLong() : 0;
 }
 
+qint64 ArchiveReader::changeMark()
+{
+    // SQLite counts the commits of other connections; PostgreSQL's newest frame id is one look
+    // into its key's index.
+    QSqlQuery query(archive_->db());
+    const QString sql = archive_->dialect() == SqlDialect::Sqlite ? QStringLiteral("PRAGMA data_version")
+                                                                   : QStringLiteral("SELECT max(id) FROM frames");
+    return query.exec(sql) && query.next() ? query.value(0).toLongLong() : 0;
+}
+
 }  // namespace tuvrak

@@ -64,6 +64,9 @@ public:
     std::vector<ArchiveStation> stationPositions();
     // Grows as frames are archived (live refresh polls it).
     qint64 frameCount();
+    // Changes whenever frames were archived since it was last read, without counting them: what
+    // the history polls to see new frames.
+    qint64 changeMark();
 
 private:
     explicit ArchiveReader(std::unique_ptr<ArchiveDatabase> archive);

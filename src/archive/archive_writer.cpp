@@ -62,8 +62,14 @@ void ArchiveWriter::streamStarted(const QString& logPath, bool live)
 
 void ArchiveWriter::frameDecoded(const DecodedFrame& frame)
 {
-    const qint64 timeMs = frame.stampMs >= 0 || !live_ ? frame.stampMs : QDateTime::currentMSecsSinceEpoch();
-    ArchivedFrame& f = frames_.emplace_back(archivedFrame(frame.content, frame.lengthValue, timeMs, values_));
+    // The session decoded the values already: the archive keeps them as they are.
+    ArchivedFrame& f = frames_.emplace_back();
+    f.bytes = frame.content.toByteArray();
+    f.length = frame.lengthValue;
+    f.ident = frameIdent(frame.content);
+    f.timeMs = frame.stampMs >= 0 || !live_ ? frame.stampMs : QDateTime::currentMSecsSinceEpoch();
+    f.values = frame.values;
+    f.message = frame.message.toByteArray();
     if (!hasSatelliteClock(f.length))
         f.occurrence = repeats_.next(f.ident, f.timeMs);
     if (frames_.size() >= BatchFrames)

@@ -62,7 +62,6 @@ private:
     const QString station_;
     const qint64 passGapMs_;
     const qint64 writeWaitMs_;
-    FrameValueDecoder values_;
     QString logPath_;
     QString source_;  // the log's one name in the archive
     RepeatCounter repeats_;

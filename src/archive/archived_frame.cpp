@@ -60,13 +60,6 @@ bool fill(ArchivedFrame& frame, QByteArrayView content, qint64 length, qint64 ti
 }
 }  // namespace
 
-ArchivedFrame archivedFrame(QByteArrayView content, qint64 length, qint64 timeMs, FrameValueDecoder& values)
-{
-    ArchivedFrame frame;
-    fill(frame, content, length, timeMs, values);
-    return frame;
-}
-
 std::optional<ArchivedFrame> archivedDataFrame(QByteArrayView data, qint64 timeMs, FrameValueDecoder& values)
 {
     // The command byte, the data and the closing FEND are the frame's positions; a log's frame

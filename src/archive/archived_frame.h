@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frames/frame_layouts.h"
+#include "frames/frame_sink.h"
 #include "frames/status_panel_state.h"
 #include "telemetry/channels.h"
 #include "telemetry/record_table.h"
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace tuvrak {
-
-using ChannelValues = std::array<std::optional<double>, ChannelCount>;
 
 // A telemetry frame as the archive keeps it: the bytes are the truth, the values derive from them.
 struct ArchivedFrame {
@@ -39,7 +38,7 @@ inline bool hasSatelliteClock(qint64 length)
 // since archives keep it). At 10,000,000 frames two different frames share one with odds of about 3e-6.
 qint64 frameIdent(QByteArrayView bytes);
 
-// Decodes values as a session does, for archiving and for --rebuild.
+// Decodes the values of archived bytes again as a session does, for --rebuild.
 class FrameValueDecoder {
 public:
     FrameValueDecoder();
@@ -52,10 +51,6 @@ private:
     StatusPanelState panel_;  // filled, never shown
     FrameLayouts layouts_;
 };
-
-// A telemetry frame's bytes (after the command byte, as a log's frame keeps them) and the length
-// value that selected its layout, ready for the archive as received at timeMs.
-ArchivedFrame archivedFrame(QByteArrayView content, qint64 length, qint64 timeMs, FrameValueDecoder& values);
 
 // The frame that a KISS data frame of command 0 followed by data makes, archived exactly as a log
 // holding it would be; nullopt when it is no telemetry frame of any layout.

@@ -153,39 +153,40 @@ void FrameLayouts::decode(const KissFrame& frame, const FrameLayout& layout)
     TelemetryRecord& record = table_.append(currentStamp());
     const auto inside = [&](int first, int size) { return tuvrak::inside(frame.frameLength, first, size); };
     auto& value = record.channelValue;
+    // The table keeps 0 for a field the layout lacks; the sinks learn which fields there are.
+    ChannelValues present;
+    const auto show = [&](int channel, double v) {
+        value[static_cast<size_t>(channel)] = v;
+        present[static_cast<size_t>(channel)] = v;
+        panel_.showValue(channel, v);
+    };
 
-    if (inside(layout.time, 4)) {
-        value[TimeChannel] = readUInt32BE(frame, layout.time);
-        panel_.showValue(TimeChannel, value[TimeChannel]);
-    }
-    if (inside(layout.voltage, 2)) {
-        value[VoltageChannel] = VoltageCalibration(readUInt16BE(frame, layout.voltage));
-        panel_.showValue(VoltageChannel, value[VoltageChannel]);
-    }
-    if (inside(layout.temperature, 2)) {
-        value[TemperatureChannel] = TemperatureCalibration(readInt16BE(frame, layout.temperature));
-        panel_.showValue(TemperatureChannel, value[TemperatureChannel]);
-    }
-    if (inside(layout.counter, 1)) {
-        value[CounterChannel] = frame.at(layout.counter);
-        panel_.showValue(CounterChannel, value[CounterChannel]);
-    }
+    if (inside(layout.time, 4))
+        show(TimeChannel, readUInt32BE(frame, layout.time));
+    if (inside(layout.voltage, 2))
+        show(VoltageChannel, VoltageCalibration(readUInt16BE(frame, layout.voltage)));
+    if (inside(layout.temperature, 2))
+        show(TemperatureChannel, TemperatureCalibration(readInt16BE(frame, layout.temperature)));
+    if (inside(layout.counter, 1))
+        show(CounterChannel, frame.at(layout.counter));
+    QByteArrayView message;
     if (inside(layout.message, layout.messageLength)) {
         // One fixed-size copy: every layout with a message has its longest message's room inside the frame.
         std::memcpy(record.message.data(), frame.positions + layout.message - 1, MaxMessageLength);
         record.messageLength = static_cast<quint8>(layout.messageLength);
-        panel_.showMessage(QByteArrayView(record.message.data(), layout.messageLength));
+        message = QByteArrayView(record.message.data(), layout.messageLength);
+        panel_.showMessage(message);
     }
     if (sink_)
-        report(frame);
+        report(frame, present, message);
 }
 
-void FrameLayouts::report(const KissFrame& frame)
+void FrameLayouts::report(const KissFrame& frame, const ChannelValues& values, QByteArrayView message)
 {
     if (lastStampMs_ == UnreadStampMs)
         lastStampMs_ = stampTimeMs(QByteArrayView(lastStamp_.data(), lastStampLength_));
     sink_->frameDecoded(DecodedFrame{frame.bytes(2, frame.storedContentLength() - 1), frame.frameLength, frame.offset,
-                                     table_.recordCount(), lastStampMs_});
+                                     table_.recordCount(), lastStampMs_, values, message});
 }
 
 }  // namespace tuvrak

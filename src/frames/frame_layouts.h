@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frames/frame_sink.h"
 #include "frames/kiss_frame.h"
 #include "telemetry/telemetry_record.h"
 
@@ -9,8 +10,6 @@
 #include <array>
 
 namespace tuvrak {
-
-class FrameSink;
 
 // The fields a telemetry frame of a length value carries wholly inside its content.
 struct LayoutFields {
@@ -42,7 +41,7 @@ private:
     void setLastStamp(QByteArrayView text);
     void decode(const KissFrame& frame, const FrameLayout& layout);
     StampId currentStamp();
-    void report(const KissFrame& frame);
+    void report(const KissFrame& frame, const ChannelValues& values, QByteArrayView message);
 
     RecordTable& table_;
     StatusPanelState& panel_;

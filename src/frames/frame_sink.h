@@ -1,18 +1,29 @@
 #pragma once
 
+#include "telemetry/channels.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+#include <optional>
+
 namespace tuvrak {
 
-// One telemetry frame as it was decoded, for those that keep frames beyond the session's table.
+// A frame's channel values, each marked present or not: empty where its layout has no such field.
+using ChannelValues = std::array<std::optional<double>, ChannelCount>;
+
+// One telemetry frame as the session decoded it, for those that keep frames beyond the session's
+// table: they take its values as decoded, never decode its bytes again.
 struct DecodedFrame {
     QByteArrayView content;  // the frame's bytes after the KISS command byte, unescaped
     qint64 lengthValue;      // the frame length value that selected the layout (53, 27, 36, 51, >51)
     qint64 offset;           // byte offset of the frame's opening FEND within its stream (log file / session log)
     int record;              // the record it became in the session's table (from 1)
     qint64 stampMs;          // the stream's latest stamp (text or binary) as UTC ms since 1970; -1 when none
+    ChannelValues values;
+    QByteArrayView message;  // its bytes; empty where the layout has none
 };
 
 // Receives every telemetry frame of a session, on the session's thread.

@@ -1,13 +1,15 @@
 #include "output/csv_writer.h"
 
-#include "telemetry/write_all.h"
+#include "telemetry/csv_format.h"
 #include "telemetry/record_table.h"
+#include "telemetry/write_all.h"
 
+#include <QFuture>
 #include <QIODevice>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <future>
-#include <thread>
 #include <vector>
 
 namespace tuvrak {
@@ -21,7 +23,7 @@ constexpr size_t TypicalLineBytes = 40;
 
 int blocksFormattedAtOnce()
 {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 8);
+    return std::clamp(QThread::idealThreadCount(), 2, 8);
 }
 
 // Writes the lines of records first to last (counting from 1) into text and returns their length.
@@ -42,18 +44,15 @@ qsizetype formatBlock(std::vector<char>& text, const RecordTable& table, int fir
 
 QByteArray csvHeader()
 {
-    QByteArray header;
+    QStringList captions;
     for (int channel = 0; channel < ChannelCount; ++channel)
-        header.append(channelCaption(channel).toUtf8()).append(';');
-    return header.append("\r\n");
+        captions << channelCaption(channel);
+    return csv::line(captions);
 }
 
 char* writeCsvLine(char* out, const TelemetryRecord& record, const ValueText& texts)
 {
-    out = texts.writeFixed2Fields(out, record.channelValue, ';');
-    *out++ = '\r';
-    *out++ = '\n';
-    return out;
+    return csv::writeValuesLine(out, record.channelValue, texts);
 }
 
 bool writeCsv(QIODevice& out, const RecordTable& table, const ValueText& texts)
@@ -67,25 +66,29 @@ bool writeCsv(QIODevice& out, const RecordTable& table, const ValueText& texts)
     // holds the block being written.
     const int places = atOnce + 1;
     std::vector<std::vector<char>> text(static_cast<size_t>(places));
-    // After text: a failed write waits for these before the texts go.
-    std::vector<std::future<qsizetype>> formatted(static_cast<size_t>(places));
+    std::vector<QFuture<qsizetype>> formatted(static_cast<size_t>(places));
+    // A failed write waits for the blocks still being formatted before their texts go.
+    const auto waitForAll = [&] {
+        for (QFuture<qsizetype>& block : formatted)
+            block.waitForFinished();
+    };
     const auto startFormatting = [&](int block) {
         const int first = block * BlockRecords + 1;
         const int last = std::min(table.recordCount(), first + BlockRecords - 1);
         std::vector<char>& into = text[block % places];
-        // Where no thread can be started, the block is formatted when it is asked for.
-        formatted[block % places] =
-            std::async(std::launch::async | std::launch::deferred,
-                       [&into, &table, &texts, first, last] { return formatBlock(into, table, first, last, texts); });
+        formatted[block % places] = QtConcurrent::run(
+            [&into, &table, &texts, first, last] { return formatBlock(into, table, first, last, texts); });
     };
     for (int block = 0; block < std::min(blocks, atOnce); ++block)
         startFormatting(block);
     for (int block = 0; block < blocks; ++block) {
-        const qsizetype length = formatted[block % places].get();
+        const qsizetype length = formatted[block % places].result();
         if (block + atOnce < blocks)
             startFormatting(block + atOnce);
-        if (!writeAll(out, QByteArrayView(text[block % places].data(), length)))
+        if (!writeAll(out, QByteArrayView(text[block % places].data(), length))) {
+            waitForAll();
             return false;
+        }
     }
     return true;
 }

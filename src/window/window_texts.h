@@ -64,7 +64,6 @@ inline QString followDialogCaption() { return QStringLiteral("Follow log"); }
 // The history window over the archive.
 inline QString archiveMenu() { return QStringLiteral("Archive"); }
 inline QString historyItem() { return QStringLiteral("History…"); }
-inline QString historyCaption() { return QStringLiteral("History"); }
 inline QString exportMenu() { return QStringLiteral("Export"); }
 inline QString exportCsvItem() { return QStringLiteral("CSV…"); }
 inline QString exportPictureItem() { return QStringLiteral("Picture…"); }
@@ -80,13 +79,7 @@ inline QString framesWithoutClock(qint64 frames)
 {
     return QStringLiteral("%1 frames without the satellite's clock left out").arg(frames);
 }
-inline QString framesInColumn(int frames) { return QStringLiteral("%1 frames").arg(frames); }
 inline QString historyEmpty() { return QStringLiteral("The archive holds no frames yet"); }
-inline QString archiveNotOpened(const QString& location, const QString& reason)
-{
-    return QStringLiteral("%1 could not be opened: %2").arg(location, reason);
-}
-inline QString exporting(const QString& path) { return QStringLiteral("writing %1").arg(path); }
 // A pane's title: the channel's caption and its unit, "Batt bus voltage (V)".
 inline QString paneTitle(int channel)
 {
@@ -94,13 +87,6 @@ inline QString paneTitle(int channel)
     const QString unit = channelUnit(channel);
     return unit.isEmpty() ? caption : QStringLiteral("%1 (%2)").arg(caption, unit);
 }
-// The passes list's column headings.
-inline QString passStationHeading() { return QStringLiteral("Station"); }
-inline QString passStartHeading() { return QStringLiteral("Start (UTC)"); }
-inline QString passDurationHeading() { return QStringLiteral("Duration"); }
-inline QString passFramesHeading() { return QStringLiteral("Frames"); }
-inline QString passMinVoltageHeading() { return QStringLiteral("Min V"); }
-inline QString passMaxVoltageHeading() { return QStringLiteral("Max V"); }
 
 inline QString tooManyFiles() { return QStringLiteral("Es wurden zu viele Dateien ausgewählt!"); }
 

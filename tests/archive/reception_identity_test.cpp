@@ -123,7 +123,7 @@ TEST_F(Archive, ALiveReceptionWhoseSessionLogCannotBeWrittenIsStillArchived)
         Qt::DirectConnection);
     const QByteArray content = telemetryContent(36);
     writer.streamStarted(QString(), true);
-    writer.frameDecoded(DecodedFrame{QByteArrayView(content).sliced(1), 36, 0, 1, T0});
+    writer.frameDecoded(DecodedFrame{QByteArrayView(content).sliced(1), 36, 0, 1, T0, {}, {}});
     writer.streamEnded();
     writer.waitUntilWritten();
     EXPECT_EQ(archived, 1);

@@ -1,4 +1,5 @@
 #include "frames/frame_decoder.h"
+#include "frames/frame_layouts.h"
 #include "frames/frame_sink.h"
 #include "frames/status_panel_state.h"
 #include "log_builder.h"
@@ -86,4 +87,56 @@ TEST(FrameSink, ANewStreamForgetsTheStampAndCountsOffsetsAfresh)
     EXPECT_EQ(sink.frames[1].offset, 0);
     EXPECT_EQ(sink.frames[1].stampMs, -1);
 }
+// The sink gets the values as decoded, each marked present where the frame's layout has the field,
+// and the message's bytes: what the archive keeps without decoding the frame again.
+TEST(FrameSink, HearsEachLayoutsValuesAndMessageAsDecoded)
+{
+    QByteArray c53 = telemetryContent(53);
+    putText(c53, 25, "HELLO; X");
+    putUInt16(c53, 44, 2760);
+    QByteArray c27 = telemetryContent(27);
+    putUInt16(c27, 24, 2700);
+    QByteArray c36 = telemetryContent(36);
+    putUInt16(c36, 30, 1608);
+    c36[32] = 7;
+
+    struct Heard {
+        qint64 length;
+        ChannelValues values;
+        QByteArray message;
+    };
+    class ValuesSink : public FrameSink {
+    public:
+        void streamStarted(const QString&, bool) override {}
+        void frameDecoded(const DecodedFrame& f) override
+        {
+            heard.push_back({f.lengthValue, f.values, f.message.toByteArray()});
+        }
+        void streamEnded() override {}
+        std::vector<Heard> heard;
+    } sink;
+    RecordTable table;
+    StatusPanelState panel;
+    FrameDecoder decoder(table, panel);
+    decoder.setSink(&sink);
+    decoder.feed(kissFrame(c53) + kissFrame(c27) + kissFrame(c36));
+
+    ASSERT_EQ(sink.heard.size(), 3u);
+    for (size_t n = 0; n < sink.heard.size(); ++n) {
+        const Heard& frame = sink.heard[n];
+        const LayoutFields fields = layoutFields(frame.length);
+        for (int channel = 0; channel < ChannelCount; ++channel) {
+            const std::optional<double>& value = frame.values[static_cast<size_t>(channel)];
+            ASSERT_EQ(value.has_value(), fields.channels[static_cast<size_t>(channel)]) << frame.length << " " << channel;
+            if (value) {
+                EXPECT_EQ(*value, table.value(int(n) + 1, channel)) << frame.length << " " << channel;
+            }
+        }
+        EXPECT_EQ(frame.message.size(), fields.messageLength) << frame.length;
+    }
+    EXPECT_TRUE(sink.heard[0].message.startsWith("HELLO; X"));
+    EXPECT_EQ(*sink.heard[1].values[VoltageChannel], table.value(2, VoltageChannel));
+    EXPECT_EQ(*sink.heard[2].values[CounterChannel], 7);
+}
+
 }  // namespace

@@ -2,9 +2,8 @@
 #include "archive/archive_reader.h"
 #include "settings/settings.h"
 #include "window/history_chart.h"
-#include "window/history_readout.h"
 #include "window/history_window.h"
-#include "window/pass_table_model.h"
+#include "history/pass_table_model.h"
 #include "live_wait.h"
 #include "log_builder.h"
 #include "window_fixture.h"
@@ -155,10 +154,18 @@ TEST_F(HistoryWindowTest, PickingAPassZoomsEveryPaneToItAndTheListSortsAndFilter
     for (int pane = 0; pane < panes.paneCount(); ++pane)
         EXPECT_EQ(panes.lineRuns(pane).size(), 1u) << pane;
 
-    // Sorting by frames, most first.
+    // Sorting by frames, most first; the picked pass stays picked, and the view on it.
+    const auto* model = qobject_cast<PassTableModel*>(table->model());
+    const qint64 picked = pass.id;
     table->sortByColumn(3, Qt::DescendingOrder);
     for (int row = 1; row < table->model()->rowCount(); ++row)
         ASSERT_GE(cell(row - 1, 3).toInt(), cell(row, 3).toInt());
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(model->pass(selected.front().row()).id, picked);
+    EXPECT_TRUE(table->viewport()->rect().intersects(table->visualRect(selected.front())));
+    waitSettled();
+    EXPECT_EQ(panes.view(), view);
 
     // One station's passes and frames only.
     child<QComboBox>("stationFilter")->setCurrentIndex(2);
@@ -348,21 +355,6 @@ TEST(HistoryFromTheMainWindow, ArchiveHistoryOpensOneWindowOnTheConfiguredArchiv
     const auto* passes = opened.front()->findChild<QTableView*>(QStringLiteral("passTable"));
     EXPECT_TRUE(waitUntil([&] { return passes->model()->rowCount() > 0; }));
     EXPECT_EQ(passes->model()->rowCount(), samplePasses(QStringLiteral("north")).size() + samplePasses(QStringLiteral("south")).size());
-}
-
-TEST(HistoryReadout, NamesTimeValueAndStationsOrAFullColumnsRange)
-{
-    const ValueText german(QLocale(QLocale::German, QLocale::Germany));
-    ArchiveSample sample{T0 + 5'123, {}, {}, {QStringLiteral("north"), QStringLiteral("south")}};
-    sample.values[TemperatureChannel] = -3.456;
-    EXPECT_EQ(historyReadout(sample, TemperatureChannel, german),
-              QStringLiteral("19.08.2015 09:20:05.123 UTC   OBC temperature -3,46 C   north, south"));
-    // A field the frame's layout lacks: time and stations only.
-    EXPECT_EQ(historyReadout(sample, CounterChannel, german), QStringLiteral("19.08.2015 09:20:05.123 UTC   north, south"));
-    EXPECT_EQ(columnReadout(T0, T0 + 3'600'000, 42, 47, 3120, CounterChannel, german),
-              QStringLiteral("19.08.2015 09:20:00 - 19.08.2015 10:20:00 UTC   cmd counter 42 - 47   3120 frames"));
-    EXPECT_EQ(durationText(462'000), QStringLiteral("7:42"));
-    EXPECT_EQ(durationText(3'723'000), QStringLiteral("1:02:03"));
 }
 
 }  // namespace

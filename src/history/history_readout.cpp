@@ -1,7 +1,7 @@
-#include "window/history_readout.h"
+#include "history/history_readout.h"
 
 #include "chart/time_ticks.h"
-#include "window/window_texts.h"
+#include "history/history_texts.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -57,7 +57,7 @@ QString columnReadout(qint64 firstMs, qint64 lastMs, double min, double max, int
            + utcName() + Separator
            + channelValueText(channel, texts.channelText(channel, min) + QStringLiteral(" - ")
                                            + texts.channelText(channel, max))
-           + Separator + windowtext::framesInColumn(frames);
+           + Separator + historytext::framesInColumn(frames);
 }
 
 }  // namespace tuvrak

@@ -1,7 +1,9 @@
-#include "window/pass_table_model.h"
+#include "history/pass_table_model.h"
 
-#include "window/history_readout.h"
-#include "window/window_texts.h"
+#include "history/history_readout.h"
+#include "history/history_texts.h"
+
+#include <QHash>
 
 #include <algorithm>
 
@@ -77,17 +79,17 @@ QVariant PassTableModel::headerData(int section, Qt::Orientation orientation, in
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case StationColumn:
-        return windowtext::passStationHeading();
+        return historytext::passStationHeading();
     case StartColumn:
-        return windowtext::passStartHeading();
+        return historytext::passStartHeading();
     case DurationColumn:
-        return windowtext::passDurationHeading();
+        return historytext::passDurationHeading();
     case FramesColumn:
-        return windowtext::passFramesHeading();
+        return historytext::passFramesHeading();
     case MinVoltageColumn:
-        return windowtext::passMinVoltageHeading();
+        return historytext::passMinVoltageHeading();
     case MaxVoltageColumn:
-        return windowtext::passMaxVoltageHeading();
+        return historytext::passMaxVoltageHeading();
     default:
         return {};
     }
@@ -95,11 +97,26 @@ QVariant PassTableModel::headerData(int section, Qt::Orientation orientation, in
 
 void PassTableModel::sort(int column, Qt::SortOrder order)
 {
-    emit layoutAboutToBeChanged();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList kept = persistentIndexList();
+    std::vector<qint64> keptPasses;
+    keptPasses.reserve(size_t(kept.size()));
+    for (const QModelIndex& index : kept)
+        keptPasses.push_back(pass(index.row()).id);
     sortColumn_ = column;
     sortOrder_ = order;
     sortPasses();
-    emit layoutChanged();
+    // Views keep their selection and current row as persistent indexes: they move with their pass.
+    QHash<qint64, int> rows;
+    rows.reserve(qsizetype(passes_.size()));
+    for (size_t row = 0; row < passes_.size(); ++row)
+        rows.insert(passes_[row].id, int(row));
+    QModelIndexList moved;
+    moved.reserve(kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        moved.append(index(rows.value(keptPasses[size_t(i)]), kept[i].column()));
+    changePersistentIndexList(kept, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void PassTableModel::sortPasses()

@@ -5,9 +5,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -22,7 +24,7 @@ struct HistoryScope {
 };
 
 struct HistoryOverview {
-    qint64 frameCount = 0;
+    qint64 changeMark = 0;  // the archive's change mark when it was read
     std::optional<TimeRange> extent;  // none while the scope holds no frames
     std::vector<ArchivePass> passes;
     QStringList stations;
@@ -41,41 +43,49 @@ struct HistoryPick {
     std::optional<ArchiveSample> sample;
 };
 
-// The history's questions to the archive, answered on the thread this object lives on, with a
-// reader of its own, so the window never waits for the database. Newest first: a question that a
-// newer one of its kind overtook before it started is dropped unanswered.
+// The history's questions to the archive, answered on one worker thread with a reader of its own,
+// so the event loop never waits for the database. Newest first: a question that a newer one of its
+// kind overtook before it started is dropped unanswered. Answers come as signals on the thread
+// that asked.
 class HistoryQueries : public QObject {
     Q_OBJECT
 
 public:
-    explicit HistoryQueries(QString location);
+    explicit HistoryQueries(QString location, QObject* parent = nullptr);
     ~HistoryQueries() override;
 
-    // Each may be called from any thread; answers come as signals.
     void askOverview(const HistoryScope& scope);
     qint64 askColumns(const HistoryScope& scope, TimeRange range, int columnCount, const std::vector<int>& channels);
     qint64 askPick(const HistoryScope& scope, int channel, const TimeColumn& column, double value);
-    void askFrameCount();
+    void askChangeMark();
+    // Every question asked has been answered or dropped.
+    bool isIdle() const { return running_ == 0; }
 
 signals:
     void overviewReady(const tuvrak::HistoryOverview& overview);
     void columnsReady(const tuvrak::HistoryColumns& columns);
     void pickReady(const tuvrak::HistoryPick& pick);
-    void frameCountReady(qint64 frames);
+    void changeMarkReady(qint64 mark);
     // The archive could not be opened; said once.
     void failed(const QString& message);
 
 private:
-    enum Kind { Overview, Columns, Pick, FrameCount, KindCount };
+    enum Kind { Overview, Columns, Pick, ChangeMark, KindCount };
 
-    // Runs query on this object's thread unless a newer one of its kind came first.
-    template <typename Query>
-    qint64 post(Kind kind, Query query);
+    // Runs ask on the worker unless a newer question of its kind came first; hands its answer
+    // to answered on this object's thread.
+    template <typename Answer>
+    qint64 post(Kind kind, std::function<Answer(ArchiveReader&, qint64 serial)> ask,
+                std::function<void(const Answer&)> answered);
     ArchiveReader* reader();
 
     QString location_;
-    std::unique_ptr<ArchiveReader> reader_;
-    bool failed_ = false;
+    // One thread that never expires: a database connection belongs to the thread that opened it.
+    QThreadPool worker_;
+    std::unique_ptr<ArchiveReader> reader_;  // the worker's
+    QString openError_;                      // written by the worker before its answer
+    bool failureSaid_ = false;
+    int running_ = 0;
     std::array<std::atomic<qint64>, KindCount> latest_{};
 };
 

@@ -5,12 +5,14 @@
 
 #include <QAbstractTableModel>
 
+#include <optional>
 #include <vector>
 
 namespace tuvrak {
 
 // The archive's passes as a sortable table: station, start (UTC), duration, frames, min and max
-// voltage. Sorting is kept across new passes, so a live list stays in the user's order.
+// voltage. Sorting is kept across new passes, so a live list stays in the user's order; indexes
+// kept by views (the selection) follow their pass through sorting.
 class PassTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -24,6 +26,10 @@ public:
     const ArchivePass& pass(int row) const { return passes_[static_cast<size_t>(row)]; }
     // The row of the pass with that id, or -1.
     int rowOf(qint64 id) const;
+    // The pass the user picked, by id: it stays picked while the list is refreshed and sorted.
+    void setSelectedPass(qint64 id) { selectedPass_ = id; }
+    // Its row now, or -1 when none is picked or it is gone.
+    int selectedRow() const { return selectedPass_ ? rowOf(*selectedPass_) : -1; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -36,6 +42,7 @@ private:
 
     std::vector<ArchivePass> passes_;
     ValueText texts_;
+    std::optional<qint64> selectedPass_;
     int sortColumn_ = StartColumn;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

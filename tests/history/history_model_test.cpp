@@ -1,0 +1,231 @@
+#include "archive/archive_csv.h"
+#include "history/history_model.h"
+#include "history/history_readout.h"
+#include "archive_fixture.h"
+#include "live_wait.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace archivetest;
+
+namespace {
+constexpr qint64 HourMs = 3'600'000;
+constexpr quint32 Clock = quint32(T0 / 1000);
+
+// A pass of ten frames a minute apart, starting hours after T0, as one station's log.
+QString passFile(const TestArchive& archive, int hours)
+{
+    const QString path = archive.dir.filePath(QStringLiteral("pass%1.kss").arg(hours));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(passLog(T0 + hours * HourMs, Clock + quint32(hours * 3600)));
+    return path;
+}
+
+void importPasses(const TestArchive& archive, std::initializer_list<int> hours, const char* station = "north")
+{
+    QStringList logs;
+    for (const int h : hours)
+        logs.append(passFile(archive, h));
+    const ImportReport report = importLogs(archive.location, QLatin1String(station), PassGapMs, logs);
+    ASSERT_TRUE(report.failures.isEmpty()) << report.failures.join(QLatin1Char('\n')).toStdString();
+}
+
+class HistoryModelTest : public ::testing::Test {
+protected:
+    void open()
+    {
+        model = std::make_unique<HistoryModel>(archive.location);
+        overviews = std::make_unique<QSignalSpy>(model.get(), &HistoryModel::overviewChanged);
+        columns = std::make_unique<QSignalSpy>(model.get(), &HistoryModel::columnsChanged);
+        statuses = std::make_unique<QSignalSpy>(model.get(), &HistoryModel::statusChanged);
+        waitSettled();
+    }
+    void waitSettled() { ASSERT_TRUE(waitUntil([&] { return model->isSettled(); })) << "no answer came"; }
+    HistoryOverview lastOverview() const { return overviews->constLast().at(0).value<HistoryOverview>(); }
+    HistoryColumns lastColumns() const { return columns->constLast().at(0).value<HistoryColumns>(); }
+    QString lastStatus() const { return statuses->constLast().at(0).toString(); }
+
+    TestArchive archive;
+    std::unique_ptr<HistoryModel> model;
+    std::unique_ptr<QSignalSpy> overviews, columns, statuses;
+};
+
+TEST_F(HistoryModelTest, ShowsTheArchivesPassesAndTheColumnsOfTheView)
+{
+    importPasses(archive, {0, 3});
+    importPasses(archive, {3}, "south");
+    open();
+    ASSERT_EQ(overviews->size(), 1);
+    const HistoryOverview overview = lastOverview();
+    EXPECT_EQ(overview.stations, (QStringList{QStringLiteral("north"), QStringLiteral("south")}));
+    ASSERT_TRUE(overview.extent);
+    EXPECT_EQ(*overview.extent, extentRange(T0, T0 + 3 * HourMs + 9 * 60'000));
+    EXPECT_EQ(model->passes().rowCount(), 3);
+
+    model->setChannels({VoltageChannel, CounterChannel});
+    EXPECT_TRUE(columns->isEmpty()) << "no view yet, nothing to ask";
+    model->setView({T0, T0 + 10 * 60'000}, 10);
+    waitSettled();
+    ASSERT_EQ(columns->size(), 1);
+    const HistoryColumns answer = lastColumns();
+    ASSERT_EQ(answer.channels.size(), 2u);
+    EXPECT_EQ(answer.channels[0].first, VoltageChannel);
+    int frames = 0;
+    for (const TimeColumn& column : answer.channels[0].second)
+        frames += column.frames;
+    EXPECT_EQ(frames, 10);
+
+    // One station's passes; the station picked stays among the stations.
+    QSignalSpy scopes(model.get(), &HistoryModel::scopeChanged);
+    model->setStation(QStringLiteral("west"));
+    waitSettled();
+    EXPECT_EQ(scopes.size(), 1);
+    EXPECT_EQ(model->passes().rowCount(), 0);
+    EXPECT_FALSE(lastOverview().extent);
+    EXPECT_TRUE(lastOverview().stations.contains(QStringLiteral("west")));
+}
+
+TEST_F(HistoryModelTest, AnswersToAnEarlierScopeAreNeverShown)
+{
+    importPasses(archive, {0});
+    open();
+    model->setChannels({VoltageChannel});
+    model->setView({T0, T0 + HourMs}, 50);
+    model->setTimeBase(TimeBase::SatelliteClock);
+    waitSettled();
+    EXPECT_TRUE(columns->isEmpty());
+    model->setView({T0, T0 + HourMs}, 50);
+    waitSettled();
+    ASSERT_EQ(columns->size(), 1);
+    EXPECT_EQ(lastColumns().withoutClock, 1) << "the fifth frame of a pass has no clock";
+}
+
+TEST_F(HistoryModelTest, OnlyTheNewestOfManyQuestionsNeedsAnAnswer)
+{
+    importPasses(archive, {0, 3});
+    HistoryQueries queries(archive.location);
+    std::vector<qint64> answered;
+    QObject::connect(&queries, &HistoryQueries::columnsReady,
+                     [&](const HistoryColumns& answer) { answered.push_back(answer.serial); });
+    qint64 newest = 0;
+    for (int i = 0; i < 30; ++i)
+        newest = queries.askColumns({}, {T0 + i * 60'000, T0 + 4 * HourMs}, 200, {VoltageChannel, TemperatureChannel});
+    EXPECT_FALSE(queries.isIdle());
+    ASSERT_TRUE(waitUntil([&] { return queries.isIdle(); }));
+    ASSERT_FALSE(answered.empty());
+    EXPECT_EQ(answered.back(), newest);
+    EXPECT_TRUE(std::is_sorted(answered.begin(), answered.end()));
+    EXPECT_LE(answered.size(), 30u);
+}
+
+TEST_F(HistoryModelTest, NewFramesAreSeenAsTheyAreArchived)
+{
+    importPasses(archive, {0});
+    {
+        // The mark stays while nothing is written and moves when frames are.
+        QString error;
+        const auto reader = ArchiveReader::open(archive.location, &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        const qint64 before = reader->changeMark();
+        EXPECT_EQ(reader->changeMark(), before);
+        importPasses(archive, {3});
+        EXPECT_NE(reader->changeMark(), before);
+    }
+    open();
+    EXPECT_EQ(model->passes().rowCount(), 2);
+    model->passes().setSelectedPass(model->passes().pass(1).id);
+    importPasses(archive, {6, 9});
+    ASSERT_TRUE(waitUntil([&] { return model->passes().rowCount() == 4; }));
+    EXPECT_EQ(model->passes().selectedRow(), 1);
+    EXPECT_EQ(*lastOverview().extent, extentRange(T0, T0 + 9 * HourMs + 9 * 60'000));
+}
+
+TEST_F(HistoryModelTest, PickingAPassShowsItWithRoomAround)
+{
+    importPasses(archive, {0});
+    open();
+    const std::optional<TimeRange> range = model->pickPass(0);
+    ASSERT_TRUE(range);
+    // Nine minutes and a twentieth of that on either side.
+    EXPECT_EQ(*range, (TimeRange{T0 - 27'000, T0 + 9 * 60'000 + 27'000}));
+    EXPECT_EQ(model->passes().selectedRow(), 0);
+}
+
+TEST_F(HistoryModelTest, TheReadoutNamesTheFrameUnderThePointerOrAFullColumn)
+{
+    importPasses(archive, {0});
+    open();
+    QSignalSpy readouts(model.get(), &HistoryModel::readoutChanged);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const TimeColumn column{volts(1401), volts(1401), 1, T0 + 60'000, T0 + 60'000};
+    model->pointAt(VoltageChannel, column, volts(1401), english);
+    ASSERT_TRUE(waitUntil([&] { return !readouts.isEmpty(); }));
+    EXPECT_EQ(readouts.constLast().at(0).toString(),
+              QStringLiteral("8/19/2015 09:21:00.000 UTC   Batt bus voltage 4.09 V   north"));
+
+    // Gone before its answer came: the answer is not shown.
+    model->pointAt(VoltageChannel, column, volts(1401), english);
+    model->pointAway();
+    waitSettled();
+    EXPECT_EQ(readouts.constLast().at(0).toString(), QString());
+
+    const TimeColumn full{7.5, 8.5, 5000, T0, T0 + HourMs};
+    model->pointAt(VoltageChannel, full, 8, english);
+    EXPECT_EQ(readouts.constLast().at(0).toString(),
+              columnReadout(T0, T0 + HourMs, 7.5, 8.5, 5000, VoltageChannel, ValueText(english)));
+}
+
+TEST_F(HistoryModelTest, ExportsTheSamplesInViewAsCsv)
+{
+    importPasses(archive, {0, 3});
+    importPasses(archive, {0}, "south");
+    open();
+    const TimeRange view{T0 + 2 * 60'000, T0 + 3 * HourMs + 5 * 60'000};
+    model->setView(view, 100);
+    const QString path = archive.dir.filePath(QStringLiteral("view.csv"));
+    model->exportCsv(path, QLocale::c());
+    EXPECT_EQ(lastStatus(), QStringLiteral("writing %1").arg(path));
+    waitSettled();
+    EXPECT_EQ(lastStatus(), path + QStringLiteral(" has been written"));
+
+    QString error;
+    const auto reader = ArchiveReader::open(archive.location, &error);
+    QBuffer expected;
+    expected.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(writeArchiveCsv(expected, *reader, TimeBase::Reception, view.fromMs, view.toMs, {}, ValueText(QLocale::c())));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray csv = written.readAll();
+    EXPECT_EQ(csv, expected.data());
+    EXPECT_EQ(csv.count('\n'), 1 + 8 + 5) << "a header, the rest of the first pass and the start of the second";
+
+    const QString nowhere = archive.dir.filePath(QStringLiteral("no/such/folder/view.csv"));
+    model->exportCsv(nowhere, QLocale::c());
+    waitSettled();
+    EXPECT_TRUE(lastStatus().startsWith(nowhere + QStringLiteral(" could not be written: "))) << lastStatus().toStdString();
+}
+
+TEST_F(HistoryModelTest, AnArchiveThatCannotBeOpenedIsSaidOnce)
+{
+    if (TestArchive::onPostgres())
+        GTEST_SKIP() << "a file that is not a database";
+    QFile notes(archive.location);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("these are notes, not a database\n");
+    notes.close();
+    open();
+    EXPECT_TRUE(overviews->isEmpty());
+    ASSERT_EQ(statuses->size(), 1);
+    EXPECT_TRUE(lastStatus().startsWith(archive.location + QStringLiteral(" could not be opened: ")))
+        << lastStatus().toStdString();
+    model->setChannels({VoltageChannel});
+    model->setView({T0, T0 + HourMs}, 10);
+    waitSettled();
+    EXPECT_EQ(statuses->size(), 1);
+}
+
+}  // namespace
