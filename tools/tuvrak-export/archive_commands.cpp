@@ -84,10 +84,10 @@ int passesCommand(ArchiveReader& reader)
 
 int exportCommand(ArchiveReader& reader, const QString& path, qint64 fromMs, qint64 toMs, const QString& station)
 {
-    const std::vector<ArchiveSample> samples = reader.samples(TimeBase::Reception, fromMs, toMs, station);
     const ValueText texts;
-    const WriteOutcome outcome =
-        writeFileAtomically(path, [&](QIODevice& out) { return writeArchiveCsv(out, samples, texts); });
+    const WriteOutcome outcome = writeFileAtomically(path, [&](QIODevice& out) {
+        return writeArchiveCsv(out, reader, TimeBase::Reception, fromMs, toMs, station, texts);
+    });
     if (!outcome.ok) {
         printLine(stderr, outputtexts::notWritten(path, outcome.error));
         return Failed;
