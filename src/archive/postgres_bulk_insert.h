@@ -7,7 +7,7 @@ typedef struct pg_conn PGconn;
 namespace tuvrak {
 
 // COPY straight into the table, or into a temporary staging table of its own and then one
-// INSERT … SELECT from it, on the libpq connection of Qt's driver.
+// INSERT … SELECT or UPDATE … FROM from it, on the libpq connection of Qt's driver.
 class PostgresBulkInsert final : public BulkInsert, private RowValues {
 public:
     PostgresBulkInsert(QSqlDatabase& db, const BulkTable& table);
@@ -26,7 +26,7 @@ private:
     PGconn* connection_ = nullptr;
     QByteArray emptyStaging_;  // creates the staging table where the session has none yet, and empties it
     QByteArray copy_;
-    QByteArray insert_;  // from the staging table; none where the COPY goes into the table
+    QByteArray insert_;  // the INSERT or UPDATE from the staging table; none where the COPY goes into the table
     int returning_ = 0;
     QByteArray buffer_;
     bool firstColumn_ = true;

@@ -1,11 +1,10 @@
 #include "archive/archive_csv.h"
-#include "archive/archive_import.h"
+#include "archive_frames.h"
 #include "log_builder.h"
 #include "qt_printers.h"
 #include "test_archive.h"
 
 #include <QBuffer>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -13,48 +12,13 @@ using namespace tuvrak;
 using namespace logbuilder;
 
 namespace {
-constexpr qint64 PassGapMs = 10 * 60 * 1000;
 constexpr qint64 T0 = 1439976000123;  // 2015-08-19 09:20:00.123 UTC
-
-// Layout 53: clock, voltage, temperature, counter and a message of 13 bytes.
-QByteArray messageFrame(quint32 clock, quint16 voltageRaw, const char (&message)[14])
-{
-    QByteArray c = telemetryContent(53);
-    putText(c, 25, QByteArrayView(message, 13));
-    putUInt32(c, 39, clock);
-    putUInt16(c, 44, voltageRaw);
-    putUInt16(c, 47, 1608);
-    c[49] = 7;
-    return kissFrame(c);
-}
-
-// Layout 36: clock, voltage, temperature and counter.
-QByteArray clockFrame(quint32 clock, quint16 voltageRaw)
-{
-    QByteArray c = telemetryContent(36);
-    putUInt32(c, 22, clock);
-    putUInt16(c, 27, voltageRaw);
-    return kissFrame(c);
-}
-
-// Layout 27: the voltage only.
-QByteArray plainFrame(quint16 voltageRaw)
-{
-    QByteArray c = telemetryContent(27);
-    putUInt16(c, 24, voltageRaw);
-    return kissFrame(c);
-}
 
 class ArchiveCsv : public ::testing::Test {
 protected:
     void import(const QString& station, const QByteArray& log)
     {
-        const QString path = archive.dir.filePath(station + QStringLiteral(".kss"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(log);
-        file.close();
-        ASSERT_TRUE(importLogs(archive.location, station, PassGapMs, {path}).failures.isEmpty());
+        EXPECT_EQ(archive.importLog(station, station + QStringLiteral(".kss"), log).failures, QStringList());
     }
     QByteArray csv(TimeBase base, const QString& station, int framesPerPage, const QLocale& locale = QLocale::c())
     {

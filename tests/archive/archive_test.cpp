@@ -1,6 +1,7 @@
 #include "archive/archive_database.h"
 #include "archive/archive_import.h"
 #include "archive/archive_reader.h"
+#include "archive_frames.h"
 #include "log_builder.h"
 #include "qt_printers.h"
 #include "test_archive.h"
@@ -21,24 +22,6 @@ using namespace logbuilder;
 namespace {
 constexpr qint64 PassGapMs = 10 * 60 * 1000;
 constexpr qint64 T0 = 1439976000000;  // 2015-08-19 09:20:00 UTC
-
-// Layout 36: the satellite's clock, voltage, temperature and counter.
-QByteArray clockFrame(quint32 seconds, quint16 voltageRaw)
-{
-    QByteArray c = telemetryContent(36);
-    putUInt32(c, 22, seconds);
-    putUInt16(c, 27, voltageRaw);
-    putUInt16(c, 30, 1608);
-    return kissFrame(c);
-}
-
-// Layout 27: the voltage only, no clock.
-QByteArray plainFrame(quint16 voltageRaw)
-{
-    QByteArray c = telemetryContent(27);
-    putUInt16(c, 24, voltageRaw);
-    return kissFrame(c);
-}
 
 double volts(quint16 raw)
 {

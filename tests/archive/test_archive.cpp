@@ -2,6 +2,7 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -55,4 +56,18 @@ TestArchive::~TestArchive()
 {
     if (!database_.isEmpty())
         runOnPostgresServer(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database_));
+}
+
+tuvrak::ImportReport TestArchive::importLog(const QString& station, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        tuvrak::ImportReport report;
+        report.failures << path + QStringLiteral(" could not be written");
+        return report;
+    }
+    file.close();
+    // Passes split where ten minutes lie between two frames.
+    return tuvrak::importLogs(location, station, 10 * 60 * 1000, {path});
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "archive/archive_import.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -11,6 +14,8 @@ public:
     TestArchive();
     ~TestArchive();
     static bool onPostgres();
+    // Writes bytes to the log `name` in dir and imports it as heard by station.
+    tuvrak::ImportReport importLog(const QString& station, const QString& name, const QByteArray& bytes);
 
     QString location;
     QTemporaryDir dir;  // also for the logs of the test
