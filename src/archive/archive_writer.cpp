@@ -10,10 +10,9 @@ namespace tuvrak {
 
 namespace {
 // Frames per transaction while decoding runs ahead of the database (a load, an import, a catch-up):
-// each commit writes the pages of the identity index it touched, which are nearly all of them.
-constexpr size_t BatchFrames = 100000;
-// Batches waiting for the database at most: decoding pauses beyond, memory stays bounded.
-constexpr size_t QueuedBatches = 2;
+// each commit writes the pages of the identity index it touched, which are nearly all of them. An
+// import holds two such batches (about 11 MB each) beside the database's cache.
+constexpr size_t BatchFrames = 50000;
 // What this station receives reaches the archive within this time.
 constexpr int LiveFlushMs = 1000;
 }  // namespace
@@ -49,6 +48,9 @@ void ArchiveWriter::streamStarted(const QString& logPath, bool live)
 
 void ArchiveWriter::frameDecoded(const DecodedFrame& frame)
 {
+    // A batch grows to its full size at once rather than by doubling, which would hold it twice.
+    if (frames_.empty() && !live_)
+        frames_.reserve(BatchFrames);
     ArchivedFrame& f = frames_.emplace_back();
     f.bytes = frame.content.toByteArray();
     f.length = frame.lengthValue;
@@ -72,10 +74,14 @@ void ArchiveWriter::flush(bool endsStream)
     liveFlush_.stop();
     if (frames_.empty() && !endsStream)
         return;
+    // The writer's thread holds at most a batch's frames (waiting or being written) besides the
+    // batch being gathered: decoding pauses beyond, so memory stays bounded. The database is far
+    // slower than decoding, so the next batch is ready whenever the writer's thread is.
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return jobs_.size() < QueuedBatches; });
+    changed_.wait(lock, [this] { return heldFrames_ + frames_.size() <= BatchFrames; });
+    heldFrames_ += frames_.size();
     jobs_.push_back({FrameBatch{station_, source_, std::move(frames_)}, endsStream});
-    frames_.clear();
+    frames_ = {};
     lock.unlock();
     changed_.notify_all();
 }
@@ -131,7 +137,10 @@ void ArchiveWriter::writeJobs()
             emit streamArchived(job.batch.source, stream.added, stream.alreadyThere);
             stream = BatchResult();
         }
+        const size_t written = job.batch.frames.size();
+        job = Job();
         lock.lock();
+        heldFrames_ -= written;
         writing_ = false;
         lock.unlock();
         changed_.notify_all();
