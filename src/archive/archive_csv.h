@@ -3,7 +3,6 @@
 #include "archive/archive_reader.h"
 #include "telemetry/value_text.h"
 
-
 class QIODevice;
 
 namespace tuvrak {

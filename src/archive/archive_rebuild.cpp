@@ -85,7 +85,8 @@ public:
 
     bool run()
     {
-        if (!readPasses() || !execBound(frames_, QStringLiteral("DELETE FROM levels"), {}, &error_))
+        QSqlQuery emptyLevels(archive_.db());
+        if (!readPasses() || !execBound(emptyLevels, QStringLiteral("DELETE FROM levels"), {}, &error_))
             return false;
         for (qint64 after = 0; readPage(after); after = page_.back().id) {
             if (!writeValues() || !addReceptions() || (level_.size() >= framesPerPage_ && !flushLevels()))
@@ -99,14 +100,17 @@ public:
 private:
     bool readPasses()
     {
-        if (!execBound(receptions_, QStringLiteral("SELECT id, station_id, source_id, start_ms, end_ms FROM passes"), {}, &error_))
+        QSqlQuery passes(archive_.db());
+        passes.setForwardOnly(true);
+        if (!execBound(passes, QStringLiteral("SELECT id, station_id, source_id, start_ms, end_ms FROM passes"), {}, &error_))
             return false;
-        while (receptions_.next()) {
-            if (receptions_.value(3).isNull())
-                index_.bySource[{receptions_.value(1).toLongLong(), receptions_.value(2).toLongLong()}] = receptions_.value(0).toLongLong();
+        while (passes.next()) {
+            const qint64 id = passes.value(0).toLongLong();
+            const qint64 station = passes.value(1).toLongLong();
+            if (passes.value(3).isNull())
+                index_.bySource[{station, passes.value(2).toLongLong()}] = id;
             else
-                index_.byStart[receptions_.value(1).toLongLong()][receptions_.value(3).toLongLong()] = {receptions_.value(4).toLongLong(),
-                                                                                              receptions_.value(0).toLongLong()};
+                index_.byStart[station][passes.value(3).toLongLong()] = {passes.value(4).toLongLong(), id};
         }
         return true;
     }
@@ -161,6 +165,8 @@ private:
             const qint64 frameId = receptions_.value(0).toLongLong();
             const auto frame = std::lower_bound(page_.begin(), page_.end(), frameId,
                                                 [](const PageFrame& f, qint64 id) { return f.id < id; });
+            if (frame == page_.end() || frame->id != frameId)
+                continue;  // of no frame: nothing to count
             const ChannelValues& values = frame->values;
             const qint64 station = receptions_.value(1).toLongLong();
             const qint64 time = receptions_.value(3).isNull() ? -1 : receptions_.value(3).toLongLong();
@@ -200,7 +206,7 @@ private:
     ArchiveDatabase& archive_;
     const int framesPerPage_;
     QSqlQuery frames_;
-    QSqlQuery receptions_;  // also the passes
+    QSqlQuery receptions_;
     std::unique_ptr<BulkInsert> values_;
     std::unique_ptr<BulkInsert> levels_;
     FrameValueDecoder decoder_;
