@@ -8,7 +8,7 @@
 #include "archive/archive_import.h"
 #include "archive/archive_reader.h"
 #include "archive/archive_store.h"
-#include "log_builder.h"
+#include "archive_bench_support.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,14 +28,6 @@ using namespace tuvrak;
 namespace {
 constexpr qint64 PassGapMs = 10 * 60 * 1000;
 const QStringList Tables{"stations", "sources", "frames", "receptions", "passes", "levels"};
-
-QString writeLog(const QString& path, int frames, int framesPerStamp)
-{
-    QFile file(path);
-    if (!file.exists() && file.open(QIODevice::WriteOnly))
-        file.write(logbuilder::nightLog(frames, framesPerStamp).bytes);
-    return path;
-}
 
 qint64 fileBytes(const QString& path)
 {
@@ -130,7 +122,7 @@ void SqliteImport(benchmark::State& state)
 {
     QTemporaryDir dir;
     const int frames = int(state.range(0));
-    const QString log = writeLog(dir.filePath("night.kss"), frames, 1);
+    const QString log = writeNightLog(dir.filePath("night.kss"), frames, 1);
     for (auto _ : state) {
         const QString archive = dir.filePath("archive.sqlite");
         QElapsedTimer clock;
@@ -156,12 +148,6 @@ void SqliteImport(benchmark::State& state)
 }
 BENCHMARK(SqliteImport)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-// psql with the server of TUVRAK_BENCH_POSTGRES (PG* variables in the environment) on database.
-bool psql(const QString& database, const QString& command)
-{
-    return QProcess::execute("psql", {"-q", "-v", "ON_ERROR_STOP=1", "-d", database, "-c", command}) == 0;
-}
-
 void PostgresImport(benchmark::State& state)
 {
     const QString server = qEnvironmentVariable("TUVRAK_BENCH_POSTGRES");
@@ -170,7 +156,7 @@ void PostgresImport(benchmark::State& state)
         return;
     }
     QTemporaryDir dir;
-    const QString log = writeLog(dir.filePath("night.kss"), int(state.range(0)), 1);
+    const QString log = writeNightLog(dir.filePath("night.kss"), int(state.range(0)), 1);
     for (auto _ : state) {
         psql("postgres", "DROP DATABASE IF EXISTS imported");
         psql("postgres", "DROP DATABASE IF EXISTS copied");
@@ -214,7 +200,7 @@ ArchiveReader& tenMillionFrames()
         QDir().mkpath(folder);
         const QString archive = folder + "/ten-million.sqlite";
         if (!QFileInfo::exists(archive)) {
-            const QString log = writeLog(folder + "/ten-million.kss", 10000000, 10);
+            const QString log = writeNightLog(folder + "/ten-million.kss", 10000000, 10);
             importLogs(archive + ".part", "OK1TVR", PassGapMs, {log});
             QFile::rename(archive + ".part", archive);
             QFile::remove(log);

@@ -31,9 +31,6 @@ QString isoUtcText(qint64 ms)
 }
 
 namespace {
-// Frames read from the archive at a time.
-constexpr qint64 SliceFrames = 20'000;
-constexpr int SliceColumns = 1000;
 // Lines go to the file in blocks of about this size.
 constexpr qsizetype BlockBytes = 1 << 20;
 
@@ -73,28 +70,18 @@ bool writeArchiveCsv(QIODevice& out, const std::vector<ArchiveSample>& samples, 
 }
 
 bool writeArchiveCsv(QIODevice& out, ArchiveReader& archive, TimeBase base, qint64 fromMs, qint64 toMs,
-                     const QString& station, const ValueText& texts)
+                     const QString& station, const ValueText& texts, int framesPerPage)
 {
     if (!writeHeader(out, base == TimeBase::Reception ? archivetexts::csvTimeCaption() : archivetexts::csvClockCaption()))
         return false;
-    // Every layout carries the voltage, so its columns count every frame: slices of about
-    // SliceFrames are cut at column edges.
-    const std::vector<TimeColumn> columns = archive.columns(VoltageChannel, base, fromMs, toMs, SliceColumns, station);
-    const auto edge = [&](size_t column) {
-        return fromMs + static_cast<qint64>(double(toMs - fromMs) * double(column) / double(columns.size()));
-    };
-    qint64 sliceFrames = 0;
-    size_t sliceStart = 0;
-    for (size_t c = 0; c < columns.size(); ++c) {
-        sliceFrames += columns[c].frames;
-        if (sliceFrames < SliceFrames && c + 1 < columns.size())
-            continue;
-        if (sliceFrames > 0 && !writeLines(out, archive.samples(base, edge(sliceStart), edge(c + 1), station), texts))
+    SamplePosition after;
+    for (;;) {
+        const std::vector<ArchiveSample> page = archive.samplePage(base, fromMs, toMs, station, after, framesPerPage);
+        if (page.empty())
+            return true;
+        if (!writeLines(out, page, texts))
             return false;
-        sliceFrames = 0;
-        sliceStart = c + 1;
     }
-    return true;
 }
 
 }  // namespace tuvrak

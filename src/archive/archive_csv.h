@@ -3,8 +3,6 @@
 #include "archive/archive_reader.h"
 #include "telemetry/value_text.h"
 
-#include <vector>
-
 class QIODevice;
 
 namespace tuvrak {
@@ -19,9 +17,9 @@ QString isoUtcText(qint64 ms);
 bool writeArchiveCsv(QIODevice& out, const std::vector<ArchiveSample>& samples, const ValueText& texts);
 
 // The same file for the samples of [fromMs, toMs) at the time base (the first column then is the
-// satellite's clock), read from the archive a slice at a time: a range of millions of frames
-// never sits in memory at once.
+// satellite's clock), read from the archive framesPerPage frames at a time: a range of millions of
+// frames never sits in memory at once.
 bool writeArchiveCsv(QIODevice& out, ArchiveReader& archive, TimeBase base, qint64 fromMs, qint64 toMs,
-                     const QString& station, const ValueText& texts);
+                     const QString& station, const ValueText& texts, int framesPerPage = 20000);
 
 }  // namespace tuvrak

@@ -44,6 +44,7 @@ ImportReport importLogs(const QString& location, const QString& station, qint64 
         },
         Qt::DirectConnection);
     DecodingSession session;
+    session.setSinkOnly(true);
     session.addSink(&writer);
     if (progress) {
         QObject::connect(&session, &DecodingSession::progress, &session,

@@ -195,21 +195,45 @@ std::vector<TimeColumn> ArchiveReader::columnsFromFrames(int channel, TimeBase b
 
 std::vector<ArchiveSample> ArchiveReader::samples(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station)
 {
+    return readSamples(base, fromMs, toMs, station, nullptr, 0);
+}
+
+std::vector<ArchiveSample> ArchiveReader::samplePage(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station,
+                                                     SamplePosition& after, int frames)
+{
+    return readSamples(base, fromMs, toMs, station, &after, frames);
+}
+
+std::vector<ArchiveSample> ArchiveReader::readSamples(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station,
+                                                      SamplePosition* after, int frames)
+{
     std::vector<ArchiveSample> samples;
     const qint64 id = stationId(station);
     if (id < 0)
         return samples;
     // One row per reception: a frame's rows follow each other, its stations in alphabetical order.
     // Frames at one time are ordered by their bytes, so every archive of the same frames agrees.
+    // A page starts at the time it follows, so it is read from the time's index.
     const QString time = timeColumn(base);
+    QVariantList bound{timeBound(base, fromMs), timeBound(base, toMs)};
+    QString page;
+    if (after) {
+        if (after->frameId >= 0) {
+            bound = {after->time, timeBound(base, toMs), after->time, after->bytes, after->frameId};
+            page = QStringLiteral(" AND (%1, f.bytes, f.id) > (?, ?, ?)").arg(time);
+        }
+        page += QStringLiteral(" ORDER BY %1, f.bytes, f.id LIMIT %2").arg(time).arg(frames);
+    }
     QSqlQuery query(archive_->db());
     query.setForwardOnly(true);
     if (!execBound(query,
-                   QStringLiteral("SELECT f.id, %1, f.v0, f.v1, f.v2, f.v3, f.message, s.name FROM frames f "
+                   QStringLiteral("SELECT f.id, f.t, f.v0, f.v1, f.v2, f.v3, f.message, s.name, f.bytes FROM "
+                                  "(SELECT f.id, %1 AS t, f.v0, f.v1, f.v2, f.v3, f.message, f.bytes FROM frames f "
+                                  "WHERE %1 >= ? AND %1 < ?%2%3) f "
                                   "JOIN receptions r ON r.frame_id = f.id JOIN stations s ON s.id = r.station_id "
-                                  "WHERE %1 >= ? AND %1 < ?%2 ORDER BY %1, f.bytes, f.id")
-                       .arg(time, stationFilter(id)),
-                   {timeBound(base, fromMs), timeBound(base, toMs)}))
+                                  "ORDER BY f.t, f.bytes, f.id")
+                       .arg(time, stationFilter(id), page),
+                   bound))
         return samples;
     qint64 lastId = -1;
     while (query.next()) {
@@ -227,6 +251,8 @@ std::vector<ArchiveSample> ArchiveReader::samples(TimeBase base, qint64 fromMs, 
             sample.values[size_t(c)] = optionalValue(query.value(2 + c));
         sample.message = textFromBytes(query.value(6).toByteArray());
         sample.stations << name;
+        if (after)
+            *after = {query.value(1), query.value(8).toByteArray(), frameId};
     }
     // By code point, not by a database's collation: the same order from SQLite and PostgreSQL.
     for (ArchiveSample& sample : samples)

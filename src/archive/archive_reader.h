@@ -3,8 +3,10 @@
 #include "telemetry/channels.h"
 #include "telemetry/time_column.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <array>
 #include <memory>
@@ -24,6 +26,13 @@ struct ArchiveSample {
     std::array<std::optional<double>, ChannelCount> values;  // empty where the layout has no such field
     QString message;
     QStringList stations;  // alphabetical
+};
+
+// Where a page of samples ended: the next page begins after this frame.
+struct SamplePosition {
+    QVariant time;  // as the archive holds it, so no frame is skipped or read twice
+    QByteArray bytes;
+    qint64 frameId = -1;  // -1: before the first frame
 };
 
 struct ArchivePass {
@@ -54,7 +63,12 @@ public:
     // From pre-aggregated levels.
     std::vector<TimeColumn> columns(int channel, TimeBase base, qint64 fromMs, qint64 toMs, int columnCount,
                                        const QString& station = {});
+    // Ordered by time, frames of one time by their bytes.
     std::vector<ArchiveSample> samples(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station = {});
+    // The same samples a page of at most `frames` at a time: those after `after`, which then moves to
+    // the last of them; an empty page when none is left. A range of millions of frames is read so.
+    std::vector<ArchiveSample> samplePage(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station,
+                                          SamplePosition& after, int frames);
     int framesWithoutClock(qint64 fromMs, qint64 toMs, const QString& station = {});
     std::vector<ArchivePass> passes(const QString& station = {});
     QStringList stations();
@@ -75,6 +89,9 @@ private:
     qint64 framesInFirstLevel(qint64 series, qint64 fromMs, qint64 toMs);
     std::vector<TimeColumn> columnsFromFrames(int channel, TimeBase base, qint64 fromMs, qint64 toMs,
                                                  int columnCount, qint64 stationId);
+    // All samples of the range without a page (after == nullptr).
+    std::vector<ArchiveSample> readSamples(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station,
+                                           SamplePosition* after, int frames);
 
     std::unique_ptr<ArchiveDatabase> archive_;
 };

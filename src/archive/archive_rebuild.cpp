@@ -10,43 +10,33 @@
 #include <QSet>
 #include <QSqlError>
 
+#include <algorithm>
 #include <map>
 
 namespace tuvrak {
 
 namespace {
-constexpr int FramesPerRead = 20000;
-
-bool decodeFramesAgain(QSqlDatabase& db, QString* error)
+// The values a frame's bytes give now, by the frame's id.
+BulkTable frameValuesTable()
 {
-    FrameValueDecoder decoder;
-    QSqlQuery read(db);
-    QSqlQuery update(db);
-    const QString updateSql = QStringLiteral("UPDATE frames SET v0 = ?, v1 = ?, v2 = ?, v3 = ?, message = ? WHERE id = ?");
-    ChannelValues values;
-    QByteArray message;
-    for (qint64 after = 0;;) {
-        if (!execBound(read, QStringLiteral("SELECT id, length, bytes FROM frames WHERE id > ? ORDER BY id LIMIT %1").arg(FramesPerRead),
-                       {after}, error))
-            return false;
-        std::vector<std::tuple<qint64, qint64, QByteArray>> frames;
-        while (read.next())
-            frames.emplace_back(read.value(0).toLongLong(), read.value(1).toLongLong(), read.value(2).toByteArray());
-        if (frames.empty())
-            return true;
-        for (const auto& [id, length, bytes] : frames) {
-            decoder.decode(bytes, length, values, message);
-            QVariantList row;
-            VariantRow bound(row);
-            for (const auto& value : values)
-                bound.realOrNull(value);
-            bound.bytesOrNull(message);
-            bound.integer(id);
-            if (!execBound(update, updateSql, row, error))
-                return false;
-        }
-        after = std::get<0>(frames.back());
-    }
+    return {QStringLiteral("frames"),
+            {"v0", "v1", "v2", "v3", "message", "id"},
+            {"float8", "float8", "float8", "float8", "bytea", "bigint"},
+            {},
+            {},
+            QStringLiteral("id")};
+}
+
+// A pass's times, frame count and min/max, by the pass's id.
+BulkTable passSpansTable()
+{
+    return {QStringLiteral("passes"),
+            QStringLiteral("start_ms, end_ms, %1, id").arg(SpanColumns).split(QStringLiteral(", ")),
+            {"bigint", "bigint", "bigint", "float8", "float8", "float8", "float8", "float8", "float8", "float8", "float8",
+             "bigint"},
+            {},
+            {},
+            QStringLiteral("id")};
 }
 
 // The passes of the archive, to find the one a reception belongs to.
@@ -71,101 +61,204 @@ struct PassIndex {
     }
 };
 
+struct PageFrame {
+    qint64 id;
+    qint64 firstMs;  // -1: none
+    ChannelValues values;
+    QByteArray message;
+};
+
+// Decodes every frame again, a page at a time, and renews what derives from the values and the
+// receptions: the frames' values, the levels (merged into the emptied table a page's worth of
+// buckets at a time, so memory stays that of a page) and the passes' spans (one per pass, written at
+// the end; a pass keeps the times of its receptions, one left without any goes).
+class Rebuild {
+public:
+    Rebuild(ArchiveDatabase& archive, int framesPerPage)
+        : archive_(archive)
+        , framesPerPage_(framesPerPage)
+        , frames_(archive.db())
+        , receptions_(archive.db())
+        , values_(BulkInsert::create(archive, frameValuesTable()))
+        , levels_(BulkInsert::create(archive, levelsTable()))
+    {
+        frames_.setForwardOnly(true);
+        receptions_.setForwardOnly(true);
+    }
+
+    bool run()
+    {
+        QSqlQuery query(archive_.db());
+        if (!readPasses() || !execBound(query, QStringLiteral("DELETE FROM levels"), {}, &error_))
+            return false;
+        for (qint64 after = 0; readPage(after); after = page_.back().id) {
+            if (!writeValues() || !addReceptions() || (level_.size() >= framesPerPage_ && !flushLevels()))
+                return false;
+        }
+        return error_.isEmpty() && flushLevels() && writePasses()
+            && execBound(query, QStringLiteral("DELETE FROM passes WHERE frames = 0"),
+                         {}, &error_);
+    }
+
+    QString error() const { return error_.isEmpty() ? archive_.db().lastError().text() : error_; }
+
+private:
+    bool readPasses()
+    {
+        QSqlQuery passes(archive_.db());
+        passes.setForwardOnly(true);
+        if (!execBound(passes, QStringLiteral("SELECT id, station_id, source_id, start_ms, end_ms FROM passes"), {}, &error_))
+            return false;
+        while (passes.next()) {
+            const qint64 id = passes.value(0).toLongLong();
+            const qint64 station = passes.value(1).toLongLong();
+            emptyPasses_.insert(id);
+            if (passes.value(3).isNull()) {
+                untimedPasses_.insert(id);
+                index_.bySource[{station, passes.value(2).toLongLong()}] = id;
+                continue;
+            }
+            index_.byStart[station][passes.value(3).toLongLong()] = {passes.value(4).toLongLong(), id};
+        }
+        return true;
+    }
+
+    // The frames after id `after`, decoded; false at the end or on a failure.
+    bool readPage(qint64 after)
+    {
+        page_.clear();
+        if (!execBound(frames_,
+                       QStringLiteral("SELECT id, length, bytes, first_ms FROM frames WHERE id > ? ORDER BY id LIMIT %1")
+                           .arg(framesPerPage_),
+                       {after}, &error_))
+            return false;
+        while (frames_.next()) {
+            PageFrame& frame = page_.emplace_back();
+            frame.id = frames_.value(0).toLongLong();
+            frame.firstMs = frames_.value(3).isNull() ? -1 : frames_.value(3).toLongLong();
+            decoder_.decode(frames_.value(2).toByteArray(), frames_.value(1).toLongLong(), frame.values, frame.message);
+            // The all-stations series count a frame at its first reception.
+            if (frame.firstMs >= 0)
+                addToLevel(level_, levelSeries(0, TimeBase::Reception), frame.firstMs, frame.values);
+            if (const auto clockMs = satelliteClockMs(frame.values))
+                addToLevel(level_, levelSeries(0, TimeBase::SatelliteClock), *clockMs, frame.values);
+        }
+        return !page_.empty();
+    }
+
+    bool writeValues()
+    {
+        return values_->insert(
+                   qsizetype(page_.size()),
+                   [this](qsizetype i, RowValues& row) {
+                       const PageFrame& frame = page_[size_t(i)];
+                       for (const auto& value : frame.values)
+                           row.realOrNull(value);
+                       row.bytesOrNull(frame.message);
+                       row.integer(frame.id);
+                   },
+                   {}, &error_)
+            >= 0;
+    }
+
+    // The receptions of the page's frames: their stations' levels and their passes.
+    bool addReceptions()
+    {
+        if (!execBound(receptions_,
+                       QStringLiteral("SELECT frame_id, station_id, source_id, time_ms FROM receptions "
+                                      "WHERE frame_id BETWEEN ? AND ?"),
+                       {page_.front().id, page_.back().id}, &error_))
+            return false;
+        while (receptions_.next()) {
+            const qint64 frameId = receptions_.value(0).toLongLong();
+            const auto frame = std::lower_bound(page_.begin(), page_.end(), frameId,
+                                                [](const PageFrame& f, qint64 id) { return f.id < id; });
+            if (frame == page_.end() || frame->id != frameId)
+                continue;  // of no frame: nothing to count
+            const ChannelValues& values = frame->values;
+            const qint64 station = receptions_.value(1).toLongLong();
+            const qint64 time = receptions_.value(3).isNull() ? -1 : receptions_.value(3).toLongLong();
+            if (time >= 0)
+                addToLevel(level_, levelSeries(station, TimeBase::Reception), time, values);
+            if (const auto clockMs = satelliteClockMs(values))
+                addToLevel(level_, levelSeries(station, TimeBase::SatelliteClock), *clockMs, values);
+            if (const qint64 pass = index_.passOf(station, receptions_.value(2).toLongLong(), time); pass >= 0)
+                passes_[pass].add(std::max<qint64>(time, 0), values);
+        }
+        return true;
+    }
+
+    // Buckets are merged into the table once there are as many as frames in a page: a bucket of a
+    // coarse level, updated at every write, is written a few times rather than once per page.
+    bool flushLevels()
+    {
+        const bool written = writeLevels(*levels_, std::move(level_), &error_);
+        level_.clear();
+        return written;
+    }
+
+    bool writePasses()
+    {
+        for (const auto& [id, span] : passes_)
+            emptyPasses_.remove(id);
+        // A pass no reception falls in any more is counted empty, and goes.
+        for (const qint64 id : std::as_const(emptyPasses_))
+            passes_[id] = FrameSpan();
+        const std::vector<std::pair<qint64, FrameSpan>> passes(passes_.begin(), passes_.end());
+        return BulkInsert::create(archive_, passSpansTable())
+                   ->insert(
+                       qsizetype(passes.size()),
+                       [&](qsizetype i, RowValues& row) {
+                           const auto& [id, span] = passes[size_t(i)];
+                           const bool timed = !untimedPasses_.contains(id) && span.frames > 0;
+                           for (const qint64 ms : {span.firstMs, span.lastMs})
+                               timed ? row.integer(ms) : row.null();
+                           appendSpan(row, span);
+                           row.integer(id);
+                       },
+                       {}, &error_)
+            >= 0;
+    }
+
+    ArchiveDatabase& archive_;
+    const int framesPerPage_;
+    QSqlQuery frames_;
+    QSqlQuery receptions_;
+    std::unique_ptr<BulkInsert> values_;
+    std::unique_ptr<BulkInsert> levels_;
+    FrameValueDecoder decoder_;
+    PassIndex index_;
+    std::vector<PageFrame> page_;  // by id
+    LevelBuckets level_;
+    std::map<qint64, FrameSpan> passes_;
+    QSet<qint64> emptyPasses_;    // passes no reception fell in yet
+    QSet<qint64> untimedPasses_;  // passes of logs without stamps
+    QString error_;
+};
 }  // namespace
 
 bool aggregateArchiveAgain(ArchiveDatabase& archive, QString* error)
 {
-    QSqlQuery query(archive.db());
-    PassIndex index;
-    QSet<qint64> timed;  // passes with times
-    if (!query.exec(QStringLiteral("SELECT id, station_id, source_id, start_ms, end_ms FROM passes"))) {
-        *error = query.lastError().text();
-        return false;
-    }
-    while (query.next()) {
-        if (query.value(3).isNull()) {
-            index.bySource[{query.value(1).toLongLong(), query.value(2).toLongLong()}] = query.value(0).toLongLong();
-            continue;
-        }
-        timed.insert(query.value(0).toLongLong());
-        index.byStart[query.value(1).toLongLong()][query.value(3).toLongLong()] = {query.value(4).toLongLong(),
-                                                                                        query.value(0).toLongLong()};
-    }
-    LevelBuckets level;
-    QHash<qint64, FrameSpan> passes;
-    ChannelValues values;
-    const auto readValues = [&](int first) {
-        for (int c = 0; c < ChannelCount; ++c)
-            values[size_t(c)] = optionalValue(query.value(first + c));
-    };
-    if (!query.exec(QStringLiteral("SELECT r.station_id, r.source_id, r.time_ms, f.v0, f.v1, f.v2, f.v3 FROM receptions r "
-                                   "JOIN frames f ON f.id = r.frame_id"))) {
-        *error = query.lastError().text();
-        return false;
-    }
-    while (query.next()) {
-        readValues(3);
-        const qint64 station = query.value(0).toLongLong();
-        const qint64 time = query.value(2).isNull() ? -1 : query.value(2).toLongLong();
-        if (time >= 0)
-            addToLevel(level, levelSeries(station, TimeBase::Reception), time, values);
-        if (const auto clockMs = satelliteClockMs(values))
-            addToLevel(level, levelSeries(station, TimeBase::SatelliteClock), *clockMs, values);
-        if (const qint64 pass = index.passOf(station, query.value(1).toLongLong(), time); pass >= 0)
-            passes[pass].add(std::max<qint64>(time, 0), values);
-    }
-    if (!query.exec(QStringLiteral("SELECT first_ms, v0, v1, v2, v3 FROM frames"))) {
-        *error = query.lastError().text();
-        return false;
-    }
-    while (query.next()) {
-        readValues(1);
-        if (!query.value(0).isNull())
-            addToLevel(level, levelSeries(0, TimeBase::Reception), query.value(0).toLongLong(), values);
-        if (const auto clockMs = satelliteClockMs(values))
-            addToLevel(level, levelSeries(0, TimeBase::SatelliteClock), *clockMs, values);
-    }
-    const std::unique_ptr<BulkInsert> levels = BulkInsert::create(archive, levelsTable());
-    if (!query.exec(QStringLiteral("DELETE FROM levels")) || !writeLevels(*levels, std::move(level), error)) {
-        if (error->isEmpty())
-            *error = query.lastError().text();
-        return false;
-    }
-    // A pass keeps the times of its receptions; one that has none left goes.
-    if (!query.exec(QStringLiteral("UPDATE passes SET frames = 0"))) {
-        *error = query.lastError().text();
-        return false;
-    }
-    for (auto it = passes.cbegin(); it != passes.cend(); ++it) {
-        QVariantList row;
-        VariantRow span(row);
-        for (const qint64 ms : {it->firstMs, it->lastMs})
-            timed.contains(it.key()) ? span.integer(ms) : span.null();
-        appendSpan(span, it.value());
-        row << it.key();
-        if (!execBound(query,
-                       QStringLiteral("UPDATE passes SET start_ms = ?, end_ms = ?, frames = ?, min0 = ?, max0 = ?, min1 = ?, "
-                                      "max1 = ?, min2 = ?, max2 = ?, min3 = ?, max3 = ? WHERE id = ?"),
-                       row, error))
-            return false;
-    }
-    if (query.exec(QStringLiteral("DELETE FROM passes WHERE frames = 0")))
+    Rebuild rebuild(archive, DefaultFramesPerPage);
+    if (rebuild.run())
         return true;
-    *error = query.lastError().text();
+    *error = rebuild.error();
     return false;
 }
 
-bool rebuildArchive(const QString& location, QString* error)
+bool rebuildArchive(const QString& location, QString* error, int framesPerPage)
 {
     const std::unique_ptr<ArchiveDatabase> archive = ArchiveDatabase::open(location, error);
     if (!archive)
         return false;
     QString reason;
-    if (archive->beginWrite(&reason) && decodeFramesAgain(archive->db(), &reason) && aggregateArchiveAgain(*archive, &reason)
-        && archive->db().commit())
-        return true;
-    if (reason.isEmpty())
-        reason = archive->db().lastError().text();
+    if (archive->beginWrite(&reason)) {
+        Rebuild rebuild(*archive, framesPerPage);
+        if (rebuild.run() && archive->db().commit())
+            return true;
+        if (reason.isEmpty())
+            reason = rebuild.error();
+    }
     archive->rollback();
     *error = archivetexts::writeFailed(location, reason.trimmed());
     return false;

@@ -6,13 +6,16 @@ namespace tuvrak {
 
 class ArchiveDatabase;
 
-// Counts the passes' frames and min/max and the pre-aggregated levels again from the receptions,
-// inside the caller's write transaction; a pass left without receptions goes. False with the reason.
-bool aggregateArchiveAgain(ArchiveDatabase& archive, QString* error);
+// Frames read and decoded at a time: memory stays that of a page however large the archive.
+inline constexpr int DefaultFramesPerPage = 20000;
 
 // Decodes the bytes of every archived frame again (after a calibration or a layout fix) and brings
-// the values, the pre-aggregated levels and the passes' min/max up to date, in one transaction.
-// False with the reason in *error.
-bool rebuildArchive(const QString& location, QString* error);
+// the values, the pre-aggregated levels and the passes up to date, in one transaction, reading
+// framesPerPage frames at a time. False with the reason in *error.
+bool rebuildArchive(const QString& location, QString* error, int framesPerPage = DefaultFramesPerPage);
+
+// The same inside the caller's write transaction, after receptions changed (an upgrade, a merged
+// station, a forgotten import): a pass keeps the times of its receptions, one left without any goes.
+bool aggregateArchiveAgain(ArchiveDatabase& archive, QString* error);
 
 }  // namespace tuvrak

@@ -41,8 +41,9 @@ struct BatchResult {
 };
 
 // The page cache of a writer's SQLite connection: the index of frame identities is written all
-// over, and a cache that holds it spares reading it back from the file for every batch.
-inline constexpr int WriterCacheKiB = 64 * 1024;
+// over, and a cache that holds it spares reading it back from the file for every batch. It is most
+// of an import's memory, which stays below 100 MB.
+inline constexpr int WriterCacheKiB = 32 * 1024;
 // A writer's PostgreSQL session memory for the staging tables of its bulk inserts.
 inline constexpr int WriterStagingKiB = 64 * 1024;
 

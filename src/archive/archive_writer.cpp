@@ -11,10 +11,9 @@ namespace tuvrak {
 
 namespace {
 // Frames per transaction while decoding runs ahead of the database (a load, an import, a catch-up):
-// each commit writes the pages of the identity index it touched, which are nearly all of them.
-constexpr size_t BatchFrames = 100000;
-// Batches waiting for the database at most: decoding pauses beyond, memory stays bounded.
-constexpr size_t QueuedBatches = 2;
+// each commit writes the pages of the identity index it touched, which are nearly all of them. An
+// import holds two such batches (about 11 MB each) beside the database's cache.
+constexpr size_t BatchFrames = 50000;
 // What this station receives reaches the archive within this time.
 constexpr int LiveFlushMs = 1000;
 }  // namespace
@@ -62,6 +61,9 @@ void ArchiveWriter::streamStarted(const QString& logPath, bool live)
 
 void ArchiveWriter::frameDecoded(const DecodedFrame& frame)
 {
+    // A batch grows to its full size at once rather than by doubling, which would hold it twice.
+    if (frames_.empty() && !live_)
+        frames_.reserve(BatchFrames);
     // The session decoded the values already: the archive keeps them as they are.
     ArchivedFrame& f = frames_.emplace_back();
     f.bytes = frame.content.toByteArray();
@@ -88,10 +90,14 @@ void ArchiveWriter::flush(bool endsStream)
     liveFlush_.stop();
     if (frames_.empty() && !endsStream)
         return;
+    // The writer's thread holds at most a batch's frames (waiting or being written) besides the
+    // batch being gathered: decoding pauses beyond, so memory stays bounded. The database is far
+    // slower than decoding, so the next batch is ready whenever the writer's thread is.
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return jobs_.size() < QueuedBatches; });
+    changed_.wait(lock, [this] { return heldFrames_ + frames_.size() <= BatchFrames; });
+    heldFrames_ += frames_.size();
     jobs_.push_back({FrameBatch{station_, source_, std::move(frames_), {}}, logPath_, endsStream});
-    frames_.clear();
+    frames_ = {};
     lock.unlock();
     changed_.notify_all();
 }
@@ -152,7 +158,10 @@ void ArchiveWriter::writeJobs()
             emit streamArchived(job.logPath, stream.added, stream.alreadyThere, std::exchange(notArchived, 0));
             stream = BatchResult();
         }
+        const size_t written = job.batch.frames.size();
+        job = Job();
         lock.lock();
+        heldFrames_ -= written;
         writing_ = false;
         lock.unlock();
         changed_.notify_all();

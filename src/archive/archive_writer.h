@@ -72,6 +72,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> jobs_;
+    size_t heldFrames_ = 0;  // in jobs_ and being written
     bool writing_ = false;
     bool closing_ = false;
     std::thread thread_;

@@ -28,20 +28,23 @@ protected:
     ~RowValues() = default;
 };
 
-// An insert of many rows into one table.
+// An insert of many rows into one table, or an update of its rows by a key.
 struct BulkTable {
     QString table;
     QStringList columns;
     QStringList postgresTypes;  // of the columns, for PostgreSQL's staging table
     QString onConflict;         // empty (a row that meets one there already fails the insert), or the ON CONFLICT clause
     QStringList returning;      // whole-number columns handed back for every row inserted
+    // Not empty: the rows are no new ones but set the other columns of the table's row whose key
+    // (the last of the columns, named so) they hold, where they differ.
+    QString updateByKey = {};
 };
 
-// Inserts rows the fastest way each database offers: one prepared statement run row after row
-// through SQLite's own interface (Qt's driver binds parameters by name, at a cost that grows with
-// their count); on PostgreSQL a COPY, into the table itself where rows are only appended (no
-// conflict clause, nothing returned), else into a staging table and one INSERT … SELECT from it. Runs on the archive's connection inside the
-// caller's transaction.
+// Inserts or updates rows the fastest way each database offers: one prepared statement run row
+// after row through SQLite's own interface (Qt's driver binds parameters by name, at a cost that
+// grows with their count); on PostgreSQL a COPY, into the table itself where rows are only appended
+// (no conflict clause, nothing returned), else into a staging table and one INSERT … SELECT or
+// UPDATE … FROM from it. Runs on the archive's connection inside the caller's transaction.
 class BulkInsert {
 public:
     static std::unique_ptr<BulkInsert> create(ArchiveDatabase& archive, const BulkTable& table);
@@ -52,7 +55,7 @@ public:
     using Returned = std::function<void(const std::optional<qint64>* columns)>;
 
     // Inserts count rows, each written by fill; the number the database took (a conflict that does
-    // nothing takes none), or -1 with the reason in *error.
+    // nothing takes none; an update: the rows it changed), or -1 with the reason in *error.
     virtual qint64 insert(qsizetype count, const Fill& fill, const Returned& returned, QString* error) = 0;
 };
 

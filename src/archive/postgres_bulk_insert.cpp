@@ -58,7 +58,7 @@ PostgresBulkInsert::PostgresBulkInsert(QSqlDatabase& db, const BulkTable& table)
 {
     connection_ = libpqConnection(db);
     const QByteArray columns = table.columns.join(QLatin1Char(',')).toUtf8();
-    if (table.onConflict.isEmpty() && table.returning.isEmpty()) {
+    if (table.onConflict.isEmpty() && table.returning.isEmpty() && table.updateByKey.isEmpty()) {
         copy_ = "COPY " + table.table.toUtf8() + " (" + columns + ") FROM STDIN";
         return;
     }
@@ -70,6 +70,25 @@ PostgresBulkInsert::PostgresBulkInsert(QSqlDatabase& db, const BulkTable& table)
     truncateStaging_ = create + "TRUNCATE " + staging;
     deleteStaging_ = create + "DELETE FROM " + staging;
     copy_ = "COPY " + staging + " (" + columns + ") FROM STDIN";
+    if (!table.updateByKey.isEmpty()) {
+        // The rows of the staged keys' range are found through the key's index (without that range the
+        // planner hashes the whole table for each staging); a row that holds the values already is
+        // left alone.
+        QStringList set;
+        QStringList before;
+        QStringList after;
+        for (qsizetype c = 0; c + 1 < table.columns.size(); ++c) {
+            set << table.columns[c] + QStringLiteral(" = s.") + table.columns[c];
+            before << QStringLiteral("t.") + table.columns[c];
+            after << QStringLiteral("s.") + table.columns[c];
+        }
+        const QByteArray key = table.updateByKey.toUtf8();
+        insert_ = "UPDATE " + table.table.toUtf8() + " t SET " + set.join(QLatin1Char(',')).toUtf8() + " FROM " + staging
+            + " s WHERE t." + key + " = s." + key + " AND t." + key + " BETWEEN (SELECT min(" + key + ") FROM " + staging
+            + ") AND (SELECT max(" + key + ") FROM " + staging + ") AND (" + before.join(QLatin1Char(',')).toUtf8()
+            + ") IS DISTINCT FROM (" + after.join(QLatin1Char(',')).toUtf8() + ")";
+        return;
+    }
     insert_ = "INSERT INTO " + table.table.toUtf8() + " (" + columns + ") SELECT " + columns + " FROM " + staging + ' '
         + table.onConflict.toUtf8();
     if (!table.returning.isEmpty())

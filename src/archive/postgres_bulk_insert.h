@@ -10,7 +10,7 @@ namespace tuvrak {
 PGconn* libpqConnection(const QSqlDatabase& db);
 
 // COPY straight into the table, or into a temporary staging table of its own and then one
-// INSERT … SELECT from it, on the libpq connection of Qt's driver.
+// INSERT … SELECT or UPDATE … FROM from it, on the libpq connection of Qt's driver.
 class PostgresBulkInsert final : public BulkInsert, private RowValues {
 public:
     PostgresBulkInsert(QSqlDatabase& db, const BulkTable& table);
@@ -32,7 +32,7 @@ private:
     QByteArray deleteStaging_;
     qsizetype staged_ = 0;  // rows the last insert staged
     QByteArray copy_;
-    QByteArray insert_;  // from the staging table; none where the COPY goes into the table
+    QByteArray insert_;  // the INSERT or UPDATE from the staging table; none where the COPY goes into the table
     int returning_ = 0;
     QByteArray buffer_;
     bool firstColumn_ = true;

@@ -1,6 +1,7 @@
 #include "archive/sqlite_bulk_insert.h"
 
 #include "archive/sqlite_handle.h"
+#include "archive/sql_rows.h"
 
 #include <QSqlDriver>
 #include <QVariant>
@@ -22,10 +23,25 @@ SqliteBulkInsert::SqliteBulkInsert(QSqlDatabase& db, const BulkTable& table)
         prepareError_ = QStringLiteral("the SQLite connection is not open");
         return;
     }
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(table.table, table.columns.join(QLatin1Char(',')));
-    for (qsizetype i = 0; i < table.columns.size(); ++i)
-        sql += i == 0 ? QLatin1String("?") : QLatin1String(",?");
-    sql += QLatin1String(") ") + table.onConflict;
+    QString sql;
+    if (table.updateByKey.isEmpty()) {
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3 %4")
+                  .arg(table.table, table.columns.join(QLatin1Char(',')), placeholders(int(table.columns.size())),
+                       table.onConflict);
+    } else {
+        // The values are bound in the columns' order, the key last; a row that holds them already is
+        // left alone.
+        QStringList set;
+        QStringList values;
+        for (qsizetype c = 0; c + 1 < table.columns.size(); ++c) {
+            set << QStringLiteral("%1 = ?%2").arg(table.columns[c]).arg(c + 1);
+            values << QStringLiteral("?%1").arg(c + 1);
+        }
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4 AND (%5) IS NOT (%6)")
+                  .arg(table.table, set.join(QLatin1Char(',')), table.updateByKey)
+                  .arg(table.columns.size())
+                  .arg(table.columns.first(table.columns.size() - 1).join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+    }
     if (sqlite3_prepare_v3(db_, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &statement_, nullptr) != SQLITE_OK)
         prepareError_ = QString::fromUtf8(sqlite3_errmsg(db_));
 }

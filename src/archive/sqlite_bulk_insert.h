@@ -10,7 +10,7 @@ struct sqlite3_stmt;
 
 namespace tuvrak {
 
-// One prepared INSERT run row after row on the sqlite3 handle of Qt's connection. Returning
+// One prepared INSERT (or UPDATE) run row after row on the sqlite3 handle of Qt's connection. Returning
 // columns are "id" (the rowid) or columns of the insert; an upsert returns nothing.
 class SqliteBulkInsert final : public BulkInsert, private RowValues {
 public:

@@ -42,6 +42,8 @@ public:
         assembler_.startStream();
         layouts_.forgetStamp();
     }
+    // The table was emptied in the middle of a stream: the last stamp is stored in it again.
+    void tableEmptied() { layouts_.tableEmptied(); }
     // Every telemetry frame is also reported to sink (not owned); nullptr for none.
     void setSink(FrameSink* sink) { layouts_.setSink(sink); }
 

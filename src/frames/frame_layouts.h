@@ -33,6 +33,8 @@ public:
     QString lastStampText() const;
     // A new log begins: its records carry no stamp until it brings one.
     void forgetStamp();
+    // The table was emptied: the last stamp, which stays, is stored in it again with the next record.
+    void tableEmptied() { lastStampId_ = 0; }
     // Also reports every telemetry frame to sink (not owned); nullptr for none.
     void setSink(FrameSink* sink) { sink_ = sink; }
 

@@ -20,7 +20,8 @@ struct DecodedFrame {
     QByteArrayView content;  // the frame's bytes after the KISS command byte, unescaped
     qint64 lengthValue;      // the frame length value that selected the layout (53, 27, 36, 51, >51)
     qint64 offset;           // byte offset of the frame's opening FEND within its stream (log file / session log)
-    int record;              // the record it became in the session's table (from 1)
+    int record;              // the record it became in the session's table (from 1; a sink-only session's table
+                             // holds one block's records)
     qint64 stampMs;          // the stream's latest stamp (text or binary) as UTC ms since 1970; -1 when none
     ChannelValues values;
     QByteArrayView message;  // its bytes; empty where the layout has none

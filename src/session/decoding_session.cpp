@@ -40,6 +40,7 @@ void DecodingSession::start(std::vector<std::unique_ptr<ByteSource>> sources)
     next_ = 0;
     inSource_ = false;
     table_.reset();
+    droppedRecords_ = 0;
     panel_.clear();
     failures_.clear();
     decoder_.startStream();
@@ -168,8 +169,14 @@ bool DecodingSession::step()
 qint64 DecodingSession::decodeBlock(ByteSource* source)
 {
     const qint64 got = source->read(block_.data(), BlockSize);
-    if (got > 0)
-        decoder_.feed(QByteArrayView(block_.constData(), got), [this] { return endRequested_; });
+    if (got <= 0)
+        return got;
+    if (sinkOnly_ && table_.recordCount() > 0) {
+        droppedRecords_ += table_.recordCount();
+        table_.reset();
+        decoder_.tableEmptied();
+    }
+    decoder_.feed(QByteArrayView(block_.constData(), got), [this] { return endRequested_; });
     return got;
 }
 
@@ -177,7 +184,7 @@ void DecodingSession::openNext()
 {
     ByteSource* source = sources_[next_++].get();
     inSource_ = true;
-    sourceStartRecords_ = table_.recordCount();
+    sourceStartRecords_ = decodedRecords();
     // The source's first stream may begin inside open() (a log) or later (a connection).
     if (!source->open())
         fail(source, source->errorString());
@@ -212,7 +219,7 @@ void DecodingSession::endSource(bool reachedEnd)
     endStream();
     reportRecords(true);
     emit sourceFinished(currentLogPath_);
-    if (reachedEnd && table_.recordCount() == sourceStartRecords_) {
+    if (reachedEnd && decodedRecords() == sourceStartRecords_) {
         withoutFrames_.append(noFramesFound(sources_[next_ - 1]->name()));
         emit notice(withoutFrames_.last());
     }
@@ -227,12 +234,12 @@ void DecodingSession::finish(bool cancelled, const QString& stoppedAt)
     sliceTimer_.stop();
     // Never called from inside a source's own code, so the sources can go now: a connection closes.
     sources_.clear();
-    emit finished(LoadSummary{table_.recordCount(), cancelled, stoppedAt, failures_, withoutFrames_});
+    emit finished(LoadSummary{decodedRecords(), cancelled, stoppedAt, failures_, withoutFrames_});
 }
 
 void DecodingSession::reportRecords(bool now)
 {
-    const int count = table_.recordCount();
+    const int count = decodedRecords();
     if (count == reportedRecords_)
         return;
     const qint64 nowMs = nowMs_();
@@ -291,6 +298,7 @@ void DecodingSession::connectSource(ByteSource* source)
             return;
         // The streamStarted() that follows starts the decoder afresh.
         table_.reset();
+        droppedRecords_ = 0;
         sourceStartRecords_ = 0;
         panel_.clear();
         emit notice(reason);

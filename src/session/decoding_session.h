@@ -50,6 +50,10 @@ public:
     void setClock(std::function<qint64()> nowMs) { nowMs_ = std::move(nowMs); }
     // Also hands every telemetry frame to sink (not owned), on this session's thread.
     void addSink(FrameSink* sink);
+    // With true, records go to the sinks only: the table keeps just those of the block decoded
+    // last, so an import of millions of frames takes no more memory than one of a few. The
+    // counts in recordsAdded() and finished() are still of every record decoded.
+    void setSinkOnly(bool sinkOnly) { sinkOnly_ = sinkOnly; }
     // Stops after the current frame; the records stay; finished() says cancelled.
     void cancel();
     // Ends a live load; the records stay. A live source first hands over what it has received (see
@@ -95,6 +99,8 @@ private:
     void endSource(bool reachedEnd = false);
     void finish(bool cancelled, const QString& stoppedAt);
     void reportRecords(bool now);
+    // Records decoded in this load, also those a sink-only session no longer keeps.
+    int decodedRecords() const { return droppedRecords_ + table_.recordCount(); }
     // Decodes what the source hands over now; the count of bytes read, < 0 on a read error.
     qint64 decodeBlock(ByteSource* source);
     void connectSource(ByteSource* source);
@@ -118,6 +124,8 @@ private:
     qint64 progressAtMs_ = 0;  // when progress() was last said
     qint64 recordsAtMs_ = 0;   // when recordsAdded() was last said
     int reportedRecords_ = 0;
+    bool sinkOnly_ = false;
+    int droppedRecords_ = 0;  // emptied out of a sink-only session's table
     int sourceStartRecords_ = 0;  // the table's record count when the current source began
     QStringList withoutFrames_;
     bool running_ = false;

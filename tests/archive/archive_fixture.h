@@ -3,6 +3,7 @@
 #include "archive/archive_database.h"
 #include "archive/archive_import.h"
 #include "archive/archive_reader.h"
+#include "archive_frames.h"
 #include "log_builder.h"
 #include "test_archive.h"
 
@@ -18,14 +19,6 @@ using namespace tuvrak;
 using namespace logbuilder;
 
 inline constexpr qint64 PassGapMs = 10 * 60 * 1000;
-// Layout 27: the voltage only, no clock.
-inline QByteArray plainFrame(quint16 voltageRaw)
-{
-    QByteArray c = telemetryContent(27);
-    putUInt16(c, 24, voltageRaw);
-    return kissFrame(c);
-}
-
 inline double volts(quint16 raw)
 {
     return raw * 0.0029 + 0.023;

@@ -1,6 +1,7 @@
 #include "archive/archive_database.h"
 #include "archive/archive_import.h"
 #include "archive/archive_reader.h"
+#include "archive_frames.h"
 #include "log_builder.h"
 #include "test_archive.h"
 #include "archive_fixture.h"

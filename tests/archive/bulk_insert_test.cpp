@@ -141,3 +141,55 @@ TEST_F(BulkInsertTest, AnAppendThatMeetsAKeptRowFailsWithTheDatabasesReasonAndTh
     EXPECT_EQ(count.value(0).toInt(), 2);
     EXPECT_EQ(count.value(1).toInt(), 0);
 }
+
+// An update by the rows' key sets the values of the rows it names, exactly, and no others; a key the
+// table lacks, or a row that holds the values already, is not counted.
+TEST_F(BulkInsertTest, AnUpdateSetsTheValuesOfTheRowsItsKeysName)
+{
+    const auto bulk = BulkInsert::create(*db, framesTable(QStringLiteral("ON CONFLICT DO NOTHING")));
+    std::vector<std::vector<std::optional<qint64>>> inserted;
+    QString error;
+    ASSERT_EQ(insert(*bulk, EdgeRows, &inserted, &error), qint64(EdgeRows.size())) << error.toStdString();
+    // The rows came back in no promised order: by identity, as EdgeRows has them.
+    const auto rank = [](const std::optional<qint64>& ident) {
+        return std::find_if(EdgeRows.begin(), EdgeRows.end(), [&](const FrameRow& r) { return r.ident == *ident; })
+            - EdgeRows.begin();
+    };
+    std::sort(inserted.begin(), inserted.end(), [&](const auto& a, const auto& b) { return rank(a[1]) < rank(b[1]); });
+
+    // Each row takes the time and value of the row after it; the last gets its own again.
+    const BulkTable update{
+        QStringLiteral("frames"), {"first_ms", "v0", "id"}, {"bigint", "float8", "bigint"}, {}, {}, QStringLiteral("id")};
+    const auto fill = [&](qsizetype i, RowValues& values) {
+        if (size_t(i) == EdgeRows.size()) {
+            values.null();
+            values.real(1.5);
+            values.integer(-7);
+            return;
+        }
+        const FrameRow& next = EdgeRows[std::min(size_t(i) + 1, EdgeRows.size() - 1)];
+        next.firstMs ? values.integer(*next.firstMs) : values.null();
+        values.realOrNull(next.v0);
+        values.integer(*inserted[size_t(i)][0]);
+    };
+    EXPECT_EQ(BulkInsert::create(*db, update)->insert(qsizetype(EdgeRows.size()) + 1, fill, {}, &error),
+              qint64(EdgeRows.size()) - 1)
+        << error.toStdString();
+
+    QSqlQuery query(db->db());
+    ASSERT_TRUE(query.exec("SELECT ident, first_ms, v0 FROM frames"));
+    size_t rows = 0;
+    while (query.next()) {
+        ++rows;
+        const auto row = std::find_if(EdgeRows.begin(), EdgeRows.end(),
+                                      [&](const FrameRow& r) { return r.ident == query.value(0).toLongLong(); });
+        ASSERT_NE(row, EdgeRows.end());
+        const FrameRow& expected = row + 1 == EdgeRows.end() ? *row : *(row + 1);
+        SCOPED_TRACE(row->ident);
+        EXPECT_EQ(query.value(1).isNull() ? std::nullopt : std::optional<qint64>(query.value(1).toLongLong()),
+                  expected.firstMs);
+        EXPECT_EQ(query.value(2).isNull() ? std::nullopt : std::optional<double>(query.value(2).toDouble()), expected.v0);
+    }
+    EXPECT_EQ(rows, EdgeRows.size());
+    EXPECT_TRUE(db->db().commit());
+}

@@ -1,10 +1,13 @@
 #include "test_archive.h"
 
+#include "archive_frames.h"
+
 #include "log_builder.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QProcess>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -118,20 +121,24 @@ bool SmallFileSystem::remountReadOnly()
     return QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", path_}) == 0;
 }
 
-QByteArray clockFrame(quint32 seconds, quint16 voltageRaw)
-{
-    using namespace logbuilder;
-    QByteArray c = telemetryContent(36);
-    putUInt32(c, 22, seconds);
-    putUInt16(c, 27, voltageRaw);
-    putUInt16(c, 30, 1608);
-    return kissFrame(c);
-}
-
 QByteArray nightOfClockFrames(int frames, qint64 stampShiftMs)
 {
     QByteArray log;
     for (int i = 0; i < frames; ++i)
         log += logbuilder::textStampFrame(T0 + i * 10000LL + stampShiftMs) + clockFrame(quint32(1439976000 + i * 10), quint16(i));
     return log;
+}
+
+tuvrak::ImportReport TestArchive::importLog(const QString& station, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        tuvrak::ImportReport report;
+        report.failures << path + QStringLiteral(" could not be written");
+        return report;
+    }
+    file.close();
+    // Passes split where ten minutes lie between two frames.
+    return tuvrak::importLogs(location, station, 10 * 60 * 1000, {path});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/archive_import.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,8 @@ public:
     static bool onPostgres();
     // Runs the statements on the archive's database itself, past the archive's checks; the error.
     QString runRaw(const QStringList& statements) const;
+    // Writes bytes to the log `name` in dir and imports it as heard by station.
+    tuvrak::ImportReport importLog(const QString& station, const QString& name, const QByteArray& bytes);
 
     QString location;
     QTemporaryDir dir;  // also for the logs of the test
@@ -46,8 +50,6 @@ private:
 
 inline constexpr qint64 T0 = 1439976000000;  // 2015-08-19 09:20:00 UTC
 
-// Layout 36: the satellite's clock, voltage, temperature and counter.
-QByteArray clockFrame(quint32 seconds, quint16 voltageRaw);
 // Frames with the clock 10 s apart from T0 (their stamps shifted by stampShiftMs), as a station
 // hears a long night.
 QByteArray nightOfClockFrames(int frames, qint64 stampShiftMs);

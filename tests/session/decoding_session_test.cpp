@@ -359,3 +359,57 @@ TEST_F(Session, SinksHearEachStreamAndItsFramesFromLogsAndALiveSource)
     finish();
     EXPECT_EQ(sink.events, (QStringList{"start live.kss live", "frame 27 at 0 record 1", "end"}));
 }
+
+namespace {
+// What a sink needs to archive a frame: its bytes, where it lies and the time it was heard.
+class ArchivingSink : public FrameSink {
+public:
+    void streamStarted(const QString&, bool) override {}
+    void frameDecoded(const DecodedFrame& f) override
+    {
+        frames << QStringLiteral("%1 at %2 heard %3").arg(QString::fromLatin1(f.content.toByteArray().toHex())).arg(f.offset).arg(f.stampMs);
+    }
+    void streamEnded() override {}
+    QStringList frames;
+};
+}  // namespace
+
+// A stamp read in one block still dates the records of the next once the table was emptied between.
+TEST_F(Session, ASinkOnlySessionHandsTheSinksEveryFrameAndKeepsOnlyTheLastBlock)
+{
+    QByteArray log;
+    for (int block = 0; block < 4; ++block) {
+        log += stampFrame(QStringLiteral("2015-08-19 09:2%1:00.000 UTC").arg(block).toLatin1().constData());
+        log += voltageFrames(block * 10 + 1, block * 10 + 10);
+    }
+    // Pieces cut across the frames, so every piece ends inside one.
+    std::vector<QByteArray> pieces;
+    for (qsizetype at = 0; at < log.size(); at += 250)
+        pieces.push_back(log.mid(at, 250));
+    const auto load = [&](bool sinkOnly, ArchivingSink& sink) {
+        DecodingSession loaded;
+        loaded.setSinkOnly(sinkOnly);
+        loaded.addSink(&sink);
+        Sources sources;
+        add(sources, new PieceSource("pieces", pieces));
+        QSignalSpy finished(&loaded, &DecodingSession::finished);
+        loaded.start(std::move(sources));
+        loaded.runToEnd();
+        EXPECT_EQ(finished.size(), 1);
+        const LoadSummary summary = finished.value(0).value(0).value<LoadSummary>();
+        EXPECT_EQ(summary.records, 40);
+        EXPECT_TRUE(summary.withoutFrames.isEmpty());
+        return std::pair(loaded.table().recordCount(), loaded.table().recordCount() > 0
+                                                             ? loaded.table().stampText(loaded.table().recordCount())
+                                                             : QString());
+    };
+    ArchivingSink keeping;
+    ArchivingSink sinkOnly;
+    const auto [kept, lastStampKept] = load(false, keeping);
+    const auto [tail, lastStampOfTail] = load(true, sinkOnly);
+    EXPECT_EQ(kept, 40);
+    EXPECT_GT(tail, 0);
+    EXPECT_LT(tail, 10) << "a piece holds fewer than ten frames";
+    EXPECT_EQ(lastStampOfTail, lastStampKept);
+    EXPECT_EQ(sinkOnly.frames, keeping.frames);
+}

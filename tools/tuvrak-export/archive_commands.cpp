@@ -132,10 +132,10 @@ int exportRange(ArchiveReader& reader, const QString& location, const QString& p
         printLine(stderr, refused);
         return Failed;
     }
-    const std::vector<ArchiveSample> samples = reader.samples(TimeBase::Reception, fromMs, toMs, station);
     const ValueText texts;
-    const WriteOutcome outcome =
-        writeFileAtomically(path, [&](QIODevice& out) { return writeArchiveCsv(out, samples, texts); });
+    const WriteOutcome outcome = writeFileAtomically(path, [&](QIODevice& out) {
+        return writeArchiveCsv(out, reader, TimeBase::Reception, fromMs, toMs, station, texts);
+    });
     if (!outcome.ok) {
         printLine(stderr, outputtexts::notWritten(path, outcome.error));
         return Failed;
