@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArrayView body(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     FormFields fields;
     fields.parse(body);
-    static FrameValueDecoder values;
-    const auto read = readSubmission(fields, rules, values);
+    const auto read = readSubmission(fields, rules);
     if (const auto* submission = std::get_if<Submission>(&read)) {
         const ArchivedFrame& frame = submission->frame;
         const QByteArray hex = *fields.value("frame");

@@ -136,7 +136,7 @@ private:
             PageFrame& frame = page_.emplace_back();
             frame.id = frames_.value(0).toLongLong();
             frame.firstMs = frames_.value(3).isNull() ? -1 : frames_.value(3).toLongLong();
-            decoder_.decode(frames_.value(2).toByteArray(), frames_.value(1).toLongLong(), frame.values, frame.message);
+            decodeFrameValues(frames_.value(2).toByteArray(), frames_.value(1).toLongLong(), frame.values, frame.message);
             // The all-stations series count a frame at its first reception.
             if (frame.firstMs >= 0)
                 addToLevel(level_, levelSeries(0, TimeBase::Reception), frame.firstMs, frame.values);
@@ -226,7 +226,6 @@ private:
     QSqlQuery receptions_;
     std::unique_ptr<BulkInsert> values_;
     std::unique_ptr<BulkInsert> levels_;
-    FrameValueDecoder decoder_;
     PassIndex index_;
     std::vector<PageFrame> page_;  // by id
     LevelBuckets level_;

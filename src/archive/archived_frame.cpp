@@ -1,8 +1,10 @@
 #include "archive/archived_frame.h"
 
+#include "frames/frame_layouts.h"
 #include "frames/kiss_frame.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tuvrak {
 
@@ -22,50 +24,37 @@ qint64 frameIdent(QByteArrayView bytes)
     return static_cast<qint64>(hash);
 }
 
-FrameValueDecoder::FrameValueDecoder()
-    : layouts_(table_, panel_)
+bool decodeFrameValues(QByteArrayView bytes, qint64 length, ChannelValues& values, QByteArray& message)
 {
-}
-
-bool FrameValueDecoder::decode(QByteArrayView bytes, qint64 length, ChannelValues& values, QByteArray& message)
-{
+    // The frame's positions as the assembler holds them: the command byte, the bytes, the closing FEND.
     std::array<quint8, FrameBufferSize + 1> positions{};
     const auto stored = std::min<qsizetype>(bytes.size(), FrameBufferSize - 1);
+    positions[0] = TelemetryCommand;
     std::copy_n(bytes.data(), stored, positions.begin() + 1);
     positions[static_cast<size_t>(stored) + 1] = FEND;
-    table_.reset();
-    layouts_.handleFrame(KissFrame{positions.data(), length, 0});
-    values = {};
-    message.clear();
-    if (table_.recordCount() != 1)
-        return false;
-    const LayoutFields fields = layoutFields(length);
-    for (int channel = 0; channel < ChannelCount; ++channel) {
-        if (fields.channels[static_cast<size_t>(channel)])
-            values[static_cast<size_t>(channel)] = table_.value(1, channel);
-    }
-    const TelemetryRecord& record = table_.record(1);
-    message = QByteArray(reinterpret_cast<const char*>(record.message.data()), record.messageLength);
-    return true;
+    const std::optional<TelemetryContent> content = readTelemetry(KissFrame{positions.data(), length, 0});
+    values = content ? content->values : ChannelValues{};
+    message = content ? content->message.toByteArray() : QByteArray();
+    return content.has_value();
 }
 
 namespace {
-bool fill(ArchivedFrame& frame, QByteArrayView content, qint64 length, qint64 timeMs, FrameValueDecoder& values)
+bool fill(ArchivedFrame& frame, QByteArrayView content, qint64 length, qint64 timeMs)
 {
     frame.bytes = content.toByteArray();
     frame.length = length;
     frame.ident = frameIdent(content);
     frame.timeMs = timeMs;
-    return values.decode(content, length, frame.values, frame.message);
+    return decodeFrameValues(content, length, frame.values, frame.message);
 }
 }  // namespace
 
-std::optional<ArchivedFrame> archivedDataFrame(QByteArrayView data, qint64 timeMs, FrameValueDecoder& values)
+std::optional<ArchivedFrame> archivedDataFrame(QByteArrayView data, qint64 timeMs)
 {
     // The command byte, the data and the closing FEND are the frame's positions; a log's frame
     // keeps only the first FrameBufferSize of them, and its length value counts them all.
     ArchivedFrame frame;
-    if (!fill(frame, data.first(std::min<qsizetype>(data.size(), FrameBufferSize - 1)), data.size() + 2, timeMs, values))
+    if (!fill(frame, data.first(std::min<qsizetype>(data.size(), FrameBufferSize - 1)), data.size() + 2, timeMs))
         return std::nullopt;
     return frame;
 }

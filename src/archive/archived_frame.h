@@ -1,15 +1,11 @@
 #pragma once
 
-#include "frames/frame_layouts.h"
 #include "frames/frame_sink.h"
-#include "frames/status_panel_state.h"
 #include "telemetry/channels.h"
-#include "telemetry/record_table.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <array>
 #include <optional>
 
 namespace tuvrak {
@@ -38,22 +34,13 @@ inline bool hasSatelliteClock(qint64 length)
 // since archives keep it). At 10,000,000 frames two different frames share one with odds of about 3e-6.
 qint64 frameIdent(QByteArrayView bytes);
 
-// Decodes the values of archived bytes again as a session does, for --rebuild.
-class FrameValueDecoder {
-public:
-    FrameValueDecoder();
-    // Values and message of a telemetry frame's bytes (after the command byte) of the length value;
-    // false when they are no telemetry frame of any layout.
-    bool decode(QByteArrayView bytes, qint64 length, ChannelValues& values, QByteArray& message);
-
-private:
-    RecordTable table_;
-    StatusPanelState panel_;  // filled, never shown
-    FrameLayouts layouts_;
-};
+// Values and message of a telemetry frame's bytes (after the command byte) of the length value;
+// false when they are no telemetry frame of any layout. The same reading a session does, for
+// --rebuild and for frames that arrive as bytes.
+bool decodeFrameValues(QByteArrayView bytes, qint64 length, ChannelValues& values, QByteArray& message);
 
 // The frame that a KISS data frame of command 0 followed by data makes, archived exactly as a log
 // holding it would be; nullopt when it is no telemetry frame of any layout.
-std::optional<ArchivedFrame> archivedDataFrame(QByteArrayView data, qint64 timeMs, FrameValueDecoder& values);
+std::optional<ArchivedFrame> archivedDataFrame(QByteArrayView data, qint64 timeMs);
 
 }  // namespace tuvrak

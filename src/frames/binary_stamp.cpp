@@ -3,9 +3,8 @@
 #include "frames/field_readers.h"
 
 #include <QByteArrayView>
-#include <QDateTime>
-#include <QTimeZone>
 
+#include <chrono>
 #include <cstdio>
 
 namespace tuvrak {
@@ -14,22 +13,30 @@ namespace {
 constexpr quint64 LatestMilliseconds = 253402300799999ULL;  // 9999-12-31 23:59:59.999
 }
 
-int binaryStampText(const KissFrame& frame, std::array<char, BinaryStampTextLength + 1>& text)
+std::optional<qint64> binaryStampMs(const KissFrame& frame)
 {
     if (frame.frameLength != BinaryStampFrameLength)
-        return 0;
-    const QByteArrayView content = frame.bytes(1, BinaryStampFrameLength - 1);
-    if (content.contains(QByteArrayView("UTC")))
-        return 0;
+        return std::nullopt;
+    if (frame.bytes(1, BinaryStampFrameLength - 1).contains(QByteArrayView("UTC")))
+        return std::nullopt;
     const quint64 milliseconds = (quint64(readUInt32BE(frame, 2)) << 32) | readUInt32BE(frame, 6);
     if (milliseconds > LatestMilliseconds)
-        return 0;
-    const QDateTime time = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds), QTimeZone::utc());
-    const QDate d = time.date();
-    const QTime t = time.time();
-    const int written = std::snprintf(text.data(), text.size(), "\t%04d-%02d-%02d %02d:%02d:%02d.%03d UTC", d.year(),
-                                      d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
-    return written == BinaryStampTextLength ? written : 0;
+        return std::nullopt;
+    return static_cast<qint64>(milliseconds);
+}
+
+int binaryStampText(qint64 milliseconds, std::array<char, BinaryStampTextLength + 1>& text)
+{
+    using namespace std::chrono;
+    const sys_time<std::chrono::milliseconds> time{std::chrono::milliseconds(milliseconds)};
+    const auto day = floor<days>(time);
+    const year_month_day date{day};
+    const hh_mm_ss clock{time - day};
+    const int written = std::snprintf(text.data(), text.size(), "\t%04d-%02u-%02u %02d:%02d:%02d.%03d UTC",
+                                      int(date.year()), unsigned(date.month()), unsigned(date.day()),
+                                      int(clock.hours().count()), int(clock.minutes().count()),
+                                      int(clock.seconds().count()), int(clock.subseconds().count()));
+    return written;
 }
 
 }  // namespace tuvrak

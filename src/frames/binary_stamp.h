@@ -3,6 +3,7 @@
 #include "frames/kiss_frame.h"
 
 #include <array>
+#include <optional>
 
 namespace tuvrak {
 
@@ -11,8 +12,11 @@ namespace tuvrak {
 inline constexpr int BinaryStampTextLength = 28;  // character 9 + "YYYY-MM-DD HH:MM:SS.mmm UTC"
 inline constexpr qint64 BinaryStampFrameLength = 10;  // command byte + 8 time bytes, then the closing FEND
 
-// Writes the stamp text of such a frame and returns its length; 0 when the frame is not of that form
-// (other length, "UTC" among its bytes, or a time outside the years 1970 to 9999).
-int binaryStampText(const KissFrame& frame, std::array<char, BinaryStampTextLength + 1>& text);
+// The time of such a frame; nullopt when the frame is not of that form (other length, "UTC" among
+// its bytes, or a time outside the years 1970 to 9999).
+std::optional<qint64> binaryStampMs(const KissFrame& frame);
+
+// The stamp text shown for that time; returns its length.
+int binaryStampText(qint64 milliseconds, std::array<char, BinaryStampTextLength + 1>& text);
 
 }  // namespace tuvrak

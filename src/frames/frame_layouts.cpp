@@ -71,6 +71,29 @@ LayoutFields layoutFields(qint64 frameLength)
     return fields;
 }
 
+std::optional<TelemetryContent> readTelemetry(const KissFrame& frame)
+{
+    const qint64 length = frame.frameLength;
+    if (length <= MarkerPosition || frame.at(1) != TelemetryCommand || frame.at(MarkerPosition) != FEND)
+        return std::nullopt;
+    const FrameLayout* layout = layoutFor(length);
+    if (!layout)
+        return std::nullopt;
+    TelemetryContent content;
+    auto& value = content.values;
+    if (inside(length, layout->time, 4))
+        value[TimeChannel] = readUInt32BE(frame, layout->time);
+    if (inside(length, layout->voltage, 2))
+        value[VoltageChannel] = VoltageCalibration(readUInt16BE(frame, layout->voltage));
+    if (inside(length, layout->temperature, 2))
+        value[TemperatureChannel] = TemperatureCalibration(readInt16BE(frame, layout->temperature));
+    if (inside(length, layout->counter, 1))
+        value[CounterChannel] = frame.at(layout->counter);
+    if (inside(length, layout->message, layout->messageLength))
+        content.message = frame.bytes(layout->message, layout->messageLength);
+    return content;
+}
+
 FrameLayouts::FrameLayouts(RecordTable& table, StatusPanelState& panel)
     : table_(table)
     , panel_(panel)
@@ -99,10 +122,8 @@ void FrameLayouts::handleFrame(const KissFrame& frame)
         handleStamp(frame);
         return;
     }
-    if (frame.at(1) != TelemetryCommand || length <= MarkerPosition || frame.at(MarkerPosition) != FEND)
-        return;
-    if (const FrameLayout* layout = layoutFor(length))
-        decode(frame, *layout);
+    if (const std::optional<TelemetryContent> content = readTelemetry(frame))
+        decode(frame, *content);
 }
 
 void FrameLayouts::handleStamp(const KissFrame& frame)
@@ -113,9 +134,10 @@ void FrameLayouts::handleStamp(const KissFrame& frame)
                             std::memcmp(frame.positions + 1, lastBinary_.data(), lastBinary_.size()) == 0;
     if (sameBinary)
         return;
-    std::array<char, BinaryStampTextLength + 1> binary;
-    if (const int length = binaryStampText(frame, binary)) {
-        setLastStamp(QByteArrayView(binary.data(), length));
+    if (const std::optional<qint64> milliseconds = binaryStampMs(frame)) {
+        std::array<char, BinaryStampTextLength + 1> binary;
+        setLastStamp(QByteArrayView(binary.data(), binaryStampText(*milliseconds, binary)));
+        lastStampMs_ = *milliseconds;  // known already: no need to read it back from the text
         std::memcpy(lastBinary_.data(), frame.positions + 1, lastBinary_.size());
         lastBinaryValid_ = true;
         return;
@@ -148,37 +170,24 @@ StampId FrameLayouts::currentStamp()
     return lastStampId_;
 }
 
-void FrameLayouts::decode(const KissFrame& frame, const FrameLayout& layout)
+void FrameLayouts::decode(const KissFrame& frame, const TelemetryContent& content)
 {
-    TelemetryRecord& record = table_.append(currentStamp());
-    const auto inside = [&](int first, int size) { return tuvrak::inside(frame.frameLength, first, size); };
-    auto& value = record.channelValue;
     // The table keeps 0 for a field the layout lacks; the sinks learn which fields there are.
-    ChannelValues present;
-    const auto show = [&](int channel, double v) {
-        value[static_cast<size_t>(channel)] = v;
-        present[static_cast<size_t>(channel)] = v;
-        panel_.showValue(channel, v);
-    };
-
-    if (inside(layout.time, 4))
-        show(TimeChannel, readUInt32BE(frame, layout.time));
-    if (inside(layout.voltage, 2))
-        show(VoltageChannel, VoltageCalibration(readUInt16BE(frame, layout.voltage)));
-    if (inside(layout.temperature, 2))
-        show(TemperatureChannel, TemperatureCalibration(readInt16BE(frame, layout.temperature)));
-    if (inside(layout.counter, 1))
-        show(CounterChannel, frame.at(layout.counter));
-    QByteArrayView message;
-    if (inside(layout.message, layout.messageLength)) {
+    TelemetryRecord& record = table_.append(currentStamp());
+    for (int channel = 0; channel < ChannelCount; ++channel) {
+        if (const std::optional<double> value = content.values[static_cast<size_t>(channel)]) {
+            record.channelValue[static_cast<size_t>(channel)] = *value;
+            panel_.showValue(channel, *value);
+        }
+    }
+    if (!content.message.isEmpty()) {
         // One fixed-size copy: every layout with a message has its longest message's room inside the frame.
-        std::memcpy(record.message.data(), frame.positions + layout.message - 1, MaxMessageLength);
-        record.messageLength = static_cast<quint8>(layout.messageLength);
-        message = QByteArrayView(record.message.data(), layout.messageLength);
-        panel_.showMessage(message);
+        std::memcpy(record.message.data(), content.message.data(), MaxMessageLength);
+        record.messageLength = static_cast<quint8>(content.message.size());
+        panel_.showMessage(content.message);
     }
     if (sink_)
-        report(frame, present, message);
+        report(frame, content.values, content.message);
 }
 
 void FrameLayouts::report(const KissFrame& frame, const ChannelValues& values, QByteArrayView message)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace tuvrak {
 
@@ -18,9 +19,17 @@ struct LayoutFields {
 };
 LayoutFields layoutFields(qint64 frameLength);
 
+// What a telemetry frame carries: its values (each present or not) and its message, which points
+// into the frame's positions.
+struct TelemetryContent {
+    ChannelValues values;
+    QByteArrayView message;  // empty where the layout has none
+};
+// nullopt when the frame is no telemetry frame of any layout (other command, no marker, no layout).
+std::optional<TelemetryContent> readTelemetry(const KissFrame& frame);
+
 class RecordTable;
 class StatusPanelState;
-struct FrameLayout;
 
 // Gives meaning to assembled frames: remembers the text of timestamp frames and decodes the five
 // telemetry layouts into the record table. One instance serves one file.
@@ -41,7 +50,7 @@ public:
 private:
     void handleStamp(const KissFrame& frame);
     void setLastStamp(QByteArrayView text);
-    void decode(const KissFrame& frame, const FrameLayout& layout);
+    void decode(const KissFrame& frame, const TelemetryContent& content);
     StampId currentStamp();
     void report(const KissFrame& frame, const ChannelValues& values, QByteArrayView message);
 

@@ -1,5 +1,7 @@
 #include "frames/stamp_time.h"
 
+#include <chrono>
+
 namespace tuvrak {
 
 namespace {
@@ -17,15 +19,13 @@ int digits(QByteArrayView text, qsizetype at, int count)
     return value;
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
+// Days since 1970-01-01 of a proleptic Gregorian date; a day past the month's end runs on into
+// the next month.
 qint64 daysFromCivil(int year, int month, int day)
 {
-    year -= month <= 2;
-    const int era = year / 400;
-    const int yearOfEra = year - era * 400;
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return qint64(era) * 146097 + dayOfEra - 719468;
+    using namespace std::chrono;
+    const sys_days first{std::chrono::year(year) / std::chrono::month(unsigned(month)) / 1};
+    return (first + days(day - 1)).time_since_epoch().count();
 }
 
 constexpr qsizetype DateTimeLength = 19;  // YYYY-MM-DD HH:MM:SS

@@ -40,8 +40,7 @@ std::optional<qint64> isoUtcMs(QByteArrayView text)
     return time.toMSecsSinceEpoch();
 }
 
-std::variant<Submission, QString> readSubmission(const FormFields& fields, const SubmissionRules& rules,
-                                                 FrameValueDecoder& values)
+std::variant<Submission, QString> readSubmission(const FormFields& fields, const SubmissionRules& rules)
 {
     Submission submission;
     if (rules.noradId > 0) {
@@ -74,7 +73,7 @@ std::variant<Submission, QString> readSubmission(const FormFields& fields, const
     const QByteArray data = QByteArray::fromHex(*hex);
     if (data.size() * 2 != hex->size() || data.toHex().compare(*hex, Qt::CaseInsensitive) != 0)
         return servertexts::notHex();
-    auto frame = archivedDataFrame(data, *timeMs, values);
+    auto frame = archivedDataFrame(data, *timeMs);
     if (!frame)
         return servertexts::notTelemetry(data.size());
     submission.frame = std::move(*frame);

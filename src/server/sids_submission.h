@@ -29,9 +29,8 @@ inline constexpr int MaxSourceLength = 64;
 
 // Reads the fields noradID, source, timestamp, frame (hex, without the KISS command byte), locator
 // "longLat" with longitude and latitude ("16.4E", "48.2N"); azimuth, elevation and version are
-// ignored. The frame is decoded with values; the answer is the submission or a one-line reason.
-std::variant<Submission, QString> readSubmission(const FormFields& fields, const SubmissionRules& rules,
-                                                 FrameValueDecoder& values);
+// ignored. The answer is the submission or a one-line reason.
+std::variant<Submission, QString> readSubmission(const FormFields& fields, const SubmissionRules& rules);
 
 // "2026-12-13T14:43:02.059Z" (ISO 8601; no zone is read as UTC) as ms since 1970; nullopt otherwise.
 std::optional<qint64> isoUtcMs(QByteArrayView text);

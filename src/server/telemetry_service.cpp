@@ -15,13 +15,6 @@ namespace tuvrak {
 namespace {
 constexpr QByteArrayView SubmitPath = "/api/telemetry";
 
-// Each decoding thread keeps its own decoder: a decoder is not shared.
-FrameValueDecoder& threadDecoder()
-{
-    thread_local FrameValueDecoder decoder;
-    return decoder;
-}
-
 // One committed frame: its time, station and values, as /api/frames gives them, in one line.
 QByteArray frameJson(const QString& station, const ArchivedFrame& frame)
 {
@@ -164,7 +157,7 @@ void TelemetryService::submit(const HttpRequest& request, QByteArrayView token, 
     if (!request.formEncoded)
         return refuse(reply, Refusal::Malformed, 400, servertexts::notForm());
     const qint64 nowMs = now();
-    auto read = readSubmission(request.fields, {settings_.noradId, nowMs, station.isEmpty()}, threadDecoder());
+    auto read = readSubmission(request.fields, {settings_.noradId, nowMs, station.isEmpty()});
     if (const QString* reason = std::get_if<QString>(&read))
         return refuse(reply, Refusal::Malformed, 400, *reason);
     Submission& submission = std::get<Submission>(read);

@@ -2,6 +2,8 @@
 
 #include "telemetry/byte_text.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 
 namespace tuvrak {
@@ -24,13 +26,13 @@ std::vector<RecordTable::Chunk> newChunks(size_t count)
 
 void RecordTable::addChunk()
 {
+    // Taking a result the pool has not started yet runs it here.
     if (ready_.empty())
-        ready_ = preparing_.valid() ? preparing_.get() : newChunks(1);
+        ready_ = preparing_.isValid() ? preparing_.takeResult() : newChunks(1);
     chunks_.push_back(std::move(ready_.back()));
     ready_.pop_back();
-    // Where no thread can be started, the chunks are made when they are needed.
-    if (chunks_.size() >= ChunksBeforeMakingReady && !preparing_.valid())
-        preparing_ = std::async(std::launch::async | std::launch::deferred, newChunks, ChunksMadeReadyAtOnce);
+    if (chunks_.size() >= ChunksBeforeMakingReady && !preparing_.isValid())
+        preparing_ = QtConcurrent::run(newChunks, ChunksMadeReadyAtOnce);
 }
 
 void RecordTable::reset()
@@ -60,7 +62,7 @@ QString RecordTable::messageText(int n) const
 
 qsizetype RecordTable::memoryUsage() const
 {
-    const size_t chunks = chunks_.size() + ready_.size() + (preparing_.valid() ? ChunksMadeReadyAtOnce : 0);
+    const size_t chunks = chunks_.size() + ready_.size() + (preparing_.isValid() ? ChunksMadeReadyAtOnce : 0);
     const size_t bytes = (chunks_.capacity() + ready_.capacity()) * sizeof(Chunk)
         + chunks * ChunkSize * sizeof(TelemetryRecord) + stampEnds_.capacity() * sizeof(qsizetype);
     return static_cast<qsizetype>(bytes) + stampBytes_.capacity();

@@ -3,10 +3,10 @@
 #include "telemetry/telemetry_record.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QByteArrayView>
 #include <QString>
 
-#include <future>
 #include <memory>
 #include <span>
 #include <vector>
@@ -78,7 +78,7 @@ private:
     // A large load's next chunks are made ready on another thread while the current ones fill: the
     // system hands out and clears fresh memory page by page, which costs about as much as decoding.
     std::vector<Chunk> ready_;
-    std::future<std::vector<Chunk>> preparing_;
+    QFuture<std::vector<Chunk>> preparing_;
     int count_ = 0;
     QByteArray stampBytes_;
     std::vector<qsizetype> stampEnds_;  // stamp id k ends at stampEnds_[k-1]

@@ -1,3 +1,4 @@
+#include "frames/binary_stamp.h"
 #include "frames/frame_decoder.h"
 #include "frames/status_panel_state.h"
 #include "log_builder.h"
@@ -73,3 +74,16 @@ TEST(BinaryStamp, NearMissesFollowTheTextRule)
     }
 }
 }  // namespace
+
+TEST(BinaryStamp, TextsAtTheEndsOfTheCalendar)
+{
+    const std::pair<qint64, const char*> rows[] = {
+        {0, "\t1970-01-01 00:00:00.000 UTC"},
+        {951868799999, "\t2000-02-29 23:59:59.999 UTC"},
+        {253402300799999, "\t9999-12-31 23:59:59.999 UTC"},
+    };
+    for (const auto& [ms, text] : rows) {
+        std::array<char, BinaryStampTextLength + 1> written;
+        EXPECT_EQ(QByteArray(written.data(), binaryStampText(ms, written)), QByteArray(text)) << ms;
+    }
+}

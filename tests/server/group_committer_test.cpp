@@ -28,8 +28,7 @@ QByteArray clockContent(quint32 clock)
 
 Submission submission(const QByteArray& content, qint64 timeMs, std::optional<StationPosition> position = {})
 {
-    FrameValueDecoder values;
-    return {QString(), *archivedDataFrame(QByteArrayView(content).sliced(1), timeMs, values), position};
+    return {QString(), *archivedDataFrame(QByteArrayView(content).sliced(1), timeMs), position};
 }
 
 class Committer : public ::testing::Test {

@@ -46,10 +46,9 @@ TEST(FormFields, DecodesPlusPercentAndTakesTheLastValueOfAName)
 
 TEST(Submission, AGrSatellitesSubmissionIsTheFrameAtItsTimeWithItsStationsPosition)
 {
-    FrameValueDecoder values;
     const auto read = readSubmission(form("noradID=99999&source=OK1TVR&timestamp=2026-12-11T14:43:02.059Z&frame=" + frameHex()
                                           + "&locator=longLat&longitude=16.4E&latitude=48.2S&version=1.6.6&azimuth=3"),
-                                     {99999, Now, true}, values);
+                                     {99999, Now, true});
     ASSERT_TRUE(std::holds_alternative<Submission>(read)) << std::get<QString>(read).toStdString();
     const Submission& s = std::get<Submission>(read);
     EXPECT_EQ(s.source, "OK1TVR");
@@ -88,9 +87,8 @@ TEST(Submission, EachFaultIsRefusedWithItsReason)
         {good + hex + "&latitude=91N&longitude=16E", 0, "latitude \"91N\" is not a latitude in degrees"},
         {good + hex + "&latitude=48N&longitude=east", 0, "longitude \"east\" is not a longitude in degrees"},
     };
-    FrameValueDecoder values;
     for (const auto& c : cases) {
-        const auto read = readSubmission(form(c.form), {c.norad, Now, true}, values);
+        const auto read = readSubmission(form(c.form), {c.norad, Now, true});
         ASSERT_TRUE(std::holds_alternative<QString>(read)) << c.form.toStdString();
         EXPECT_EQ(std::get<QString>(read), QString::fromUtf8(c.reason)) << c.form.toStdString();
     }
@@ -100,9 +98,8 @@ TEST(Submission, AFrameLongerThanALogKeepsIsStoredAsTheLogWouldStoreIt)
 {
     // 600 bytes of the long layout: the log keeps 511 of them and counts all 602 positions.
     QByteArray content = logbuilder::telemetryContent(602);
-    FrameValueDecoder values;
     const auto read = readSubmission(form("source=A&timestamp=2026-12-11T14:43:02Z&frame=" + content.mid(1).toHex()),
-                                     {0, Now, true}, values);
+                                     {0, Now, true});
     ASSERT_TRUE(std::holds_alternative<Submission>(read));
     EXPECT_EQ(std::get<Submission>(read).frame.length, 602);
     EXPECT_EQ(std::get<Submission>(read).frame.bytes, content.mid(1, 511));

@@ -61,7 +61,8 @@ TEST(ArrivalStamps, TheInsertedFrameReadsAsTheArrivalTimeAndANewConnectionStarts
     QStringList texts;
     KissAssembler().feed(hex("c0 S"), [&](const KissFrame& frame) {
         std::array<char, BinaryStampTextLength + 1> text;
-        texts.append(QString::fromLatin1(text.data(), binaryStampText(frame, text)));
+        if (const auto milliseconds = binaryStampMs(frame))
+            texts.append(QString::fromLatin1(text.data(), binaryStampText(*milliseconds, text)));
         return true;
     });
     EXPECT_EQ(texts, QStringList{QStringLiteral("\t2031-02-02 17:25:59.104 UTC")});
