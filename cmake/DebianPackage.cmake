@@ -1,6 +1,6 @@
 # The Debian package, made from the build tree with `cpack -G DEB`: the four programs, their
 # manual pages, the menu entry, the icon, the .kss file type, the sample passes, the copyright and
-# the changelog under /usr, and the server's systemd unit (disabled: no maintainer script enables it). The desktop, MIME and icon databases are brought up to date by the file
+# the changelog under /usr, the system-wide conf.ini (a conffile) and the server's systemd unit (disabled: no maintainer script enables it). The desktop, MIME and icon databases are brought up to date by the file
 # triggers that desktop-file-utils, shared-mime-info and hicolor-icon-theme hold on those folders, so
 # the package needs no maintainer scripts.
 set(CPACK_GENERATOR DEB)
@@ -24,5 +24,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # cannot see; Qt's SQL library only recommends one of them).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra, libqt6sql6-sqlite, libqt6sql6-psql")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The system-wide conf.ini is the administrator's: kept across upgrades.
+file(WRITE ${CMAKE_BINARY_DIR}/debian/conffiles "/etc/tuvrak-decoder/conf.ini\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/conffiles)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

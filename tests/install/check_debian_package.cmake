@@ -22,7 +22,8 @@ foreach(file IN ITEMS
         ./usr/lib/systemd/system/tuvrak-server.service
         ./usr/share/doc/tuvrak-decoder/copyright ./usr/share/doc/tuvrak-decoder/changelog.gz
         ./usr/share/tuvrak-decoder/samples/north/2015-08-19_0948.kss
-        ./usr/share/tuvrak-decoder/samples/south/2015-08-19_1123.kss)
+        ./usr/share/tuvrak-decoder/samples/south/2015-08-19_1123.kss
+        ./etc/tuvrak-decoder/conf.ini)
   if(NOT contents MATCHES " ${file}\n")
     message(FATAL_ERROR "missing from the package: ${file}\n${contents}")
   endif()
@@ -48,6 +49,10 @@ foreach(package IN ITEMS libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc\\+\
                         fonts-dejavu-core fonts-dejavu-extra libqt6sql6-sqlite libqt6sql6-psql libsqlite3-0 libpq5 libmicrohttpd12)
   expect_field(Depends "(^|, )${package}( |,|$)")
 endforeach()
+execute_process(COMMAND dpkg-deb --info "${deb}" conffiles OUTPUT_VARIABLE conffiles COMMAND_ERROR_IS_FATAL ANY)
+if(NOT conffiles STREQUAL "/etc/tuvrak-decoder/conf.ini\n")
+  message(FATAL_ERROR "conffiles: \"${conffiles}\"")
+endif()
 
 # No error or warning; and no hardening notice, which lintian gives at the info level only.
 execute_process(COMMAND "${LINTIAN}" --display-info "${deb}" RESULT_VARIABLE result

@@ -1,7 +1,8 @@
-# Installs the build into a fresh prefix and checks that the programs, their manual pages and the
-# desktop files are there.
+# Installs the build under a fresh staging folder (prefix /usr) and checks that the programs, their
+# manual pages, the desktop files and the system-wide settings are there.
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${PREFIX}" "${CMAKE_COMMAND}" --install "${BUILD_DIR}"
+                        --prefix /usr
                 RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
@@ -15,11 +16,14 @@ foreach(file IN ITEMS
         share/man/man1/tuvrak-server.1.gz lib/systemd/system/tuvrak-server.service
         share/tuvrak-decoder/samples/north/2015-08-19_0948.kss
         share/tuvrak-decoder/samples/south/2015-08-19_1123.kss)
-  if(NOT EXISTS "${PREFIX}/${file}")
+  if(NOT EXISTS "${PREFIX}/usr/${file}")
     message(FATAL_ERROR "missing from the install tree: ${file}")
   endif()
 endforeach()
-file(READ "${PREFIX}/share/applications/tuvrak-decoder.desktop" entry)
+if(NOT EXISTS "${PREFIX}/etc/tuvrak-decoder/conf.ini")
+  message(FATAL_ERROR "missing from the install tree: /etc/tuvrak-decoder/conf.ini")
+endif()
+file(READ "${PREFIX}/usr/share/applications/tuvrak-decoder.desktop" entry)
 if(NOT entry MATCHES "Exec=tuvrak-decoder %F" OR NOT entry MATCHES "MimeType=application/x-tuvrak-kss;")
   message(FATAL_ERROR "the desktop entry does not open .kss files")
 endif()
