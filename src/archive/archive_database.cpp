@@ -140,8 +140,8 @@ bool makeReady(ArchiveDatabase& archive, bool reading, bool* older, QString* err
 }
 }  // namespace
 
-ArchiveDatabase::ArchiveDatabase(QSqlDatabase db, SqlDialect dialect, QString location)
-    : db_(std::move(db))
+ArchiveDatabase::ArchiveDatabase(const QSqlDatabase& db, SqlDialect dialect, QString location)
+    : db_(db)
     , dialect_(dialect)
     , location_(std::move(location))
 {

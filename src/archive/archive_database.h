@@ -48,7 +48,7 @@ private:
     // *older: the archive is of an older schema, which a writer brings up to date.
     static std::unique_ptr<ArchiveDatabase> openFor(const QString& location, Access access, QString* error,
                                                     bool* older = nullptr);
-    ArchiveDatabase(QSqlDatabase db, SqlDialect dialect, QString location);
+    ArchiveDatabase(const QSqlDatabase& db, SqlDialect dialect, QString location);
 
     QSqlDatabase db_;
     SqlDialect dialect_;
