@@ -140,8 +140,10 @@ HttpLoadResult runHttpLoad(const std::string& host, int port, int clients, int r
                     buffer.clear();
                     fd = connectTo(host, port);
                 }
-                // A minute of 503s is an archive that stays away: the request counts as refused.
-                if (status == 503 && options.retryUnavailable && ++retries < MostRetries) {
+                if (status == 503 && options.retryUnavailable) {
+                    // A minute of 503s is an archive that stays away: the client gives up.
+                    if (++retries >= MostRetries)
+                        break;
                     statuses.pop_back();
                     --i;
                     std::this_thread::sleep_for(RetryPause);

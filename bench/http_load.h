@@ -19,7 +19,8 @@ struct HttpLoadResult {
 };
 
 struct HttpLoadOptions {
-    // A 503 is sent again after a short pause, as a submitter that keeps its frames does.
+    // A 503 is sent again after a short pause, as a submitter that keeps its frames does; a client
+    // answered 503 for a minute gives up.
     bool retryUnavailable = false;
     // Counts the 2xx answers as they come, for whoever waits for the load to be under way.
     std::atomic<long long>* acknowledged = nullptr;

@@ -43,10 +43,13 @@ bool onPostgres(benchmark::State& state, bool postgres)
     return true;
 }
 
-void waitFor(const std::atomic<long long>& acknowledged, long long count)
+// Waits until count frames are acknowledged, for two minutes at most; whether they were.
+bool waitFor(const std::atomic<long long>& acknowledged, long long count)
 {
-    while (acknowledged < count)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (acknowledged < count && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return acknowledged >= count;
 }
 
 // The acknowledged frames that the archive does not hold (by station and reception time); -1 when
@@ -161,8 +164,8 @@ void postgresStoppedAmidLoad(benchmark::State& state)
         const long long before = acknowledged;
         QElapsedTimer resumed;
         resumed.start();
-        const bool restarted = pgCluster("start") == 0;
-        waitFor(acknowledged, before + 1);
+        // Another cluster on this machine may have taken the stopped one's port meanwhile.
+        const bool restarted = pgCluster("start") == 0 && waitFor(acknowledged, before + 1);
         const double resumeMs = double(resumed.nsecsElapsed()) / 1e6;
         clients.join();
         server.signal(SIGTERM);
@@ -175,7 +178,7 @@ void postgresStoppedAmidLoad(benchmark::State& state)
         state.counters["lost"] = double(lost);
         if (!stopped || !restarted || lost != 0 || load.acknowledged != qint64(Clients) * FramesPerClientOnPostgres
             || load.refused != 0 || load.broken != 0) {
-            state.SkipWithError(QStringLiteral("stopped %1, started %2; %3 acknowledged, %4 refused, %5 broken, %6 lost")
+            state.SkipWithError(QStringLiteral("stopped %1, started and answering again %2; %3 acknowledged, %4 refused, %5 broken, %6 lost")
                                     .arg(stopped)
                                     .arg(restarted)
                                     .arg(load.acknowledged)
