@@ -34,7 +34,8 @@ constexpr int MalformedEvery = 8;      // a client's every 8th submission is mal
 constexpr int LargeBodies = 20;        // 10 MB bodies posted during the load
 constexpr size_t LargeBodyBytes = 10 * 1024 * 1024;
 
-bool onPostgres(benchmark::State& state, bool postgres)
+// Whether the case can run: a PostgreSQL case needs a server.
+bool canRun(benchmark::State& state, bool postgres)
 {
     if (postgres && qEnvironmentVariable("TUVRAK_BENCH_POSTGRES").isEmpty()) {
         state.SkipWithError("TUVRAK_BENCH_POSTGRES names no server");
@@ -102,7 +103,7 @@ bool started(benchmark::State& state, servertest::ServerProcess& server)
 // counts the acknowledged frames it lost.
 void killedAmidLoad(benchmark::State& state, bool postgres)
 {
-    if (!onPostgres(state, postgres))
+    if (!canRun(state, postgres))
         return;
     const int framesPerClient = postgres ? FramesPerClientOnPostgres : FramesPerClient;
     const auto bodies = submissions(framesPerClient, Clients);
@@ -145,7 +146,7 @@ void killedAmidLoad(benchmark::State& state, bool postgres)
 // send each 503 again until it is answered 201.
 void postgresStoppedAmidLoad(benchmark::State& state)
 {
-    if (!onPostgres(state, true))
+    if (!canRun(state, true))
         return;
     const auto bodies = submissions(FramesPerClientOnPostgres, Clients);
     QTemporaryDir dir;
