@@ -6,13 +6,10 @@
 //   bench/run_archive_bench.sh build/bench/server_bench --benchmark_repetitions=5
 #include "archive/archive_import.h"
 #include "http_load.h"
-#include "log_builder.h"
 #include "server_process.h"
+#include "sids_frames.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
@@ -21,73 +18,10 @@
 
 namespace {
 
-constexpr int Clients = 64;
+using namespace sidsframes;
+
 constexpr int FramesPerClient = 500;
 constexpr int FramesPerClientOnPostgres = 100;  // a repetition in about a minute
-constexpr qint64 PassGapMs = 10 * 60 * 1000;
-constexpr qint64 T0 = 1797000000000;  // 2026-12-11 14:40 UTC
-
-// A layout-36 frame with a clock of its own: every frame of a run is distinct.
-QByteArray content(int client, int i)
-{
-    QByteArray c = logbuilder::telemetryContent(36);
-    logbuilder::putUInt32(c, 22, quint32(client * 100000 + i));
-    logbuilder::putUInt16(c, 27, quint16(2500 + i % 500));
-    return c;
-}
-
-qint64 timeOf(int client, int i)
-{
-    return T0 + qint64(i) * 1000 + client;
-}
-
-QString isoTime(qint64 ms)
-{
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
-}
-
-// The submissions of each client, made before the clock runs.
-std::vector<std::vector<std::string>> submissions(int framesPerClient, int stations)
-{
-    std::vector<std::vector<std::string>> bodies(Clients);
-    for (int c = 0; c < Clients; ++c) {
-        for (int i = 0; i < framesPerClient; ++i) {
-            bodies[size_t(c)].push_back(("noradID=99999&source=ST" + QByteArray::number(c % stations) + "&timestamp="
-                                         + isoTime(timeOf(c, i)).toLatin1() + "&frame=" + content(c, i).mid(1).toHex()
-                                         + "&locator=longLat&longitude=16.4E&latitude=48.2N")
-                                            .toStdString());
-        }
-    }
-    return bodies;
-}
-
-// The same frames as one log with binary stamps, for the archive's own import.
-QString writeLog(const QString& path, int framesPerClient)
-{
-    QByteArray log;
-    for (int c = 0; c < Clients; ++c) {
-        for (int i = 0; i < framesPerClient; ++i) {
-            QByteArray stamp(1, '\x09');
-            for (int b = 7; b >= 0; --b)
-                stamp += char((timeOf(c, i) >> (8 * b)) & 0xff);
-            log += logbuilder::kissFrame(stamp) + logbuilder::kissFrame(content(c, i));
-        }
-    }
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(log);
-    return path;
-}
-
-// A fresh archive: a SQLite file in dir, or a new database on the benchmark's PostgreSQL server.
-QString freshArchive(bool postgres, const QTemporaryDir& dir, const QString& name)
-{
-    if (!postgres)
-        return dir.filePath(name + ".sqlite");
-    QProcess::execute("psql", {"-q", "-d", "postgres", "-c", "DROP DATABASE IF EXISTS " + name});
-    QProcess::execute("psql", {"-q", "-d", "postgres", "-c", "CREATE DATABASE " + name});
-    return qEnvironmentVariable("TUVRAK_BENCH_POSTGRES") + "/" + name;
-}
 
 // stations: the clients submit as this many stations (client c as station c modulo stations);
 // idle: keep-alive connections held open, silent, while the clients submit.

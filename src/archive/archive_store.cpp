@@ -61,6 +61,28 @@ bool hasClock(const ArchivedFrame& frame)
     return hasSatelliteClock(frame.length);
 }
 
+// A round's new passes, appended; the passes it changed, updated by their id.
+BulkTable newPassesTable()
+{
+    return {QStringLiteral("passes"),
+            QStringLiteral("station_id, source_id, start_ms, end_ms, ").append(SpanColumns).split(QStringLiteral(", ")),
+            {"bigint", "bigint", "bigint", "bigint", "bigint", "float8", "float8", "float8", "float8", "float8", "float8",
+             "float8", "float8"},
+            {},
+            {}};
+}
+
+BulkTable changedPassesTable()
+{
+    return {QStringLiteral("passes"),
+            QStringLiteral("start_ms, end_ms, ").append(SpanColumns).append(QStringLiteral(", id")).split(QStringLiteral(", ")),
+            {"bigint", "bigint", "bigint", "float8", "float8", "float8", "float8", "float8", "float8", "float8", "float8",
+             "bigint"},
+            {},
+            {},
+            QStringLiteral("id")};
+}
+
 }  // namespace
 
 ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs, qint64 writeWaitMs, std::function<void()> waiting)
@@ -72,6 +94,8 @@ ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs, qint64 wr
     , framesWithClock_(BulkInsert::create(archive, framesTable(true)))
     , framesWithoutClock_(BulkInsert::create(archive, framesTable(false)))
     , receptions_(BulkInsert::create(archive, receptionsTable()))
+    , newPasses_(BulkInsert::create(archive, newPassesTable()))
+    , changedPasses_(BulkInsert::create(archive, changedPassesTable()))
     , levels_(BulkInsert::create(archive, levelsTable()))
 {
     // A writer's connection: SQLite keeps the identity index in its cache; PostgreSQL keeps a batch's
@@ -104,11 +128,17 @@ std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batc
         return results;
     }
     // The levels of all batches go in together: stations that share a commit share its buckets
-    // of all stations.
+    // of all stations. A station's batches go in rounds, so each reads what its last one wrote.
     level_.clear();
     bool written = true;
-    for (size_t i = 0; written && i < batches.size(); ++i)
-        written = batches[i].frames.empty() || writeFrames(batches[i], results[i]);
+    for (size_t first = 0; written && first < batches.size();) {
+        QSet<QString> stations;
+        size_t end = first;
+        for (; end < batches.size() && !stations.contains(batches[end].station); ++end)
+            stations.insert(batches[end].station);
+        written = writeRound(batches.subspan(first, end - first), std::span(results).subspan(first, end - first));
+        first = end;
+    }
     if (written)
         written = writeLevels(*levels_, std::move(level_), &error_);
     // A statement left reading would hold its snapshot past the commit.
@@ -127,58 +157,107 @@ std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batc
     return results;
 }
 
-bool ArchiveStore::writeFrames(const FrameBatch& batch, BatchResult& result)
+bool ArchiveStore::writeRound(std::span<const FrameBatch> batches, std::span<BatchResult> results)
 {
-    if (!idOf(QStringLiteral("stations"), QStringLiteral("name"), batch.station, &stationId_)
-        || (batch.position && !keepPosition(*batch.position)))
-        return false;
-    // A reception without a log (the session log could not be written) is still archived.
-    sourceId_ = -1;
-    if (!batch.source.isEmpty() && !idOf(QStringLiteral("sources"), QStringLiteral("path"), batch.source, &sourceId_))
-        return false;
-    fresh_.clear();
-    for (const ArchivedFrame& frame : batch.frames)
-        fresh_.push_back(&frame);
-    frameIds_.assign(fresh_.size(), 0);
-    createdFrame_.assign(fresh_.size(), false);
-    known_.assign(fresh_.size(), false);
+    round_.clear();
     earliestOf_.clear();
-    if (!resolveClockFrames() || !findKnownWithoutClock())
-        return false;
-    dropKnown(result);
-    if (fresh_.empty())
+    for (size_t i = 0; i < batches.size(); ++i) {
+        if (!batches[i].frames.empty()) {
+            round_.emplace_back();
+            round_.back().batch = &batches[i];
+            round_.back().result = &results[i];
+        }
+    }
+    if (round_.empty())
         return true;
-    if (!resolveFramesWithoutClock() || !moveFirstTimes() || !insertReceptions(result) || !updatePasses())
+    if (!resolveStations())
         return false;
-    addToLevels();
-    for (const ArchivedFrame* frame : fresh_)
-        result.addedFrames.push_back(frame - batch.frames.data());
-    result.newFrames = std::count(createdFrame_.begin(), createdFrame_.end(), true);
+    for (Pending& p : round_) {
+        if (p.batch->position && !keepPosition(p.stationId, *p.batch->position))
+            return false;
+        // A reception without a log (the session log could not be written) is still archived.
+        if (!p.batch->source.isEmpty() && !idOf(QStringLiteral("sources"), QStringLiteral("path"), p.batch->source, &p.sourceId))
+            return false;
+        for (const ArchivedFrame& frame : p.batch->frames)
+            p.fresh.push_back(&frame);
+        p.frameIds.assign(p.fresh.size(), 0);
+        p.created.assign(p.fresh.size(), false);
+        p.known.assign(p.fresh.size(), false);
+    }
+    if (!resolveClockFrames() || !moveFirstTimes())
+        return false;
+    for (Pending& p : round_) {
+        if (!findKnownWithoutClock(p))
+            return false;
+        dropKnown(p);
+        if (!resolveFramesWithoutClock(p) || !moveFirstTimes())
+            return false;
+    }
+    if (!insertReceptions() || !updatePasses())
+        return false;
+    for (const Pending& p : round_) {
+        addToLevels(p);
+        for (const ArchivedFrame* frame : p.fresh)
+            p.result->addedFrames.push_back(frame - p.batch->frames.data());
+        p.result->added = qint64(p.fresh.size());
+        p.result->newFrames = std::count(p.created.begin(), p.created.end(), true);
+    }
     return true;
 }
 
-bool ArchiveStore::keepPosition(const StationPosition& position)
+bool ArchiveStore::resolveStations()
 {
-    return run(QStringLiteral("UPDATE stations SET latitude = ?, longitude = ? WHERE id = ?"),
-                     {position.latitude, position.longitude, stationId_});
+    QVariantList names;
+    for (const Pending& p : round_)
+        names << p.batch->station;
+    QHash<QString, qint64> ids;
+    const bool found = forSlices(names.size(), lookups_, [&](qsizetype first, qsizetype count) {
+        const QVariantList slice = names.mid(first, count);
+        QString rows;
+        for (qsizetype i = 0; i < count; ++i)
+            rows += i == 0 ? QLatin1String("(?)") : QLatin1String(",(?)");
+        if (!run(QStringLiteral("INSERT INTO stations (name) VALUES %1 ON CONFLICT DO NOTHING").arg(rows), slice)
+            || !run(QStringLiteral("SELECT id, name FROM stations WHERE name IN %1").arg(placeholders(int(count))), slice))
+            return false;
+        while (query_->next())
+            ids.insert(query_->value(1).toString(), query_->value(0).toLongLong());
+        return true;
+    });
+    if (!found)
+        return false;
+    for (Pending& p : round_) {
+        const auto it = ids.constFind(p.batch->station);
+        if (it == ids.cend()) {
+            error_ = QStringLiteral("name %1 could not be added to stations").arg(p.batch->station);
+            return false;
+        }
+        p.stationId = *it;
+    }
+    return true;
 }
 
-void ArchiveStore::dropKnown(BatchResult& result)
+bool ArchiveStore::keepPosition(qint64 stationId, const StationPosition& position)
+{
+    return run(QStringLiteral("UPDATE stations SET latitude = ?, longitude = ? WHERE id = ?"),
+               {position.latitude, position.longitude, stationId});
+}
+
+void ArchiveStore::dropKnown(Pending& p)
 {
     size_t kept = 0;
-    for (size_t i = 0; i < fresh_.size(); ++i) {
-        if (known_[i]) {
-            ++result.alreadyThere;
+    for (size_t i = 0; i < p.fresh.size(); ++i) {
+        if (p.known[i]) {
+            ++p.result->alreadyThere;
             continue;
         }
-        fresh_[kept] = fresh_[i];
-        frameIds_[kept] = frameIds_[i];
-        createdFrame_[kept] = createdFrame_[i];
+        p.fresh[kept] = p.fresh[i];
+        p.frameIds[kept] = p.frameIds[i];
+        p.created[kept] = p.created[i];
         ++kept;
     }
-    fresh_.resize(kept);
-    frameIds_.resize(kept);
-    createdFrame_.resize(kept);
+    p.fresh.resize(kept);
+    p.frameIds.resize(kept);
+    p.created.resize(kept);
 }
 
 bool ArchiveStore::run(const QString& sql, const QVariantList& values)
@@ -196,8 +275,7 @@ bool ArchiveStore::run(const QString& sql, const QVariantList& values)
 
 bool ArchiveStore::idOf(const QString& table, const QString& column, const QString& value, qint64* id)
 {
-    if (!run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?) ON CONFLICT DO NOTHING").arg(table, column),
-                   {value})
+    if (!run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?) ON CONFLICT DO NOTHING").arg(table, column), {value})
         || !run(QStringLiteral("SELECT id FROM %1 WHERE %2 = ?").arg(table, column), {value}))
         return false;
     if (!query_->next()) {
@@ -210,16 +288,27 @@ bool ArchiveStore::idOf(const QString& table, const QString& column, const QStri
 
 bool ArchiveStore::resolveClockFrames()
 {
-    // One row per identity, sorted by it: the frame of it with the batch's earliest time.
+    const auto earlier = [](const ArchivedFrame* a, const ArchivedFrame* b) {
+        return std::tuple(a->timeMs < 0, a->timeMs) < std::tuple(b->timeMs < 0, b->timeMs);
+    };
+    // A station hears a frame with the clock once: its batch's earliest is its reception. One row
+    // per identity for the round, sorted by it: the frame of it with the round's earliest time.
+    std::vector<QHash<qint64, const ArchivedFrame*>> receptionOf(round_.size());
     std::vector<const ArchivedFrame*> rows;
-    for (const ArchivedFrame* frame : fresh_) {
-        if (hasClock(*frame))
+    for (size_t b = 0; b < round_.size(); ++b) {
+        for (const ArchivedFrame* frame : round_[b].fresh) {
+            if (!hasClock(*frame))
+                continue;
             rows.push_back(frame);
+            const ArchivedFrame*& first = receptionOf[b][frame->ident];
+            if (!first || earlier(frame, first))
+                first = frame;
+        }
     }
     if (rows.empty())
         return true;
-    std::sort(rows.begin(), rows.end(), [](const ArchivedFrame* a, const ArchivedFrame* b) {
-        return std::tuple(a->ident, a->timeMs < 0, a->timeMs) < std::tuple(b->ident, b->timeMs < 0, b->timeMs);
+    std::sort(rows.begin(), rows.end(), [&](const ArchivedFrame* a, const ArchivedFrame* b) {
+        return a->ident != b->ident ? a->ident < b->ident : earlier(a, b);
     });
     rows.erase(std::unique(rows.begin(), rows.end(), [](const auto* a, const auto* b) { return a->ident == b->ident; }),
                rows.end());
@@ -229,7 +318,7 @@ bool ArchiveStore::resolveClockFrames()
     };
     std::vector<qint64> ids(rows.size(), -1);
     std::vector<char> created(rows.size(), false);
-    std::vector<char> heard(rows.size(), false);  // by this station before
+    std::vector<std::optional<qint64>> firstMs(rows.size());
     const auto inserted = [&](const std::optional<qint64>* row) {
         const size_t r = rowOf(*row[1]);
         ids[r] = *row[0];
@@ -237,58 +326,61 @@ bool ArchiveStore::resolveClockFrames()
     };
     if (framesWithClock_->insert(qsizetype(rows.size()), frameRows(rows), inserted, &error_) < 0)
         return false;
-    // The others were archived before: their ids, whether this station holds them already (any log,
-    // path or connection may have brought them), and an earlier time.
+    // The others were archived before: their ids, their first time and the stations that hold them
+    // already (any log, path or connection may have brought them).
     std::vector<const ArchivedFrame*> existing;
     for (size_t r = 0; r < rows.size(); ++r) {
         if (!created[r])
             existing.push_back(rows[r]);
     }
+    QSet<std::pair<qint64, qint64>> heard;  // station, frame
     const bool found = forSlices(qsizetype(existing.size()), lookups_, [&](qsizetype first, qsizetype count) {
         QVariantList idents;
         for (qsizetype i = first; i < first + count; ++i)
             idents << existing[size_t(i)]->ident;
-        QVariantList bound{stationId_};
+        QVariantList bound;
         const QString in = inWholeNumbers(archive_.dialect(), idents, bound);
-        if (!run(QStringLiteral("SELECT f.id, f.ident, f.first_ms, EXISTS (SELECT 1 FROM receptions r WHERE "
-                                      "r.station_id = ? AND r.frame_id = f.id) FROM frames f WHERE f.length <> 27 AND f.ident%1")
-                           .arg(in),
-                       bound))
+        if (!run(QStringLiteral("SELECT f.id, f.ident, f.first_ms, r.station_id FROM frames f LEFT JOIN receptions r "
+                                "ON r.frame_id = f.id WHERE f.length <> 27 AND f.ident%1")
+                     .arg(in),
+                 bound))
             return false;
         while (query_->next()) {
             const qint64 id = query_->value(0).toLongLong();
             const size_t r = rowOf(query_->value(1).toLongLong());
             ids[r] = id;
-            if (query_->value(3).toBool()) {
-                heard[r] = true;
-                continue;
-            }
-            const qint64 time = rows[r]->timeMs;
-            if (time >= 0 && (query_->value(2).isNull() || time < query_->value(2).toLongLong()))
-                earliestOf_.insert(id, time);
+            if (!query_->value(2).isNull())
+                firstMs[r] = query_->value(2).toLongLong();
+            if (!query_->value(3).isNull())
+                heard.insert({query_->value(3).toLongLong(), id});
         }
         return true;
     });
     if (!found)
         return false;
-    for (size_t i = 0; i < fresh_.size(); ++i) {
-        if (!hasClock(*fresh_[i]))
-            continue;
-        const size_t r = rowOf(fresh_[i]->ident);
-        frameIds_[i] = ids[r];
-        if (frameIds_[i] < 0) {
-            error_ = QStringLiteral("frame %1 vanished while it was archived").arg(fresh_[i]->ident);
-            return false;
+    for (size_t b = 0; b < round_.size(); ++b) {
+        Pending& p = round_[b];
+        for (size_t i = 0; i < p.fresh.size(); ++i) {
+            const ArchivedFrame* frame = p.fresh[i];
+            if (!hasClock(*frame))
+                continue;
+            const size_t r = rowOf(frame->ident);
+            p.frameIds[i] = ids[r];
+            if (ids[r] < 0) {
+                error_ = QStringLiteral("frame %1 vanished while it was archived").arg(frame->ident);
+                return false;
+            }
+            p.known[i] = heard.contains({p.stationId, ids[r]}) || frame != receptionOf[b][frame->ident];
+            // The first reception of a new frame brings it into the all-stations levels.
+            p.created[i] = !p.known[i] && created[r] && frame == rows[r];
+            if (!p.known[i] && !created[r] && frame->timeMs >= 0 && (!firstMs[r] || frame->timeMs < *firstMs[r]))
+                noteEarliest(ids[r], frame->timeMs);
         }
-        // A station hears a frame with the clock once: the batch's earliest is its reception.
-        known_[i] = heard[r] || fresh_[i] != rows[r];
-        // The first reception of a new frame brings it into the all-stations levels.
-        createdFrame_[i] = !known_[i] && created[r];
     }
     return true;
 }
 
-bool ArchiveStore::findKnownWithoutClock()
+bool ArchiveStore::findKnownWithoutClock(Pending& p)
 {
     // Identity: equal bytes at an equal time, the n-th such in its stream.
     using Key = std::tuple<qint64, qint64, qint64>;
@@ -296,12 +388,12 @@ bool ArchiveStore::findKnownWithoutClock()
     qint64 from = std::numeric_limits<qint64>::max();
     qint64 to = std::numeric_limits<qint64>::min();
     bool untimed = false;
-    for (size_t i = 0; i < fresh_.size(); ++i) {
-        const ArchivedFrame& frame = *fresh_[i];
+    for (size_t i = 0; i < p.fresh.size(); ++i) {
+        const ArchivedFrame& frame = *p.fresh[i];
         if (hasClock(frame))
             continue;
         const Key key{frame.ident, frame.timeMs, frame.occurrence};
-        known_[i] = !batch.insert(key).second;
+        p.known[i] = !batch.insert(key).second;
         if (frame.timeMs < 0) {
             untimed = true;
             continue;
@@ -323,26 +415,26 @@ bool ArchiveStore::findKnownWithoutClock()
         }
         return true;
     };
-    if ((from <= to && !read(QStringLiteral("r.time_ms BETWEEN ? AND ?"), {stationId_, from, to}))
-        || (untimed && !read(QStringLiteral("r.time_ms IS NULL"), {stationId_})))
+    if ((from <= to && !read(QStringLiteral("r.time_ms BETWEEN ? AND ?"), {p.stationId, from, to}))
+        || (untimed && !read(QStringLiteral("r.time_ms IS NULL"), {p.stationId})))
         return false;
-    for (size_t i = 0; i < fresh_.size(); ++i) {
-        const ArchivedFrame& frame = *fresh_[i];
+    for (size_t i = 0; i < p.fresh.size(); ++i) {
+        const ArchivedFrame& frame = *p.fresh[i];
         if (!hasClock(frame) && archived.count({frame.ident, frame.timeMs, frame.occurrence}) > 0)
-            known_[i] = true;
+            p.known[i] = true;
     }
     return true;
 }
 
-bool ArchiveStore::resolveFramesWithoutClock()
+bool ArchiveStore::resolveFramesWithoutClock(Pending& p)
 {
     std::vector<size_t> timed;
     std::vector<size_t> unmatched;
     QSet<qint64> idents;
     qint64 from = std::numeric_limits<qint64>::max();
     qint64 to = std::numeric_limits<qint64>::min();
-    for (size_t i = 0; i < fresh_.size(); ++i) {
-        const ArchivedFrame& frame = *fresh_[i];
+    for (size_t i = 0; i < p.fresh.size(); ++i) {
+        const ArchivedFrame& frame = *p.fresh[i];
         if (hasClock(frame))
             continue;
         if (frame.timeMs < 0) {
@@ -368,12 +460,12 @@ bool ArchiveStore::resolveFramesWithoutClock()
             slice << identList[i];
         QVariantList values;
         const QString in = inWholeNumbers(archive_.dialect(), slice, values);
-        values << from << to << stationId_;
+        values << from << to << p.stationId;
         if (!run(QStringLiteral("SELECT f.id, f.ident, f.first_ms FROM frames f WHERE f.length = 27 AND f.ident%1 "
-                                      "AND f.first_ms BETWEEN ? AND ? AND NOT EXISTS (SELECT 1 FROM receptions r "
-                                      "WHERE r.frame_id = f.id AND r.station_id = ?)")
-                           .arg(in),
-                       values))
+                                "AND f.first_ms BETWEEN ? AND ? AND NOT EXISTS (SELECT 1 FROM receptions r "
+                                "WHERE r.frame_id = f.id AND r.station_id = ?)")
+                     .arg(in),
+                 values))
             return false;
         while (query_->next())
             candidates.insert(query_->value(1).toLongLong(), {query_->value(0).toLongLong(), query_->value(2).toLongLong()});
@@ -382,9 +474,9 @@ bool ArchiveStore::resolveFramesWithoutClock()
     if (!read)
         return false;
     for (const size_t i : timed) {
-        const qint64 time = fresh_[i]->timeMs;
+        const qint64 time = p.fresh[i]->timeMs;
         Candidate* nearest = nullptr;
-        for (auto it = candidates.find(fresh_[i]->ident); it != candidates.end() && it.key() == fresh_[i]->ident; ++it) {
+        for (auto it = candidates.find(p.fresh[i]->ident); it != candidates.end() && it.key() == p.fresh[i]->ident; ++it) {
             const qint64 distance = std::abs(it->firstMs - time);
             if (!it->taken && distance <= SameFrameWithoutClockMs
                 && (!nearest || distance < std::abs(nearest->firstMs - time)))
@@ -396,141 +488,251 @@ bool ArchiveStore::resolveFramesWithoutClock()
         }
         // A station hears a frame once: its next equal frame is another one.
         nearest->taken = true;
-        frameIds_[i] = nearest->id;
+        p.frameIds[i] = nearest->id;
         if (time < nearest->firstMs)
-            earliestOf_.insert(nearest->id, time);
+            noteEarliest(nearest->id, time);
     }
     if (unmatched.empty())
         return true;
     std::vector<const ArchivedFrame*> rows;
     for (const size_t i : unmatched)
-        rows.push_back(fresh_[i]);
+        rows.push_back(p.fresh[i]);
     // Rows come back in no promised order; equal bytes at an equal time are alike, so either id fits.
     QMultiHash<std::pair<qint64, qint64>, qint64> created;
     const auto inserted = [&](const std::optional<qint64>* row) { created.insert({*row[1], row[2].value_or(-1)}, *row[0]); };
     if (framesWithoutClock_->insert(qsizetype(rows.size()), frameRows(rows), inserted, &error_) < 0)
         return false;
     for (const size_t i : unmatched) {
-        const auto it = created.find({fresh_[i]->ident, fresh_[i]->timeMs});
+        const auto it = created.find({p.fresh[i]->ident, p.fresh[i]->timeMs});
         if (it == created.end()) {
-            error_ = QStringLiteral("frame %1 vanished while it was archived").arg(fresh_[i]->ident);
+            error_ = QStringLiteral("frame %1 vanished while it was archived").arg(p.fresh[i]->ident);
             return false;
         }
-        frameIds_[i] = it.value();
-        createdFrame_[i] = true;
+        p.frameIds[i] = it.value();
+        p.created[i] = true;
         created.erase(it);
     }
     return true;
+}
+
+void ArchiveStore::noteEarliest(qint64 frameId, qint64 timeMs)
+{
+    const auto it = earliestOf_.find(frameId);
+    if (it == earliestOf_.end())
+        earliestOf_.insert(frameId, timeMs);
+    else
+        *it = std::min(*it, timeMs);
 }
 
 bool ArchiveStore::moveFirstTimes()
 {
     for (auto it = earliestOf_.cbegin(); it != earliestOf_.cend(); ++it) {
         if (!run(QStringLiteral("UPDATE frames SET first_ms = ? WHERE id = ? AND (first_ms IS NULL OR first_ms > ?)"),
-                       {it.value(), it.key(), it.value()}))
+                 {it.value(), it.key(), it.value()}))
             return false;
     }
+    earliestOf_.clear();
     return true;
 }
 
-bool ArchiveStore::insertReceptions(BatchResult& result)
+bool ArchiveStore::insertReceptions()
 {
-    const qint64 added = receptions_->insert(
-        qsizetype(fresh_.size()),
-        [&](qsizetype i, RowValues& row) {
-            row.integer(stationId_);
-            row.integer(frameIds_[size_t(i)]);
-            row.timeOrNull(fresh_[size_t(i)]->timeMs);
-            row.integer(fresh_[size_t(i)]->occurrence);
-            row.timeOrNull(sourceId_);
-        },
-        {}, &error_);
-    if (added < 0)
-        return false;
-    result.added += added;
-    return true;
+    std::vector<std::pair<const Pending*, size_t>> rows;
+    for (const Pending& p : round_) {
+        for (size_t i = 0; i < p.fresh.size(); ++i)
+            rows.emplace_back(&p, i);
+    }
+    if (rows.empty())
+        return true;
+    return receptions_->insert(
+               qsizetype(rows.size()),
+               [&](qsizetype r, RowValues& row) {
+                   const auto [p, i] = rows[size_t(r)];
+                   row.integer(p->stationId);
+                   row.integer(p->frameIds[i]);
+                   row.timeOrNull(p->fresh[i]->timeMs);
+                   row.integer(p->fresh[i]->occurrence);
+                   row.timeOrNull(p->sourceId);
+               },
+               {}, &error_)
+        >= 0;
 }
 
 bool ArchiveStore::updatePasses()
 {
-    std::vector<const ArchivedFrame*> timed;
-    FrameSpan untimed;
-    for (const ArchivedFrame* frame : fresh_) {
-        if (frame->timeMs >= 0)
-            timed.push_back(frame);
-        else
-            untimed.add(0, frame->values);
-    }
-    std::sort(timed.begin(), timed.end(), [](const auto* a, const auto* b) { return a->timeMs < b->timeMs; });
-    // Runs of frames no more than the gap apart; each joins the passes of the station it reaches.
-    FrameSpan run;
-    for (size_t i = 0; i < timed.size(); ++i) {
-        run.add(timed[i]->timeMs, timed[i]->values);
-        if (i + 1 < timed.size() && timed[i + 1]->timeMs - timed[i]->timeMs <= passGapMs_)
-            continue;
-        if (!mergePass(true, {stationId_, run.lastMs + passGapMs_, run.firstMs - passGapMs_}, run))
+    std::vector<PassRow> passes;
+    if (!readPasses(passes))
+        return false;
+    for (const Pending& p : round_) {
+        std::vector<const ArchivedFrame*> timed;
+        FrameSpan untimed;
+        for (const ArchivedFrame* frame : p.fresh) {
+            if (frame->timeMs >= 0)
+                timed.push_back(frame);
+            else
+                untimed.add(0, frame->values);
+        }
+        std::sort(timed.begin(), timed.end(), [](const auto* a, const auto* b) { return a->timeMs < b->timeMs; });
+        // Runs of frames no more than the gap apart; each takes the station's passes it reaches.
+        FrameSpan run;
+        for (size_t i = 0; i < timed.size(); ++i) {
+            run.add(timed[i]->timeMs, timed[i]->values);
+            if (i + 1 < timed.size() && timed[i + 1]->timeMs - timed[i]->timeMs <= passGapMs_)
+                continue;
+            PassRow* kept = nullptr;
+            for (PassRow& pass : passes) {
+                if (pass.merged || pass.stationId != p.stationId || pass.span.firstMs > run.lastMs + passGapMs_
+                    || pass.span.lastMs < run.firstMs - passGapMs_)
+                    continue;
+                if (kept) {
+                    // The run filled the gap between passes: they are one now.
+                    kept->span.merge(pass.span);
+                    pass.merged = true;
+                } else {
+                    kept = &pass;
+                    kept->span.merge(run);
+                    kept->changed = true;
+                }
+            }
+            if (!kept)
+                passes.push_back(PassRow{-1, p.stationId, run, true, false});
+            run = FrameSpan();
+        }
+        if (untimed.frames > 0 && !mergeUntimedPass(p, untimed))
             return false;
-        run = FrameSpan();
     }
-    return untimed.frames == 0
-        || mergePass(false, {stationId_, sourceId_}, untimed);
+    return writePasses(passes);
 }
 
-bool ArchiveStore::mergePass(bool timed, const QVariantList& keys, FrameSpan span)
+bool ArchiveStore::readPasses(std::vector<PassRow>& passes)
 {
-    // A timed pass takes the station's passes it reaches; a log without stamps has one of its own.
-    const QString where = timed ? QStringLiteral("station_id = ? AND source_id IS NULL AND start_ms <= ? AND end_ms >= ?")
-                                : QStringLiteral("station_id = ? AND source_id = ?");
-    if (!run(QStringLiteral("SELECT id, start_ms, end_ms, %1 FROM passes WHERE %2 ORDER BY id").arg(SpanColumns, where),
-                   keys))
+    // The timed passes of the round's stations that its frames may reach, in the order they came.
+    QVariantList stations;
+    qint64 from = std::numeric_limits<qint64>::max();
+    qint64 to = std::numeric_limits<qint64>::min();
+    for (const Pending& p : round_) {
+        stations << p.stationId;
+        for (const ArchivedFrame* frame : p.fresh) {
+            if (frame->timeMs >= 0) {
+                from = std::min(from, frame->timeMs - passGapMs_);
+                to = std::max(to, frame->timeMs + passGapMs_);
+            }
+        }
+    }
+    if (from > to)
+        return true;
+    const bool read = forSlices(stations.size(), lookups_, [&](qsizetype first, qsizetype count) {
+        QVariantList values;
+        const QString in = inWholeNumbers(archive_.dialect(), stations.mid(first, count), values);
+        values << to << from;
+        if (!run(QStringLiteral("SELECT id, station_id, start_ms, end_ms, %1 FROM passes WHERE station_id%2 AND source_id IS "
+                                "NULL AND start_ms <= ? AND end_ms >= ?")
+                     .arg(SpanColumns, in),
+                 values))
+            return false;
+        while (query_->next()) {
+            PassRow pass;
+            pass.id = query_->value(0).toLongLong();
+            pass.stationId = query_->value(1).toLongLong();
+            pass.span.firstMs = query_->value(2).toLongLong();
+            pass.span.lastMs = query_->value(3).toLongLong();
+            mergeSpanColumns(*query_, 4, pass.span);
+            passes.push_back(pass);
+        }
+        return true;
+    });
+    std::sort(passes.begin(), passes.end(), [](const PassRow& a, const PassRow& b) { return a.id < b.id; });
+    return read;
+}
+
+bool ArchiveStore::writePasses(const std::vector<PassRow>& passes)
+{
+    QVariantList gone;
+    std::vector<const PassRow*> changed;
+    std::vector<const PassRow*> added;
+    for (const PassRow& pass : passes) {
+        if (pass.merged && pass.id >= 0)
+            gone << pass.id;
+        else if (!pass.merged && pass.changed)
+            (pass.id >= 0 ? changed : added).push_back(&pass);
+    }
+    const auto timesAndSpan = [](const PassRow& pass, RowValues& row) {
+        row.integer(pass.span.firstMs);
+        row.integer(pass.span.lastMs);
+        appendSpan(row, pass.span);
+    };
+    const bool deleted = forSlices(gone.size(), lookups_, [&](qsizetype first, qsizetype count) {
+        QVariantList values;
+        const QString in = inWholeNumbers(archive_.dialect(), gone.mid(first, count), values);
+        return run(QStringLiteral("DELETE FROM passes WHERE id%1").arg(in), values);
+    });
+    return deleted
+        && (changed.empty()
+            || changedPasses_->insert(
+                   qsizetype(changed.size()),
+                   [&](qsizetype i, RowValues& row) {
+                       timesAndSpan(*changed[size_t(i)], row);
+                       row.integer(changed[size_t(i)]->id);
+                   },
+                   {}, &error_)
+                >= 0)
+        && (added.empty()
+            || newPasses_->insert(
+                   qsizetype(added.size()),
+                   [&](qsizetype i, RowValues& row) {
+                       row.integer(added[size_t(i)]->stationId);
+                       row.null();
+                       timesAndSpan(*added[size_t(i)], row);
+                   },
+                   {}, &error_)
+                >= 0);
+}
+
+bool ArchiveStore::mergeUntimedPass(const Pending& p, FrameSpan span)
+{
+    // A log without stamps has one pass of its own.
+    if (!run(QStringLiteral("SELECT id, %1 FROM passes WHERE station_id = ? AND source_id = ? ORDER BY id").arg(SpanColumns),
+             {p.stationId, p.sourceId}))
         return false;
     QVariantList merged;
     while (query_->next()) {
         merged << query_->value(0);
-        if (timed) {
-            span.firstMs = std::min(span.firstMs, query_->value(1).toLongLong());
-            span.lastMs = std::max(span.lastMs, query_->value(2).toLongLong());
-        }
-        mergeSpanColumns(*query_, 3, span);
+        mergeSpanColumns(*query_, 1, span);
     }
-    // A pass without times is its source's, and one with them is the station's.
     QVariantList values;
     VariantRow row(values);
     if (merged.isEmpty()) {
-        row.integer(stationId_);
-        timed ? row.null() : row.integer(sourceId_);
+        row.integer(p.stationId);
+        row.integer(p.sourceId);
     }
-    for (const qint64 ms : {span.firstMs, span.lastMs})
-        timed ? row.integer(ms) : row.null();
+    row.null();
+    row.null();
     appendSpan(row, span);
     if (merged.isEmpty())
         return run(QStringLiteral("INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1) VALUES %2")
-                             .arg(SpanColumns, placeholders(int(values.size()))),
-                         values);
+                       .arg(SpanColumns, placeholders(int(values.size()))),
+                   values);
     values << merged.takeFirst();
     if (!run(QStringLiteral("UPDATE passes SET start_ms = ?, end_ms = ?, frames = ?, min0 = ?, max0 = ?, min1 = ?, "
-                                  "max1 = ?, min2 = ?, max2 = ?, min3 = ?, max3 = ? WHERE id = ?"),
-                   values))
+                            "max1 = ?, min2 = ?, max2 = ?, min3 = ?, max3 = ? WHERE id = ?"),
+             values))
         return false;
-    // The run filled the gap between passes: they are one now.
-    return merged.isEmpty()
-        || run(QStringLiteral("DELETE FROM passes WHERE id IN %1").arg(placeholders(int(merged.size()))),
-                     merged);
+    return merged.isEmpty() || run(QStringLiteral("DELETE FROM passes WHERE id IN %1").arg(placeholders(int(merged.size()))), merged);
 }
 
-void ArchiveStore::addToLevels()
+void ArchiveStore::addToLevels(const Pending& p)
 {
     LevelBuckets& level = level_;
-    for (size_t i = 0; i < fresh_.size(); ++i) {
-        const ArchivedFrame& f = *fresh_[i];
+    for (size_t i = 0; i < p.fresh.size(); ++i) {
+        const ArchivedFrame& f = *p.fresh[i];
         if (f.timeMs >= 0) {
-            addToLevel(level, levelSeries(stationId_, TimeBase::Reception), f.timeMs, f.values);
-            if (createdFrame_[i])
+            addToLevel(level, levelSeries(p.stationId, TimeBase::Reception), f.timeMs, f.values);
+            if (p.created[i])
                 addToLevel(level, levelSeries(0, TimeBase::Reception), f.timeMs, f.values);
         }
         if (const auto clockMs = satelliteClockMs(f.values)) {
-            addToLevel(level, levelSeries(stationId_, TimeBase::SatelliteClock), *clockMs, f.values);
-            if (createdFrame_[i])
+            addToLevel(level, levelSeries(p.stationId, TimeBase::SatelliteClock), *clockMs, f.values);
+            if (p.created[i])
                 addToLevel(level, levelSeries(0, TimeBase::SatelliteClock), *clockMs, f.values);
         }
     }

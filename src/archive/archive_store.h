@@ -62,18 +62,43 @@ public:
     std::vector<BatchResult> writeAll(std::span<const FrameBatch> batches);
 
 private:
-    bool writeFrames(const FrameBatch& batch, BatchResult& result);
-    bool keepPosition(const StationPosition& position);
+    // A batch of the round being written: the stations of a round are written together, each
+    // statement once for all of them.
+    struct Pending {
+        const FrameBatch* batch = nullptr;
+        BatchResult* result = nullptr;
+        qint64 stationId = 0;
+        qint64 sourceId = -1;                      // -1: the frames came without a log
+        std::vector<const ArchivedFrame*> fresh;  // receptions not archived before from this station
+        std::vector<qint64> frameIds;             // per fresh frame
+        std::vector<char> created;                // per fresh frame: its frame row is new
+        std::vector<char> known;                  // per frame of the batch: this station's reception is there
+    };
+    // A pass of a station as this round leaves it; id -1: a new one.
+    struct PassRow {
+        qint64 id = -1;
+        qint64 stationId = 0;
+        FrameSpan span;
+        bool changed = false;
+        bool merged = false;  // into another pass of this round: it goes
+    };
+
+    bool writeRound(std::span<const FrameBatch> batches, std::span<BatchResult> results);
+    bool resolveStations();
+    bool keepPosition(qint64 stationId, const StationPosition& position);
     bool idOf(const QString& table, const QString& column, const QString& value, qint64* id);
     bool resolveClockFrames();
-    bool findKnownWithoutClock();
-    void dropKnown(BatchResult& result);
-    bool resolveFramesWithoutClock();
+    bool findKnownWithoutClock(Pending& p);
+    static void dropKnown(Pending& p);
+    bool resolveFramesWithoutClock(Pending& p);
+    void noteEarliest(qint64 frameId, qint64 timeMs);
     bool moveFirstTimes();
-    bool insertReceptions(BatchResult& result);
+    bool insertReceptions();
     bool updatePasses();
-    bool mergePass(bool timed, const QVariantList& keys, FrameSpan span);
-    void addToLevels();
+    bool readPasses(std::vector<PassRow>& passes);
+    bool writePasses(const std::vector<PassRow>& passes);
+    bool mergeUntimedPass(const Pending& p, FrameSpan span);
+    void addToLevels(const Pending& p);
 
     ArchiveDatabase& archive_;
     qint64 passGapMs_;
@@ -87,18 +112,14 @@ private:
     std::unique_ptr<BulkInsert> framesWithClock_;
     std::unique_ptr<BulkInsert> framesWithoutClock_;
     std::unique_ptr<BulkInsert> receptions_;
+    std::unique_ptr<BulkInsert> newPasses_;
+    std::unique_ptr<BulkInsert> changedPasses_;
     std::unique_ptr<BulkInsert> levels_;
     QString error_;
 
-    // The batch being written.
-    qint64 stationId_ = 0;
-    qint64 sourceId_ = -1;  // -1: the frames came without a log
-    std::vector<const ArchivedFrame*> fresh_;  // receptions not archived before from this station
-    std::vector<qint64> frameIds_;             // per fresh frame
-    std::vector<bool> createdFrame_;           // per fresh frame: its frame row is new
-    std::vector<bool> known_;                  // per frame of the batch: this station's reception is there
-    QHash<qint64, qint64> earliestOf_;         // existing frame id -> earliest time of this batch
-    LevelBuckets level_;                       // of the transaction's batches, written before its commit
+    std::vector<Pending> round_;        // the batches being written, of distinct stations
+    QHash<qint64, qint64> earliestOf_;  // existing frame id -> earliest time of this round
+    LevelBuckets level_;                // of the transaction's batches, written before its commit
 };
 
 }  // namespace tuvrak

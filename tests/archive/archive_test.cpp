@@ -1,6 +1,7 @@
 #include "archive/archive_database.h"
 #include "archive/archive_import.h"
 #include "archive/archive_reader.h"
+#include "archive/archive_store.h"
 #include "archive_frames.h"
 #include "log_builder.h"
 #include "test_archive.h"
@@ -62,6 +63,107 @@ TEST_F(Archive, TwoStationsOfTheSamePassKeepEachFrameOnceAndTheirOwnPasses)
     EXPECT_EQ(samples[0].stations, (QStringList{"DL2ABC", "OK1TVR"}));
     EXPECT_EQ(reader()->stations(), (QStringList{"DL2ABC", "OK1TVR"}));
     EXPECT_EQ(reader()->samples(TimeBase::Reception, T0 - 60000, T0 + 3600000, QStringLiteral("DL2ABC")).size(), 10u);
+}
+
+ArchivedFrame archived(const QByteArray& content, qint64 timeMs)
+{
+    FrameValueDecoder values;
+    return *archivedDataFrame(QByteArrayView(content).sliced(1), timeMs, values);
+}
+
+// What an archive holds for the comparison of two: samples with their stations, passes, and each
+// station's and all stations' levels over the day.
+struct Held {
+    std::vector<ArchiveSample> samples;
+    std::vector<ArchivePass> passes;
+    std::vector<TimeColumn> levels;
+};
+
+Held heldIn(const QString& location)
+{
+    QString error;
+    const auto reader = ArchiveReader::open(location, &error);
+    Held held{reader->samples(TimeBase::Reception, T0 - 3600000, T0 + 3600000), reader->passes(), {}};
+    for (const QString& station : {QString(), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+        for (const TimeBase base : {TimeBase::Reception, TimeBase::SatelliteClock}) {
+            const qint64 from = base == TimeBase::Reception ? T0 - 86400000 : 0;
+            const auto columns = reader->columns(VoltageChannel, base, from, from + 2 * 86400000, 1, station);
+            held.levels.insert(held.levels.end(), columns.begin(), columns.end());
+        }
+    }
+    return held;
+}
+
+// A server's commit writes many stations at once, some twice: the archive holds what their batches
+// written one after another give. B heard A's frames earlier; C's frame joins C's two passes; A's
+// second batch brings a frame again and a new one.
+TEST_F(Archive, StationsWrittenInOneCommitAreTheirBatchesWrittenOneAfterAnother)
+{
+    const qint64 minute = 60000;
+    const std::vector<FrameBatch> before{
+        {"C", {}, {archived(clockContent(100, 1500), T0), archived(clockContent(1000, 1510), T0 + 15 * minute)}, {}}};
+    const std::vector<FrameBatch> commit{
+        {"A", {}, {archived(clockContent(200, 1400), T0 + 1000), archived(clockContent(260, 1401), T0 + minute + 1000),
+                   archived(plainContent(1402), T0 + 2 * minute)}, {}},
+        {"B", {}, {archived(clockContent(200, 1400), T0 - 4000), archived(clockContent(260, 1401), T0 + minute - 4000),
+                   archived(plainContent(1402), T0 + 2 * minute + 3000)}, StationPosition{48.2, 16.4}},
+        {"C", {}, {archived(clockContent(500, 1505), T0 + 7 * minute)}, {}},
+        {"A", {}, {archived(clockContent(200, 1400), T0 + 1000), archived(clockContent(320, 1403), T0 + 3 * minute)}, {}},
+    };
+    TestArchive oneByOne;
+    std::vector<BatchResult> together;
+    std::vector<BatchResult> apart;
+    {
+        QString error;
+        auto database = ArchiveDatabase::open(archive.location, &error);
+        ArchiveStore store(*database, PassGapMs);
+        store.writeAll(before);
+        together = store.writeAll(commit);
+        auto other = ArchiveDatabase::open(oneByOne.location, &error);
+        ArchiveStore alone(*other, PassGapMs);
+        alone.write(before[0]);
+        for (const FrameBatch& batch : commit)
+            apart.push_back(alone.write(batch));
+    }
+    ASSERT_EQ(together.size(), apart.size());
+    qint64 newFrames[2] = {0, 0};
+    for (size_t b = 0; b < apart.size(); ++b) {
+        EXPECT_EQ(together[b].error, QString()) << b;
+        EXPECT_EQ(together[b].added, apart[b].added) << b;
+        EXPECT_EQ(together[b].alreadyThere, apart[b].alreadyThere) << b;
+        EXPECT_EQ(together[b].addedFrames, apart[b].addedFrames) << b;
+        newFrames[0] += together[b].newFrames;
+        newFrames[1] += apart[b].newFrames;
+    }
+    EXPECT_EQ(together[3].alreadyThere, 1);
+    EXPECT_EQ(newFrames[0], newFrames[1]);
+
+    const Held one = heldIn(archive.location);
+    const Held other = heldIn(oneByOne.location);
+    ASSERT_EQ(one.samples.size(), 7u);
+    ASSERT_EQ(other.samples.size(), one.samples.size());
+    for (size_t i = 0; i < one.samples.size(); ++i) {
+        EXPECT_EQ(one.samples[i].timeMs, other.samples[i].timeMs) << i;
+        EXPECT_EQ(one.samples[i].values, other.samples[i].values) << i;
+        EXPECT_EQ(one.samples[i].stations, other.samples[i].stations) << i;
+    }
+    EXPECT_EQ(one.samples[0].timeMs, T0 - 4000);  // B's reception came first
+    ASSERT_EQ(one.passes.size(), 3u);  // C's two are one now
+    ASSERT_EQ(other.passes.size(), one.passes.size());
+    for (size_t i = 0; i < one.passes.size(); ++i) {
+        EXPECT_EQ(one.passes[i].station, other.passes[i].station) << i;
+        EXPECT_EQ(std::tuple(one.passes[i].startMs, one.passes[i].endMs, one.passes[i].frames),
+                  std::tuple(other.passes[i].startMs, other.passes[i].endMs, other.passes[i].frames))
+            << i;
+        EXPECT_EQ(one.passes[i].min, other.passes[i].min) << i;
+        EXPECT_EQ(one.passes[i].max, other.passes[i].max) << i;
+    }
+    ASSERT_EQ(other.levels.size(), one.levels.size());
+    for (size_t i = 0; i < one.levels.size(); ++i) {
+        EXPECT_EQ(one.levels[i].frames, other.levels[i].frames) << i;
+        EXPECT_EQ(one.levels[i].min, other.levels[i].min) << i;
+        EXPECT_EQ(one.levels[i].max, other.levels[i].max) << i;
+    }
 }
 
 struct WithoutClockCase {
