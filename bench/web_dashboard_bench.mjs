@@ -3,14 +3,13 @@
 // LiveFrames submissions to the page showing them. Prints each run and the spread.
 //   node web_dashboard_bench.mjs http://127.0.0.1:PORT   (WEB_FOLDER, SAMPLE_LOG as the browser test's)
 import { launchChromium } from '../tests/web/chromium.mjs';
-import { firstFrameHex } from '../tests/web/kiss_frame.mjs';
+import { newFrameHex } from '../tests/web/kiss_frame.mjs';
 
 const base = process.argv[2];
 const Runs = 5;
 const ZoomSteps = 40;
 const LiveFrames = 40;
 const Cap = { timeout: 60_000 };
-const frameHex = firstFrameHex(process.env.SAMPLE_LOG);
 
 const quantile = (values, q) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -35,7 +34,7 @@ async function zoomStep(page, deltaY, at) {
 }
 
 // One submission, from just before the POST to the frame's time shown in the Now view.
-async function liveFrame(page, index) {
+async function liveFrame(page, index, station) {
   const timestamp = new Date(Date.now() - (LiveFrames - index)).toISOString();
   const shown = page.evaluate((t) => new Promise((resolve) => {
     const observer = new MutationObserver(() => {
@@ -47,7 +46,9 @@ async function liveFrame(page, index) {
     observer.observe(document.getElementById('now'), { subtree: true, childList: true, characterData: true });
   }), timestamp);
   const sent = Date.now();
-  const body = new URLSearchParams({ source: `bench-${index % 4}`, timestamp, frame: frameHex });
+  // A station of the run's own and a message of the frame's own: each is a new reception, an event.
+  const text = index.toString(36).padStart(2, '0').toUpperCase();
+  const body = new URLSearchParams({ source: station, timestamp, frame: newFrameHex(process.env.SAMPLE_LOG, text) });
   const answer = await fetch(`${base}/api/telemetry/`, { method: 'POST', body });
   if (answer.status !== 201) throw new Error(`submission answered ${answer.status} ${await answer.text()}`);
   return (await shown) - sent;
@@ -67,7 +68,8 @@ for (let run = 1; run <= Runs; ++run) {
   await page.goto(`${base}/#now`, { waitUntil: 'domcontentloaded' });
   await page.waitForFunction(() => document.querySelector('#live-state').dataset.state === 'live', Cap);
   const lives = [];
-  for (let i = 0; i < LiveFrames; ++i) lives.push(await liveFrame(page, i));
+  const station = `bench-${Date.now().toString(36)}`;
+  for (let i = 0; i < LiveFrames; ++i) lives.push(await liveFrame(page, i, station));
   results.push({ firstPaint, zoomP50: quantile(zooms, 0.5), zoomP99: quantile(zooms, 0.99),
     liveP50: quantile(lives, 0.5), liveP99: quantile(lives, 0.99) });
   const r = results.at(-1);

@@ -20,12 +20,21 @@ class ArchiveDatabase;
 
 enum class TimeBase { Reception, SatelliteClock };
 
+// A station's reception of a frame; no time for a frame of a log without stamps.
+struct ArchiveReception {
+    QString station;
+    std::optional<qint64> timeMs;
+};
+
 // One frame, once however many stations heard it.
 struct ArchiveSample {
     qint64 timeMs;  // earliest reception (Reception) or satellite clock (SatelliteClock)
     std::array<std::optional<double>, ChannelCount> values;  // empty where the layout has no such field
     QString message;
     QStringList stations;  // alphabetical
+    int layout = 0;        // the KISS frame's length, which names its layout
+    QByteArray bytes;      // as archived
+    std::vector<ArchiveReception> receptions;  // by station, alphabetical
 };
 
 // Where a page of samples ended: the next page begins after this frame.

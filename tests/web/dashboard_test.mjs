@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { launchChromium } from './chromium.mjs';
-import { firstFrameHex } from './kiss_frame.mjs';
+import { newFrameHex } from './kiss_frame.mjs';
 
 const base = process.argv[2];
 const Cap = { timeout: 30_000 };
@@ -148,17 +148,31 @@ step('a pass picked from the list fills the panes', async () => {
   }
 });
 
+step('Frames lists the range a page at a time, with bytes and receptions', async () => {
+  const [from, to] = await page.$eval('#history-panes', (box) => box.dataset.shown.split('-').map(Number));
+  const expected = await api(`/api/frames?from=${from}&to=${to}&limit=100`);
+  await page.click('nav a[href="#frames"]');
+  await page.waitForFunction((n) => document.querySelectorAll('#frames-table tbody tr').length === n, Cap, expected.frames.length);
+  const rows = await page.$$eval('#frames-table tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
+  assert.ok(rows.length > 0);
+  assert.equal(rows[0][6], expected.frames[0].hex);
+  assert.equal(rows[0][5], String(expected.frames[0].length));
+  for (const reception of expected.frames[0].receptions) assert.ok(rows[0][7].includes(reception.station), rows[0][7]);
+  assert.equal(await page.$eval('#frames-next', (b) => b.disabled), expected.next === null);
+});
+
 step('a submitted frame appears live, and a hostile station name stays text', async () => {
   await page.click('nav a[href="#now"]');
   await page.waitForFunction(() => document.querySelector('#live-state').dataset.state === 'live', Cap);
   const timestamp = new Date().toISOString();
   const { stdout } = await promisify(execFile)('curl', ['-sS', '-w', ' %{http_code}', '-X', 'POST',
     '--data-urlencode', `source=${Hostile}`, '--data-urlencode', `timestamp=${timestamp}`,
-    '--data-urlencode', `frame=${firstFrameHex(process.env.SAMPLE_LOG)}`,
+    '--data-urlencode', `frame=${newFrameHex(process.env.SAMPLE_LOG, 'WB')}`,
     '--data-urlencode', 'latitude=50.1', '--data-urlencode', 'longitude=14.4', `${base}/api/telemetry/`]);
   assert.match(stdout, / 201$/);
   await page.waitForFunction((t) => Date.parse(document.querySelector('#now-time time')?.getAttribute('datetime')) === Date.parse(t), Cap, timestamp);
   assert.equal(await page.$eval('#now-heard', (p) => p.textContent), `Heard by: ${Hostile}`);
+  assert.match(await page.$eval('#now-values .message dd', (dd) => dd.textContent), /TUVRAK-1 WB/);
   await page.click('nav a[href="#stations"]');
   const row = `#stations-table tr[data-station="${Hostile.replace(/"/g, '\\"')}"] th`;
   await page.waitForSelector(row, Cap);

@@ -23,7 +23,9 @@ export async function showFramesPage(from = pageStart) {
       el('td', {}, utcText(msOf(f.time))),
       ...channels.map((c) => el('td', { class: 'number' }, withUnit(numberText(f[c.key], c.digits), c.unit))),
       el('td', {}, f.message || ''),
-      el('td', {}, f.stations.join(', ')))));
+      el('td', {}, String(f.length)),
+      el('td', { class: 'bytes' }, f.hex),
+      el('td', {}, ...f.receptions.map((r) => el('div', {}, `${r.station} ${r.time ? utcText(msOf(r.time)) : '(no time)'}`))))));
     nextStart = page.next ? msOf(page.next) : null;
     byId('frames-next').disabled = nextStart === null;
     byId('frames-page').textContent = page.frames.length
