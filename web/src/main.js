@@ -54,9 +54,8 @@ async function start() {
     if (!byId('frames').hidden) showFramesPage();
   });
   try {
-    const latest = await getJson('/api/latest');
+    const [latest] = await Promise.all([getJson('/api/latest'), readSummaries()]);
     showLatest(latest);
-    await readSummaries();
     const starts = passes.map((p) => msOf(p.start)).filter(Number.isFinite);
     const end = Number.isFinite(latestTime()) ? latestTime() + 1 : Date.now();
     const from = starts.length ? Math.min(...starts) : end - 86_400_000;
