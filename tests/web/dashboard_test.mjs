@@ -198,6 +198,13 @@ step('at 375 px wide nothing overflows', async () => {
       return { scroll: document.documentElement.scrollWidth, width, wide: wide.slice(0, 5).map((e) => e.outerHTML.slice(0, 80)) };
     });
     assert.ok(overflow.scroll <= overflow.width && overflow.wide.length === 0, `${view}: ${JSON.stringify(overflow)}`);
+    if (view === 'history') {
+      // The panes use the phone's width.
+      await page.waitForFunction(() => {
+        const box = document.querySelector('#history-panes').clientWidth;
+        return box >= 300 && [...document.querySelectorAll('.pane canvas')].every((c) => c.getBoundingClientRect().width >= box * 0.9);
+      }, Cap);
+    }
   }
 });
 

@@ -42,7 +42,7 @@ function paneOptions(c, width) {
       { label: `${c.name} max`, stroke: '#1f6fb2', width: 1 },
     ],
     bands: [{ series: [2, 1], fill: 'rgba(31, 111, 178, 0.25)' }],
-    axes: [{ space: 80, label: 'UTC', labelSize: 18, values: (u, ticks, space, step) => ticks.map((t) => tickText(t * 1000, step * 1000)) }, { size: 56, values: (u, ticks) => ticks.map((t) => numberText(t, c.digits > 1 ? 2 : c.digits)) }],
+    axes: [{ space: 80, label: 'UTC', labelSize: 18, values: (u, ticks, axis, space, step) => ticks.map((t) => tickText(t * 1000, step * 1000)) }, { size: 56, values: (u, ticks) => ticks.map((t) => numberText(t, c.digits > 1 ? 2 : c.digits)) }],
     hooks: { setCursor: [showReading] },
   };
 }
