@@ -53,10 +53,13 @@ struct ArchivePass {
     std::array<std::optional<double>, ChannelCount> min, max;
 };
 
-// A station and where it last said it stands.
+// A station, where it last said it stands and what its passes hold.
 struct ArchiveStation {
     QString name;
     std::optional<double> latitude, longitude;
+    std::optional<qint64> firstMs, lastMs;  // its first pass's start, its last pass's end
+    int passes = 0;
+    qint64 frames = 0;  // in its passes
 };
 
 // Reads the archive for charts, tables and exports.
@@ -83,8 +86,8 @@ public:
     QStringList stations();
     // The logs imported into the archive, by the paths they were given as.
     QStringList logPaths();
-    // Alphabetical, with their positions (archive_stations.cpp).
-    std::vector<ArchiveStation> stationPositions();
+    // Alphabetical, with their positions and passes (archive_stations.cpp).
+    std::vector<ArchiveStation> stationSummaries();
     // Grows as frames are archived (live refresh polls it).
     qint64 frameCount();
     // Changes whenever frames were archived since it was last read, without counting them: what

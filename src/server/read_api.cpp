@@ -128,10 +128,15 @@ std::optional<Range> rangeOf(const FormFields& fields, QString* reason)
 HttpAnswer stations(ArchiveReader& reader)
 {
     QJsonArray list;
-    for (const ArchiveStation& station : reader.stationPositions()) {
+    for (const ArchiveStation& station : reader.stationSummaries()) {
+        const auto time = [](const std::optional<qint64>& ms) { return ms ? QJsonValue(isoUtcText(*ms)) : QJsonValue(); };
         list.append(QJsonObject{{QStringLiteral("name"), station.name},
                                 {QStringLiteral("latitude"), number(station.latitude)},
-                                {QStringLiteral("longitude"), number(station.longitude)}});
+                                {QStringLiteral("longitude"), number(station.longitude)},
+                                {QStringLiteral("first"), time(station.firstMs)},
+                                {QStringLiteral("last"), time(station.lastMs)},
+                                {QStringLiteral("passes"), station.passes},
+                                {QStringLiteral("frames"), station.frames}});
     }
     return json(list);
 }

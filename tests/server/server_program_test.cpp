@@ -98,8 +98,9 @@ TEST_F(Server, AnswersEachSubmissionAsTheArchiveKeepsItAndServesWhatItKept)
     }
     EXPECT_EQ(reader()->frameCount(), 2);
     EXPECT_EQ(http("GET", server.url("/api/stations")).body.toStdString(),
-              "[{\"latitude\":48.2,\"longitude\":16.4,\"name\":\"DL2ABC\"},{\"latitude\":48.2,\"longitude\":16.4,"
-              "\"name\":\"OK1TVR\"}]\n");
+              "[{\"first\":\"2025-06-01T10:00:00.200Z\",\"frames\":1,\"last\":\"2025-06-01T10:00:00.200Z\",\"latitude\":48.2,"
+              "\"longitude\":16.4,\"name\":\"DL2ABC\",\"passes\":1},{\"first\":\"2025-06-01T10:00:00.000Z\",\"frames\":2,"
+              "\"last\":\"2025-06-01T10:00:05.000Z\",\"latitude\":48.2,\"longitude\":16.4,\"name\":\"OK1TVR\",\"passes\":1}]\n");
     const QByteArray frames = http("GET", server.url("/api/frames?from=2025-06-01T00:00:00Z&limit=1")).body;
     QJsonObject first = QJsonDocument::fromJson(frames).object().value("frames").toArray().at(0).toObject();
     EXPECT_EQ(first.take("hex").toString(), QString::fromLatin1(frameHex(1).toLower()));

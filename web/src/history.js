@@ -16,8 +16,8 @@ const listeners = [];
 let range = { from: 0, to: 1 };
 let extent = { from: 0, to: 1 };
 let panes = [];
-let passes = [];
 let loading = null;
+let loadingPasses = null;
 let painted = false;
 
 export function onRangeChange(listener) {
@@ -210,17 +210,24 @@ export async function load() {
   }
 }
 
-function showPasses() {
-  const inRange = passes.filter((p) => p.start && msOf(p.end) >= range.from && msOf(p.start) < range.to)
-    .sort((a, b) => msOf(b.start) - msOf(a.start)).slice(0, MostPasses);
-  fill(byId('history-passes'), inRange.map((p) => el('li', {}, el('button', {
-    type: 'button', class: 'pass', 'data-pass': String(p.id), onclick: () => showPass(p),
-  }, `${utcText(msOf(p.start))} · ${p.station} · ${p.frames} frames`))));
+// The passes of the range, newest first.
+async function showPasses() {
+  loadingPasses?.abort();
+  const controller = new AbortController();
+  loadingPasses = controller;
+  try {
+    const passes = await getJson('/api/passes', { from: range.from, to: range.to }, controller.signal);
+    const newest = passes.filter((p) => p.start).sort((a, b) => msOf(b.start) - msOf(a.start)).slice(0, MostPasses);
+    fill(byId('history-passes'), newest.map((p) => el('li', {}, el('button', {
+      type: 'button', class: 'pass', 'data-pass': String(p.id), onclick: () => showPass(p),
+    }, `${utcText(msOf(p.start))} · ${p.station} · ${p.frames} frames`))));
+  } catch (error) {
+    if (error.name !== 'AbortError') showProblem(error);
+  }
 }
 
-// allPasses: /api/passes; extentMs: {from, to} of the archive's receptions.
-export function startHistory(allPasses, extentMs) {
-  passes = allPasses;
+// extentMs: {from, to} of the archive's receptions.
+export function startHistory(extentMs) {
   extent = extentMs;
   build();
   document.querySelectorAll('#history .toolbar button').forEach((button) => {
@@ -242,8 +249,7 @@ export function startHistory(allPasses, extentMs) {
 }
 
 // A new frame: the archive grew; a range that reaches its end follows it.
-export function archiveGrew(timeMs, newPasses) {
-  passes = newPasses ?? passes;
+export function archiveGrew(timeMs) {
   const following = range.to >= extent.to;
   extent = { from: extent.from, to: Math.max(extent.to, timeMs + 1) };
   if (following) show({ from: range.from, to: extent.to });

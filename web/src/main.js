@@ -1,16 +1,18 @@
 // The dashboard: loads what the views show, follows the live stream, switches views by the address's #.
 import './style.css';
-import { getJson, msOf } from './api.js';
+import { getJson, isoUtc, msOf } from './api.js';
 import { byId, showProblem } from './dom.js';
 import { framesRange, showFramesPage, startFrames } from './frames.js';
 import { archiveGrew, onRangeChange, startHistory } from './history.js';
 import { listenLive } from './live.js';
 import { latestTime, showAge, showLatest, showStationsToday } from './now.js';
 import { showStations } from './stations.js';
+import { startOfUtcDay } from './format.js';
 
 const Views = ['now', 'history', 'frames', 'stations'];
 const RefreshMs = 1000;
-let passes = [];
+const NewestPassesSpanMs = 86_400_000;
+let stations = [];
 let refreshing = null;
 
 function showView() {
@@ -24,11 +26,15 @@ function showView() {
   if (view === 'frames') showFramesPage();
 }
 
+// The stations' summaries, then the passes of the current UTC day and of the last day heard.
 async function readSummaries() {
-  const [stations, allPasses] = await Promise.all([getJson('/api/stations'), getJson('/api/passes')]);
-  passes = allPasses;
-  showStationsToday(passes, Date.now());
-  showStations(stations, passes);
+  stations = await getJson('/api/stations');
+  const lastHeard = Math.max(...stations.map((s) => msOf(s.last)).filter(Number.isFinite));
+  const now = Date.now();
+  const from = Math.min(startOfUtcDay(now), Number.isFinite(lastHeard) ? lastHeard - NewestPassesSpanMs : now);
+  const passes = await getJson('/api/passes', { from: isoUtc(from) });
+  showStationsToday(stations, passes, now);
+  showStations(stations);
 }
 
 // Frames come in bursts: the summaries are read again at most once a second.
@@ -38,7 +44,7 @@ function refreshSoon(timeMs) {
     refreshing = null;
     try {
       await readSummaries();
-      archiveGrew(timeMs, passes);
+      archiveGrew(timeMs);
     } catch (error) {
       showProblem(error);
     }
@@ -56,10 +62,10 @@ async function start() {
   try {
     const [latest] = await Promise.all([getJson('/api/latest'), readSummaries()]);
     showLatest(latest);
-    const starts = passes.map((p) => msOf(p.start)).filter(Number.isFinite);
+    const starts = stations.map((s) => msOf(s.first)).filter(Number.isFinite);
     const end = Number.isFinite(latestTime()) ? latestTime() + 1 : Date.now();
     const from = starts.length ? Math.min(...starts) : end - 86_400_000;
-    startHistory(passes, { from, to: Math.max(end, from + 1) });
+    startHistory({ from, to: Math.max(end, from + 1) });
   } catch (error) {
     showProblem(error);
   }

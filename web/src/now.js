@@ -37,24 +37,20 @@ export function showAge() {
     ` (${ageText(latestMs, Date.now())})`]);
 }
 
-// passes: every pass of the archive, as /api/passes gives them.
-export function showStationsToday(passes, nowMs) {
+// stations: /api/stations; passes: /api/passes of the current UTC day at least (and the newest).
+export function showStationsToday(stations, passes, nowMs) {
   const dayStart = startOfUtcDay(nowMs);
-  const byStation = new Map();
+  const today = new Map(stations.map((s) => [s.name, { frames: 0, passes: 0 }]));
   for (const pass of passes) {
-    const row = byStation.get(pass.station) ?? { last: NaN, frames: 0, passes: 0 };
-    const end = msOf(pass.end);
-    if (!(end <= row.last)) row.last = end;
-    if (end >= dayStart) {
+    const row = today.get(pass.station);
+    if (row && msOf(pass.end) >= dayStart) {
       row.frames += pass.frames;
       row.passes += 1;
     }
-    byStation.set(pass.station, row);
   }
-  const rows = [...byStation].sort(([a], [b]) => a.localeCompare(b)).map(([station, row]) =>
-    el('tr', { 'data-station': station }, el('th', { scope: 'row' }, station),
-      el('td', { class: 'last-heard' }, utcText(row.last)),
-      el('td', {}, String(row.frames)), el('td', {}, String(row.passes))));
+  const rows = stations.map((s) => el('tr', { 'data-station': s.name }, el('th', { scope: 'row' }, s.name),
+    el('td', { class: 'last-heard' }, utcText(msOf(s.last))),
+    el('td', {}, String(today.get(s.name).frames)), el('td', {}, String(today.get(s.name).passes))));
   fill(byId('now-stations').tBodies[0], rows);
   const newest = passes.filter((p) => p.start).sort((a, b) => msOf(b.start) - msOf(a.start)).slice(0, NewestPasses);
   fill(byId('now-passes'), newest.map((p) =>
