@@ -33,8 +33,8 @@ struct ArchiveSample {
     QString message;
     QStringList stations;  // alphabetical
     int layout = 0;        // the KISS frame's length, which names its layout
-    QByteArray bytes;      // as archived
-    std::vector<ArchiveReception> receptions;  // by station, alphabetical
+    QByteArray bytes = {};  // as archived
+    std::vector<ArchiveReception> receptions = {};  // by station, alphabetical
 };
 
 // Where a page of samples ended: the next page begins after this frame.

@@ -3,7 +3,8 @@
 // a phone's width. Every wait is on a condition, with a generous cap.
 //   node dashboard_test.mjs http://127.0.0.1:PORT   (WEB_FOLDER: where puppeteer-core is installed)
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { promisify } from 'node:util';
 import { launchChromium } from './chromium.mjs';
 import { newFrameHex } from './kiss_frame.mjs';
@@ -179,6 +180,35 @@ step('a submitted frame appears live, and a hostile station name stays text', as
   assert.equal(await page.$eval(row, (th) => th.textContent), Hostile);
   assert.equal(await page.$$eval('main img', (images) => images.length), 0);
   assert.deepEqual(problems, []);
+});
+
+step('after a server restart the page follows the stream again', async () => {
+  const work = process.env.SERVER_WORK;
+  process.kill(Number(readFileSync(`${work}/pid`, 'utf8')), 'SIGTERM');
+  await page.waitForFunction(() => document.querySelector('#live-state').dataset.state === 'away', Cap);
+  // The port is taken again as soon as the stopped server has let it go: a start that cannot
+  // listen yet ends, and the next one tries.
+  const until = Date.now() + Cap.timeout;
+  let server = null;
+  let ended = true;
+  while (!(await fetch(`${base}/health`).then((r) => r.ok, () => false))) {
+    if (Date.now() > until) throw new Error('the server did not start again');
+    if (ended) {
+      ended = false;
+      server = spawn(process.env.SERVER, ['--archive', process.env.SERVER_ARCHIVE, '--listen', `127.0.0.1:${new URL(base).port}`],
+        { env: { ...process.env, XDG_CONFIG_HOME: `${work}/config` }, stdio: 'ignore' });
+      server.on('exit', () => { ended = true; });
+      writeFileSync(`${work}/pid`, String(server.pid));
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  server?.unref();
+  await page.waitForFunction(() => document.querySelector('#live-state').dataset.state === 'live', Cap);
+  const timestamp = new Date().toISOString();
+  const answer = await fetch(`${base}/api/telemetry/`, { method: 'POST', body: new URLSearchParams({
+    source: 'north', timestamp, frame: newFrameHex(process.env.SAMPLE_LOG, 'RS') }) });
+  assert.equal(answer.status, 201);
+  await page.waitForFunction((t) => Date.parse(document.querySelector('#now-time time')?.getAttribute('datetime')) === Date.parse(t), Cap, timestamp);
 });
 
 step('at 375 px wide nothing overflows', async () => {

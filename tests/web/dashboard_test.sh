@@ -6,13 +6,14 @@
 set -eu
 server=$1 export=$2 samples=$3 web=$4
 work=$(mktemp -d)
-pid=
-trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+# The test restarts the server on its port; whichever runs last is named in $work/pid.
+trap '[ ! -f "$work/pid" ] || kill "$(cat "$work/pid")" 2>/dev/null || true; rm -rf "$work"' EXIT
 "$export" --archive "$work/archive.sqlite" --import "$samples"/north/*.kss --station north > /dev/null
 "$export" --archive "$work/archive.sqlite" --import "$samples"/south/*.kss --station south > /dev/null
 . "$(dirname "$0")/start_server.sh"
 start_server "$server" "$work/archive.sqlite" "$work"
+echo "$pid" > "$work/pid"
 status=0
-WEB_FOLDER="$web" SAMPLE_LOG=$(ls "$samples"/north/*.kss | head -n 1) node "$(dirname "$0")/dashboard_test.mjs" "$address" || status=$?
+SERVER="$server" SERVER_ARCHIVE="$work/archive.sqlite" SERVER_WORK="$work" WEB_FOLDER="$web" SAMPLE_LOG=$(ls "$samples"/north/*.kss | head -n 1) node "$(dirname "$0")/dashboard_test.mjs" "$address" || status=$?
 [ $status -eq 0 ] || cat "$work/server.log"
 exit $status
