@@ -24,7 +24,7 @@ export function onRangeChange(listener) {
   listeners.push(listener);
 }
 
-export function currentRange() {
+function currentRange() {
   return { ...range };
 }
 
@@ -147,7 +147,7 @@ function listenForGestures(plot) {
 }
 
 // factor < 1 zooms in, around the point at fraction `at` of the width.
-export function zoom(factor, at = 0.5) {
+function zoom(factor, at = 0.5) {
   const span = range.to - range.from;
   const next = Math.max(ShortestSpanMs, span * factor);
   const center = range.from + span * at;
@@ -159,11 +159,11 @@ function pan(fraction) {
   show({ from: range.from + span * fraction, to: range.to + span * fraction });
 }
 
-export function showAll() {
+function showAll() {
   show({ ...extent });
 }
 
-export function showPass(pass) {
+function showPass(pass) {
   const start = msOf(pass.start);
   const end = msOf(pass.end);
   const margin = Math.max(30_000, (end - start) * 0.1);
@@ -182,7 +182,7 @@ function show(next, fetchData = true) {
   for (const listener of listeners) listener(currentRange());
 }
 
-export async function load() {
+async function load() {
   loading?.abort();
   const controller = new AbortController();
   loading = controller;
