@@ -1,5 +1,5 @@
-// Bundles the dashboard into OUT_DIR (default dist/): index.html, app.js and app.css, all that the
-// server carries and serves.
+// Bundles the dashboard into OUT_DIR (default dist/): index.html, favicon.svg, app.js and app.css,
+// all that the server carries and serves.
 import { build } from 'esbuild';
 import { copyFile, mkdir } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
@@ -18,4 +18,4 @@ await build({
   legalComments: 'none',
   logLevel: 'warning',
 });
-await copyFile(join(here, 'src/index.html'), join(out, 'index.html'));
+for (const file of ['index.html', 'favicon.svg']) await copyFile(join(here, 'src', file), join(out, file));

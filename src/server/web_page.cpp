@@ -15,6 +15,8 @@ QByteArray contentTypeOf(const QByteArray& path)
         return "text/javascript; charset=utf-8";
     if (path.endsWith(".css"))
         return "text/css; charset=utf-8";
+    if (path.endsWith(".svg"))
+        return "image/svg+xml";
     return "application/octet-stream";
 }
 }  // namespace

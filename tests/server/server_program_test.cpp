@@ -161,6 +161,7 @@ TEST_F(Server, ServesTheDashboardWithItsHeadersAndCorsOnlyAsConfigured)
             {"GET", "/", 200, "text/html; charset=utf-8"},
             {"GET", "/app.js", 200, "text/javascript; charset=utf-8"},
             {"GET", "/app.css", 200, "text/css; charset=utf-8"},
+            {"GET", "/favicon.svg", 200, "image/svg+xml"},
             {"POST", "/", 405, "text/plain; charset=utf-8"},
             {"GET", "/web/app.js", 404, "text/plain; charset=utf-8"},
             {"GET", "/../web/app.js", 404, "text/plain; charset=utf-8"},

@@ -22,6 +22,10 @@ const browser = await launchChromium();
 const page = await browser.newPage();
 const problems = [];
 page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+// A file refused by the Content-Security-Policy or missing shows as a console error.
+page.on('console', (message) => {
+  if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+});
 page.on('dialog', async (dialog) => {
   problems.push(`a dialog opened: ${dialog.message()}`);
   await dialog.dismiss();
