@@ -227,8 +227,9 @@ std::vector<ArchiveSample> ArchiveReader::readSamples(TimeBase base, qint64 from
     QSqlQuery query(archive_->db());
     query.setForwardOnly(true);
     if (!execBound(query,
-                   QStringLiteral("SELECT f.id, f.t, f.v0, f.v1, f.v2, f.v3, f.message, s.name, f.bytes FROM "
-                                  "(SELECT f.id, %1 AS t, f.v0, f.v1, f.v2, f.v3, f.message, f.bytes FROM frames f "
+                   QStringLiteral("SELECT f.id, f.t, f.v0, f.v1, f.v2, f.v3, f.message, s.name, f.bytes, r.time_ms, "
+                                  "f.length FROM "
+                                  "(SELECT f.id, %1 AS t, f.v0, f.v1, f.v2, f.v3, f.message, f.bytes, f.length FROM frames f "
                                   "WHERE %1 >= ? AND %1 < ?%2%3) f "
                                   "JOIN receptions r ON r.frame_id = f.id JOIN stations s ON s.id = r.station_id "
                                   "ORDER BY f.t, f.bytes, f.id")
@@ -239,9 +240,12 @@ std::vector<ArchiveSample> ArchiveReader::readSamples(TimeBase base, qint64 from
     while (query.next()) {
         const qint64 frameId = query.value(0).toLongLong();
         const QString name = query.value(7).toString();
+        const QVariant receptionTime = query.value(9);
+        ArchiveReception reception{name, receptionTime.isNull() ? std::nullopt : std::optional(receptionTime.toLongLong())};
         if (frameId == lastId) {
             if (!samples.back().stations.contains(name))
                 samples.back().stations << name;
+            samples.back().receptions.push_back(std::move(reception));
             continue;
         }
         lastId = frameId;
@@ -251,12 +255,18 @@ std::vector<ArchiveSample> ArchiveReader::readSamples(TimeBase base, qint64 from
             sample.values[size_t(c)] = optionalValue(query.value(2 + c));
         sample.message = textFromBytes(query.value(6).toByteArray());
         sample.stations << name;
+        sample.bytes = query.value(8).toByteArray();
+        sample.layout = query.value(10).toInt();
+        sample.receptions.push_back(std::move(reception));
         if (after)
             *after = {query.value(1), query.value(8).toByteArray(), frameId};
     }
     // By code point, not by a database's collation: the same order from SQLite and PostgreSQL.
-    for (ArchiveSample& sample : samples)
+    for (ArchiveSample& sample : samples) {
         std::sort(sample.stations.begin(), sample.stations.end());
+        std::sort(sample.receptions.begin(), sample.receptions.end(),
+                  [](const ArchiveReception& a, const ArchiveReception& b) { return a.station < b.station; });
+    }
     return samples;
 }
 

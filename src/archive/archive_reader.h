@@ -20,12 +20,21 @@ class ArchiveDatabase;
 
 enum class TimeBase { Reception, SatelliteClock };
 
+// A station's reception of a frame; no time for a frame of a log without stamps.
+struct ArchiveReception {
+    QString station;
+    std::optional<qint64> timeMs;
+};
+
 // One frame, once however many stations heard it.
 struct ArchiveSample {
     qint64 timeMs;  // earliest reception (Reception) or satellite clock (SatelliteClock)
     std::array<std::optional<double>, ChannelCount> values;  // empty where the layout has no such field
     QString message;
     QStringList stations;  // alphabetical
+    int layout = 0;        // the KISS frame's length, which names its layout
+    QByteArray bytes = {};  // as archived
+    std::vector<ArchiveReception> receptions = {};  // by station, alphabetical
 };
 
 // Where a page of samples ended: the next page begins after this frame.
@@ -44,10 +53,13 @@ struct ArchivePass {
     std::array<std::optional<double>, ChannelCount> min, max;
 };
 
-// A station and where it last said it stands.
+// A station, where it last said it stands and what its passes hold.
 struct ArchiveStation {
     QString name;
     std::optional<double> latitude, longitude;
+    std::optional<qint64> firstMs, lastMs;  // its first pass's start, its last pass's end
+    int passes = 0;
+    qint64 frames = 0;  // in its passes
 };
 
 // Reads the archive for charts, tables and exports.
@@ -74,8 +86,8 @@ public:
     QStringList stations();
     // The logs imported into the archive, by the paths they were given as.
     QStringList logPaths();
-    // Alphabetical, with their positions (archive_stations.cpp).
-    std::vector<ArchiveStation> stationPositions();
+    // Alphabetical, with their positions and passes (archive_stations.cpp).
+    std::vector<ArchiveStation> stationSummaries();
     // Grows as frames are archived (live refresh polls it).
     qint64 frameCount();
     // Changes whenever frames were archived since it was last read, without counting them: what

@@ -5,11 +5,15 @@
 
 namespace tuvrak {
 
-std::vector<ArchiveStation> ArchiveReader::stationPositions()
+std::vector<ArchiveStation> ArchiveReader::stationSummaries()
 {
     std::vector<ArchiveStation> stations;
     QSqlQuery query(archive_->db());
-    if (!query.exec(QStringLiteral("SELECT name, latitude, longitude FROM stations ORDER BY name")))
+    // The passes table is small (a row per pass), so the summary costs no scan of the frames.
+    if (!query.exec(QStringLiteral("SELECT s.name, s.latitude, s.longitude, p.first_ms, p.last_ms, p.passes, p.frames "
+                                   "FROM stations s LEFT JOIN (SELECT station_id, MIN(start_ms) AS first_ms, "
+                                   "MAX(end_ms) AS last_ms, COUNT(*) AS passes, SUM(frames) AS frames FROM passes "
+                                   "GROUP BY station_id) p ON p.station_id = s.id ORDER BY s.name")))
         return stations;
     while (query.next()) {
         ArchiveStation& station = stations.emplace_back();
@@ -18,6 +22,12 @@ std::vector<ArchiveStation> ArchiveReader::stationPositions()
             station.latitude = query.value(1).toDouble();
             station.longitude = query.value(2).toDouble();
         }
+        if (!query.value(3).isNull())
+            station.firstMs = query.value(3).toLongLong();
+        if (!query.value(4).isNull())
+            station.lastMs = query.value(4).toLongLong();
+        station.passes = query.value(5).toInt();
+        station.frames = query.value(6).toLongLong();
     }
     return stations;
 }

@@ -198,6 +198,7 @@ struct HttpCallbacks {
             return queue(HttpAnswer::text(413, servertexts::bodyTooLarge(limits.bodyBytes / 1024)), shared);
         }
         MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, addArgument, &state.request.fields);
+        state.request.origin = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Origin");
         return MHD_YES;
     }
 

@@ -19,6 +19,7 @@ struct HttpRequest {
     QByteArray method;
     QByteArray path;    // without the query string
     FormFields fields;  // the query string's, then those of a form-encoded body over them
+    QByteArray origin;  // the Origin header of a page on another site; empty when none came
     bool formEncoded = true;  // false when the body is no form encoding
 };
 

@@ -48,9 +48,18 @@ QJsonValue number(const std::optional<double>& value)
 
 QJsonObject sampleObject(const ArchiveSample& sample)
 {
+    QJsonArray receptions;
+    for (const ArchiveReception& reception : sample.receptions) {
+        receptions.append(QJsonObject{
+            {QStringLiteral("station"), reception.station},
+            {QStringLiteral("time"), reception.timeMs ? QJsonValue(isoUtcText(*reception.timeMs)) : QJsonValue()}});
+    }
     QJsonObject object{{QStringLiteral("time"), isoUtcText(sample.timeMs)},
                        {QStringLiteral("message"), sample.message},
-                       {QStringLiteral("stations"), QJsonArray::fromStringList(sample.stations)}};
+                       {QStringLiteral("stations"), QJsonArray::fromStringList(sample.stations)},
+                       {QStringLiteral("length"), sample.layout},
+                       {QStringLiteral("hex"), QString::fromLatin1(sample.bytes.toHex())},
+                       {QStringLiteral("receptions"), receptions}};
     for (int channel = 0; channel < ChannelCount; ++channel)
         object.insert(QStringLiteral("v%1").arg(channel), number(sample.values[size_t(channel)]));
     return object;
@@ -119,10 +128,15 @@ std::optional<Range> rangeOf(const FormFields& fields, QString* reason)
 HttpAnswer stations(ArchiveReader& reader)
 {
     QJsonArray list;
-    for (const ArchiveStation& station : reader.stationPositions()) {
+    for (const ArchiveStation& station : reader.stationSummaries()) {
+        const auto time = [](const std::optional<qint64>& ms) { return ms ? QJsonValue(isoUtcText(*ms)) : QJsonValue(); };
         list.append(QJsonObject{{QStringLiteral("name"), station.name},
                                 {QStringLiteral("latitude"), number(station.latitude)},
-                                {QStringLiteral("longitude"), number(station.longitude)}});
+                                {QStringLiteral("longitude"), number(station.longitude)},
+                                {QStringLiteral("first"), time(station.firstMs)},
+                                {QStringLiteral("last"), time(station.lastMs)},
+                                {QStringLiteral("passes"), station.passes},
+                                {QStringLiteral("frames"), station.frames}});
     }
     return json(list);
 }

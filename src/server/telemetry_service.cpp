@@ -3,6 +3,7 @@
 #include "archive/archive_csv.h"
 #include "server/read_api.h"
 #include "server/server_texts.h"
+#include "server/web_page.h"
 #include "telemetry/byte_text.h"
 
 #include <QDateTime>
@@ -91,6 +92,14 @@ void TelemetryService::answered(double seconds)
 
 void TelemetryService::handle(const HttpRequest& request, HttpReply reply)
 {
+    route(request, [this, origin = request.origin, reply = std::move(reply)](HttpAnswer answer) {
+        addSafetyHeaders(answer, origin, settings_.corsOrigins);
+        reply(std::move(answer));
+    });
+}
+
+void TelemetryService::route(const HttpRequest& request, const HttpReply& reply)
+{
     const QByteArrayView path = request.path;
     if (path.startsWith(SubmitPath) && (path.size() == SubmitPath.size() || path[SubmitPath.size()] == '/')) {
         if (request.method != "POST")
@@ -124,6 +133,8 @@ void TelemetryService::handle(const HttpRequest& request, HttpReply reply)
         return reply(std::move(answer));
     }
     if (auto answer = answerRead(request, settings_.archive))
+        return reply(std::move(*answer));
+    if (auto answer = answerPage(request))
         return reply(std::move(*answer));
     reply(HttpAnswer::text(404, servertexts::notFound()));
 }

@@ -20,6 +20,7 @@ struct ServiceSettings {
     int ratePerSecond = 50;
     int rateBurst = 100;
     std::function<qint64()> clock;  // ms since 1970, UTC; the system's when empty
+    QStringList corsOrigins = {};   // other sites whose pages may read the server (CORS)
 };
 
 // The archive may take this long for a write lock before a submission is answered 503: a request
@@ -28,7 +29,8 @@ inline constexpr qint64 SubmissionWriteWaitMs = 2000;
 inline constexpr int RetryAfterUnavailableSeconds = 5;
 
 // What the server answers: SiDS submissions (POST /api/telemetry/ and /api/telemetry/<token>/)
-// into the archive through one group committer, /health, /metrics, /api/events and the read API.
+// into the archive through one group committer, /health, /metrics, /api/events, the read API and
+// the dashboard's files.
 class TelemetryService : public HttpHandler {
 public:
     explicit TelemetryService(ServiceSettings settings);
@@ -43,6 +45,7 @@ public:
     void answered(double seconds) override;
 
 private:
+    void route(const HttpRequest& request, const HttpReply& reply);
     void submit(const HttpRequest& request, QByteArrayView token, const HttpReply& reply);
     void refuse(const HttpReply& reply, Refusal reason, int status, const QString& line, int retryAfter = 0);
     void committed(const std::vector<CommittedBatch>& batches, ArchiveDatabase& archive);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringView>
 
@@ -111,6 +112,10 @@ const SettingKey settingKeys[] = {
      [](Settings& s, QStringView value, const QString&) {
          if (const int count = value.toInt(); count > 0)
              s.serverConnections = count;
+     }},
+    {QLatin1StringView("SERVER_CORS"),
+     [](Settings& s, QStringView value, const QString&) {
+         s.serverCors = value.toString().split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
      }},
 };
 

@@ -24,12 +24,14 @@ struct Settings {
     int noradId = 0;                            // the satellite's catalogue number; 0: not set
     // The telemetry server: where it listens (HOST:PORT, IPv6 in brackets), the file of its write
     // tokens (empty: none), the frames a token or source may submit per second and at once (0: no
-    // limit) and the connections it holds at most.
+    // limit), the connections it holds at most and the web origins whose pages may read it (CORS;
+    // none: only its own dashboard, "*": any).
     QString serverListen = QStringLiteral("127.0.0.1:8080");
     QString serverTokens = {};
     int serverRate = 50;
     int serverBurst = 100;
     int serverConnections = 2048;
+    QStringList serverCors = {};
 };
 
 inline constexpr auto SettingsFileName = "conf.ini";

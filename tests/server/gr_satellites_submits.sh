@@ -67,7 +67,11 @@ wait "$pid"
 status=0
 echo "$metrics" | grep -qx "tuvrak_receptions_archived_total{station=\"OK1TVR\"} $expected" \
     || { echo "expected $expected receptions of OK1TVR:"; echo "$metrics" | grep OK1TVR; status=1; }
-[ "$stations" = '[{"latitude":50.1,"longitude":-14.4,"name":"OK1TVR"}]' ] || { echo "stations: $stations"; status=1; }
+case "$stations" in
+    '[{'*'"latitude":50.1,"longitude":-14.4,"name":"OK1TVR"'*'}]') ;;
+    *) echo "stations: $stations"; status=1 ;;
+esac
+[ "$(echo "$stations" | grep -o '"name"' | wc -l)" -eq 1 ] || { echo "stations: $stations"; status=1; }
 [ "$expected" -gt 0 ] || { echo "the log holds no frames"; status=1; }
 [ $status -eq 0 ] && echo "gr-satellites submitted $expected frames; all archived under OK1TVR"
 exit $status

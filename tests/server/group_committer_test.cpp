@@ -84,7 +84,7 @@ TEST_F(Committer, StationsShareCommitsAndARetriedSubmissionIsOneReception)
     EXPECT_EQ(framesIn({}), 2);
     EXPECT_EQ(framesIn("OK1TVR"), 2);
     EXPECT_EQ(framesIn("DL2ABC"), 1);
-    const auto stations = reader->stationPositions();
+    const auto stations = reader->stationSummaries();
     ASSERT_EQ(stations.size(), 2u);
     EXPECT_EQ(stations[0].name, "DL2ABC");
     EXPECT_FALSE(stations[0].latitude);

@@ -6,6 +6,9 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -95,12 +98,19 @@ TEST_F(Server, AnswersEachSubmissionAsTheArchiveKeepsItAndServesWhatItKept)
     }
     EXPECT_EQ(reader()->frameCount(), 2);
     EXPECT_EQ(http("GET", server.url("/api/stations")).body.toStdString(),
-              "[{\"latitude\":48.2,\"longitude\":16.4,\"name\":\"DL2ABC\"},{\"latitude\":48.2,\"longitude\":16.4,"
-              "\"name\":\"OK1TVR\"}]\n");
+              "[{\"first\":\"2025-06-01T10:00:00.200Z\",\"frames\":1,\"last\":\"2025-06-01T10:00:00.200Z\",\"latitude\":48.2,"
+              "\"longitude\":16.4,\"name\":\"DL2ABC\",\"passes\":1},{\"first\":\"2025-06-01T10:00:00.000Z\",\"frames\":2,"
+              "\"last\":\"2025-06-01T10:00:05.000Z\",\"latitude\":48.2,\"longitude\":16.4,\"name\":\"OK1TVR\",\"passes\":1}]\n");
     const QByteArray frames = http("GET", server.url("/api/frames?from=2025-06-01T00:00:00Z&limit=1")).body;
-    EXPECT_TRUE(frames.startsWith("{\"frames\":[{\"message\":\"\",\"stations\":[\"DL2ABC\",\"OK1TVR\"],"
-                                  "\"time\":\"2025-06-01T10:00:00.000Z\",\"v0\":1,\"v1\":7.997999999999999,\"v2\":-277.746,\"v3\":0}],"))
-        << frames.toStdString();
+    QJsonObject first = QJsonDocument::fromJson(frames).object().value("frames").toArray().at(0).toObject();
+    EXPECT_EQ(first.take("hex").toString(), QString::fromLatin1(frameHex(1).toLower()));
+    EXPECT_EQ(first.take("length").toInt(), 36);  // the layout frameHex builds
+    EXPECT_EQ(QJsonDocument(first.take("receptions").toArray()).toJson(QJsonDocument::Compact).toStdString(),
+              "[{\"station\":\"DL2ABC\",\"time\":\"2025-06-01T10:00:00.200Z\"},"
+              "{\"station\":\"OK1TVR\",\"time\":\"2025-06-01T10:00:00.000Z\"}]");
+    EXPECT_EQ(QJsonDocument(first).toJson(QJsonDocument::Compact).toStdString(),
+              "{\"message\":\"\",\"stations\":[\"DL2ABC\",\"OK1TVR\"],"
+              "\"time\":\"2025-06-01T10:00:00.000Z\",\"v0\":1,\"v1\":7.997999999999999,\"v2\":-277.746,\"v3\":0}");
     EXPECT_TRUE(frames.endsWith("\"next\":\"2025-06-01T10:00:05.000Z\"}\n")) << frames.toStdString();
     const HttpResult csv = http("GET", server.url("/api/frames?format=csv&station=OK1TVR"));
     EXPECT_EQ(csv.header("Content-Type").toStdString(), "text/csv; charset=utf-8");
@@ -115,6 +125,60 @@ TEST_F(Server, AnswersEachSubmissionAsTheArchiveKeepsItAndServesWhatItKept)
         EXPECT_TRUE(metrics.contains(line)) << line << "\n" << metrics.toStdString();
     server.signal(SIGTERM);
     EXPECT_EQ(server.waitForExit(), 0);
+}
+
+// The dashboard's files come from the program itself; every answer carries the safety headers, and
+// only the origins conf.ini names may read the server from their pages.
+TEST_F(Server, ServesTheDashboardWithItsHeadersAndCorsOnlyAsConfigured)
+{
+    const struct {
+        QByteArray conf;
+        QByteArray origin;
+        QByteArray allowed;  // the Access-Control-Allow-Origin answered; empty: none
+    } corsCases[] = {
+        {"", "https://other.example", ""},
+        {"SERVER_CORS=https://a.example, https://b.example\n", "https://b.example", "https://b.example"},
+        {"SERVER_CORS=https://a.example\n", "https://other.example", ""},
+        {"SERVER_CORS=*\n", "https://other.example", "*"},
+    };
+    for (const auto& c : corsCases) {
+        ServerProcess server(archive.location, c.conf);
+        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+        const QByteArray answer = rawExchange(server.url("/api/latest"), "GET /api/latest HTTP/1.1\r\nHost: x\r\nOrigin: "
+                                                                             + c.origin + "\r\nConnection: close\r\n\r\n");
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.toStdString();
+        EXPECT_EQ(answer.contains("Access-Control-Allow-Origin: " + c.allowed + "\r\n"), !c.allowed.isEmpty())
+            << c.conf.toStdString() << answer.toStdString();
+        EXPECT_EQ(answer.contains("Access-Control-Allow-Origin"), !c.allowed.isEmpty()) << answer.toStdString();
+        if (!c.conf.isEmpty())
+            continue;
+        const struct {
+            QByteArray method;
+            QString path;
+            int status;
+            QByteArray contentType;
+        } files[] = {
+            {"GET", "/", 200, "text/html; charset=utf-8"},
+            {"GET", "/app.js", 200, "text/javascript; charset=utf-8"},
+            {"GET", "/app.css", 200, "text/css; charset=utf-8"},
+            {"GET", "/favicon.svg", 200, "image/svg+xml"},
+            {"POST", "/", 405, "text/plain; charset=utf-8"},
+            {"GET", "/web/app.js", 404, "text/plain; charset=utf-8"},
+            {"GET", "/../web/app.js", 404, "text/plain; charset=utf-8"},
+            {"GET", "/favicon.ico", 404, "text/plain; charset=utf-8"},
+        };
+        for (const auto& f : files) {
+            const HttpResult result = http(f.method, server.url(f.path));
+            EXPECT_EQ(result.status, f.status) << f.path.toStdString();
+            EXPECT_EQ(result.header("Content-Type").toStdString(), f.contentType.toStdString()) << f.path.toStdString();
+            EXPECT_EQ(result.header("Content-Security-Policy").toStdString(), "default-src 'self'") << f.path.toStdString();
+            EXPECT_EQ(result.header("X-Content-Type-Options").toStdString(), "nosniff") << f.path.toStdString();
+            EXPECT_TRUE(result.header("Set-Cookie").isEmpty());
+        }
+        EXPECT_TRUE(http("GET", server.url("/")).body.contains("<script defer src=\"app.js\"></script>"));
+        server.signal(SIGTERM);
+        EXPECT_EQ(server.waitForExit(), 0);
+    }
 }
 
 TEST_F(Server, RefusesOversizedAndMalformedRequestsAndGoesOn)

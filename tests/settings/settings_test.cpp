@@ -97,6 +97,15 @@ TEST(SettingsFile, ArchiveStationAndPassGap)
     EXPECT_EQ(read("STATION=\n").station, QStringLiteral("local"));
 }
 
+TEST(SettingsFile, CorsOriginsAreSplitAtSpacesAndCommas)
+{
+    EXPECT_TRUE(read("").serverCors.isEmpty());
+    EXPECT_TRUE(read("SERVER_CORS=\n").serverCors.isEmpty());
+    EXPECT_EQ(read("SERVER_CORS = https://a.example, https://b.example:8443 ,http://c\n").serverCors,
+              (QStringList{"https://a.example", "https://b.example:8443", "http://c"}));
+    EXPECT_EQ(read("SERVER_CORS=*\n").serverCors, QStringList{"*"});
+}
+
 TEST(SettingsFile, ReadsConfIniInTheProgramFolder)
 {
     QTemporaryDir folder;

@@ -69,7 +69,7 @@ int main(int argc, char** argv)
             say(error);
     }
     TelemetryService service({options.archive, qint64(settings.passGapMinutes) * 60 * 1000, settings.noradId,
-                              settings.serverRate, settings.serverBurst, {}});
+                              settings.serverRate, settings.serverBurst, {}, settings.serverCors});
     service.setTokens(tokens);
     HttpLimits limits;
     limits.connections = settings.serverConnections;
