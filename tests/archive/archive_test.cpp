@@ -67,8 +67,7 @@ TEST_F(Archive, TwoStationsOfTheSamePassKeepEachFrameOnceAndTheirOwnPasses)
 
 ArchivedFrame archived(const QByteArray& content, qint64 timeMs)
 {
-    FrameValueDecoder values;
-    return *archivedDataFrame(QByteArrayView(content).sliced(1), timeMs, values);
+    return *archivedDataFrame(QByteArrayView(content).sliced(1), timeMs);
 }
 
 // What an archive holds for the comparison of two: samples with their stations, passes, and each
