@@ -178,7 +178,11 @@ qint64 SidsSubmitter::retryAfterHeader(const QNetworkReply& reply) const
     bool ok = false;
     qint64 ms = value.toLongLong(&ok) * 1000;
     if (!ok) {
-        const QDateTime date = QDateTime::fromString(QString::fromLatin1(value), Qt::RFC2822Date);
+        // HTTP dates name the zone "GMT", which Qt's RFC 2822 reading does not take.
+        QString text = QString::fromLatin1(value);
+        if (text.endsWith(QLatin1String(" GMT")))
+            text = text.chopped(3) + QLatin1String("+0000");
+        const QDateTime date = QDateTime::fromString(text, Qt::RFC2822Date);
         if (!date.isValid())
             return -1;
         ms = date.toMSecsSinceEpoch() - nowMs_();
