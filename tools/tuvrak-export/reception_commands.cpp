@@ -29,6 +29,7 @@ ReceptionRun exportsOf(const CommandInput& input)
     run.stream = input.parser.isSet(QStringLiteral("stream"));
     run.outputFolder = input.parser.value(QStringLiteral("output-dir"));
     run.station = StationConfig::fromSettings(input.settings);
+    run.submit = SubmitConfig::fromSettings(settingsWithStation(input));
     return run;
 }
 
@@ -39,10 +40,8 @@ bool takeArchive(const CommandInput& input, ReceptionRun& run)
     const QString archive = input.parser.value(QStringLiteral("archive"));
     if (archive.isEmpty())
         return true;
-    Settings settings = input.settings;
+    Settings settings = settingsWithStation(input);
     settings.archive = archive;
-    if (input.parser.isSet(QStringLiteral("station")))
-        settings.station = input.parser.value(QStringLiteral("station"));
     if (refusedStation(settings.station))
         return false;
     run.station = StationConfig::fromSettings(settings);
