@@ -74,10 +74,13 @@ QString SidsSubmitter::statusText() const
     return submittexts::status(submitted_, waiting_, refused_);
 }
 
-void SidsSubmitter::keep(const QString& problem)
+bool SidsSubmitter::keep(const QString& problem)
 {
-    if (!problem.isEmpty())
-        emit message(submittexts::outboxUnusable(outbox_->path(), problem));
+    if (problem.isEmpty())
+        return true;
+    emit message(submittexts::outboxUnusable(outbox_->path(), problem));
+    emit idle();
+    return false;
 }
 
 void SidsSubmitter::recount()
@@ -131,9 +134,13 @@ void SidsSubmitter::answered()
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 200 && status < 300) {
         failures_ = 0;
-        keep(outbox_->acknowledge(sendingId_));
+        // An outbox that cannot be written would send this frame again and again: sending stops
+        // until frames are handed in again.
+        if (!keep(outbox_->acknowledge(sendingId_)))
+            return;
         ++submitted_;
-        recount();
+        --waiting_;
+        emit statusChanged(statusText());
         sendNext();
         return;
     }
@@ -147,13 +154,16 @@ void SidsSubmitter::answered()
     }
     failures_ = 0;
     const QString reason = reasonOf(*reply);
-    keep(outbox_->refuse(sendingId_, QStringLiteral("%1 %2").arg(status).arg(reason)));
+    if (!keep(outbox_->refuse(sendingId_, QStringLiteral("%1 %2").arg(status).arg(reason))))
+        return;
     ++refusedNow_;
+    --waiting_;
+    ++refused_;
     if (!saidRefusals_.contains(reason)) {
         saidRefusals_.insert(reason);
         emit message(submittexts::refused(sendingUrl_, status, reason));
     }
-    recount();
+    emit statusChanged(statusText());
     sendNext();
 }
 
@@ -163,6 +173,7 @@ void SidsSubmitter::retryAfter(qint64 ms, const QString& reason)
     if (failures_ == 1)
         emit message(submittexts::retrying(sendingUrl_, reason, (ms + 999) / 1000));
     waitingForRetry_ = true;
+    emit retrying();
     timer_->start(ms, [this] {
         waitingForRetry_ = false;
         sendNext();

@@ -35,6 +35,7 @@ public:
     // Opens the outbox at path and sends what waits there; the reason when it cannot.
     QString open(const QString& path);
     bool isOpen() const { return outbox_ != nullptr; }
+    bool isSending() const { return reply_ != nullptr; }  // an answer is awaited
     void setRetryTimer(std::unique_ptr<RetryTimer> timer) { timer_ = std::move(timer); }
     void setClock(std::function<qint64()> nowMs) { nowMs_ = std::move(nowMs); }
 
@@ -55,16 +56,19 @@ signals:
     void statusChanged(const QString& text);
     // A refusal (once per reason), a server away or asking to wait, an outbox that cannot be written.
     void message(const QString& text);
-    // Nothing waits any more: every frame is acknowledged or refused.
+    // Nothing more is sent for now: every frame is acknowledged or refused, or the outbox cannot be
+    // written.
     void idle();
+    // The server is away or asked to wait: the next try waits.
+    void retrying();
 
 private:
     void sendNext();
     void answered();
     void retryAfter(qint64 ms, const QString& reason);
     qint64 retryAfterHeader(const QNetworkReply& reply) const;
-    void keep(const QString& problem);
-    void recount();
+    bool keep(const QString& problem);  // says a change the outbox could not keep; false then
+    void recount();  // from the outbox, after a change of many frames
 
     std::unique_ptr<Outbox> outbox_;
     QNetworkAccessManager manager_;

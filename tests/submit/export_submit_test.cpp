@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -166,4 +168,26 @@ TEST_F(ExportSubmit, RefusedFramesAreCountedListedAndResent)
     EXPECT_TRUE(listed[0].endsWith(QStringLiteral(" refused: 400 timestamp lies in the future"))) << listed[0].toStdString();
     EXPECT_EQ(peer.bodies().size(), 4);
     EXPECT_TRUE(resent.err.contains(QStringLiteral("submitted 2, waiting 0"))) << resent.err.toStdString();
+}
+
+TEST_F(ExportSubmit, AKissReceptionSubmitsWhatItReceivesBeforeItEnds)
+{
+    ServerProcess server(archive.location, "SERVER_RATE=0\n");
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    writeConf("STATION=OK1TVR\nSUBMIT_URL=" + server.url(QStringLiteral("/api/telemetry/")).toUtf8() + "\n");
+    // A KISS server that sends three frames and closes, which ends the reception.
+    QTcpServer kiss;
+    ASSERT_TRUE(kiss.listen(QHostAddress::LocalHost));
+    QObject::connect(&kiss, &QTcpServer::newConnection, [&] {
+        QTcpSocket* client = kiss.nextPendingConnection();
+        client->write(unstampedLog(3));
+        client->disconnectFromHost();
+    });
+    const ExportRun received =
+        run({QStringLiteral("--kiss"), QStringLiteral("127.0.0.1:%1").arg(kiss.serverPort()), QStringLiteral("--tlm"),
+             QStringLiteral("--output-dir"), home.path()});
+    EXPECT_EQ(received.exitCode, 0) << received.err.toStdString();
+    EXPECT_TRUE(received.err.contains(QStringLiteral("submitted 3, waiting 0"))) << received.err.toStdString();
+    EXPECT_FALSE(received.err.contains(QStringLiteral("not sent"))) << received.err.toStdString();
+    EXPECT_EQ(archivedFrames(), 3);
 }

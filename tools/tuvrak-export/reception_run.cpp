@@ -140,8 +140,11 @@ int runReception(const ReceptionRun& run)
     if (run.archiving && !archive.finish())
         ok = false;
     // Frames still waiting are kept in the outbox and sent by the next run: none is lost.
-    if (submitting)
+    if (submitting) {
+        if (!signalled)
+            submitting->sendWaiting(terminationSignals);
         submitting->finish();
+    }
     // Files without a frame (a recording, a text file) are named during the load; the exports
     // stay as written, but a load that held no frame at all is not a success.
     if (!run.isLive() && session.table().recordCount() == 0)

@@ -1,8 +1,11 @@
 #include "submission_progress.h"
 
 #include "console.h"
+#include "termination_signals.h"
 
 #include "submit/sids_submitter.h"
+
+#include <QEventLoop>
 
 namespace tuvrak {
 
@@ -24,6 +27,18 @@ void SubmissionProgress::show()
         printLine(stderr, text);
         shown_ = text;
     }
+}
+
+void SubmissionProgress::sendWaiting(const TerminationSignals& termination)
+{
+    // Without an answer awaited nothing more comes: the server is away, or the outbox failed.
+    if (!submitter_.isSending())
+        return;
+    QEventLoop loop;
+    connect(&submitter_, &SidsSubmitter::idle, &loop, &QEventLoop::quit);
+    connect(&submitter_, &SidsSubmitter::retrying, &loop, &QEventLoop::quit);
+    connect(&termination, &TerminationSignals::received, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool SubmissionProgress::finish()
