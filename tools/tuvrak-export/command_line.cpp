@@ -35,7 +35,7 @@ const OptionSpec optionSpecs[] = {
     {"archive", "The archive: a SQLite file or postgresql://user@host:port/dbname (default: ARCHIVE of conf.ini; "
                 "with --kiss and --follow only when given).",
      "DB"},
-    {"station", "The station that heard what is imported or received (default: STATION of conf.ini); with --passes "
+    {"station", "The station that heard what is imported, received or submitted (default: STATION of conf.ini); with --passes "
                 "and --export, the station whose passes or frames are shown.",
      "CALL"},
     {"import", "Archive the LOG files.", ""},
