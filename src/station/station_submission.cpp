@@ -9,7 +9,6 @@ namespace tuvrak {
 StationSubmission::StationSubmission(const ReceptionController& reception, QObject* parent)
     : QObject(parent)
     , reception_(reception)
-    , nowMs_([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
 }
 
@@ -19,20 +18,21 @@ QString StationSubmission::configure(const SubmitConfig& config)
 {
     sink_.reset();
     submitter_.reset();
-    problem_ = config.isOn() ? config.problem : QString();
-    if (!config.isOn() || !problem_.isEmpty())
-        return problem_;
+    if (!config.isOn())
+        return {};
+    if (!config.problem.isEmpty())
+        return config.problem;
     auto submitter = std::make_unique<SidsSubmitter>();
     connect(submitter.get(), &SidsSubmitter::statusChanged, this, &StationSubmission::statusChanged);
     connect(submitter.get(), &SidsSubmitter::message, this, &StationSubmission::message);
-    if (problem_ = submitter->open(config.outboxPath); !problem_.isEmpty())
-        return problem_;
+    if (const QString problem = submitter->open(config.outboxPath); !problem.isEmpty())
+        return problem;
     submitter_ = std::move(submitter);
     // A live frame is received now unless its stream stamps it.
     sink_ = std::make_unique<SubmissionSink>(
         config, [this](const OutboxEntry& entry) { submitter_->submit({entry}); },
         [this] { return reception_.isLiveLoad(); },
-        [this](qint64 stampMs) { return std::optional(stampMs >= 0 ? stampMs : nowMs_()); });
+        [](qint64 stampMs) { return std::optional(stampMs >= 0 ? stampMs : QDateTime::currentMSecsSinceEpoch()); });
     emit statusChanged(statusText());
     return {};
 }

@@ -27,16 +27,13 @@ public:
     explicit StationSubmission(const ReceptionController& reception, QObject* parent = nullptr);
     ~StationSubmission() override;
 
-    // Submits as config says from now on; the reason it cannot (also kept as problem()), empty when
-    // it submits or SUBMIT_URL is unset.
+    // Submits as config says from now on; the reason it cannot, empty when it submits or SUBMIT_URL
+    // is unset.
     QString configure(const SubmitConfig& config);
     bool isOn() const { return submitter_ != nullptr; }
-    const QString& problem() const { return problem_; }
     // "submitted n, waiting m" while it submits, else empty.
     QString statusText() const;
     SidsSubmitter* submitter() const { return submitter_.get(); }
-    // Tests give the reception time of frames without a stamp.
-    void setClock(std::function<qint64()> nowMs) { nowMs_ = std::move(nowMs); }
 
     void streamStarted(const QString& logPath, bool live) override;
     void frameDecoded(const DecodedFrame& frame) override;
@@ -49,8 +46,6 @@ signals:
 
 private:
     const ReceptionController& reception_;
-    std::function<qint64()> nowMs_;
-    QString problem_;
     std::unique_ptr<SidsSubmitter> submitter_;
     std::unique_ptr<SubmissionSink> sink_;
 };

@@ -34,7 +34,6 @@ public:
 
     // Opens the outbox at path and sends what waits there; the reason when it cannot.
     QString open(const QString& path);
-    bool isOpen() const { return outbox_ != nullptr; }
     bool isSending() const { return reply_ != nullptr; }  // an answer is awaited
     void setRetryTimer(std::unique_ptr<RetryTimer> timer) { timer_ = std::move(timer); }
     void setClock(std::function<qint64()> nowMs) { nowMs_ = std::move(nowMs); }
