@@ -54,8 +54,10 @@ SidsSubmitter::SidsSubmitter(QObject* parent)
 SidsSubmitter::~SidsSubmitter()
 {
     // A frame whose answer never came stays in the outbox and is sent again next time.
-    if (reply_)
+    if (reply_) {
+        reply_->disconnect(this);
         reply_->abort();
+    }
 }
 
 QString SidsSubmitter::open(const QString& path)

@@ -37,14 +37,18 @@ protected:
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
         conf.write("SESSION_PATH=" + home.filePath(QStringLiteral("sessions")).toUtf8() + "\nNORAD_ID=99999\n" + lines);
     }
-    ExportRun run(const QStringList& arguments)
+    void start(QProcess& process, const QStringList& arguments)
     {
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(TUVRAK_EXPORT_PATH), arguments);
+    }
+    ExportRun run(const QStringList& arguments)
+    {
+        QProcess process;
+        start(process, arguments);
         const bool ended = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60000);
         EXPECT_TRUE(ended);
         if (!ended)
@@ -190,4 +194,23 @@ TEST_F(ExportSubmit, AKissReceptionSubmitsWhatItReceivesBeforeItEnds)
     EXPECT_TRUE(received.err.contains(QStringLiteral("submitted 3, waiting 0"))) << received.err.toStdString();
     EXPECT_FALSE(received.err.contains(QStringLiteral("not sent"))) << received.err.toStdString();
     EXPECT_EQ(archivedFrames(), 3);
+}
+
+TEST_F(ExportSubmit, FramesInTheOutboxOutliveAKilledProgram)
+{
+    writeConf("STATION=OK1TVR\n");
+    ScriptedPeer peer;
+    peer.script({{503, "Retry-After: 600\r\n", "the archive cannot be written now\n"}});
+    QProcess killed;
+    start(killed, {QStringLiteral("--submit"), peer.url(), QStringLiteral("--start-time"), QStringLiteral("2025-06-01T10:00:00Z"),
+                   log(QStringLiteral("unstamped.kss"), unstampedLog(4))});
+    ASSERT_TRUE(waitUntil([&] { return !peer.bodies().isEmpty(); }));
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished());
+
+    peer.script({{201, {}, {}}});
+    const ExportRun resent = run({QStringLiteral("--outbox")});
+    EXPECT_EQ(resent.exitCode, 0) << resent.err.toStdString();
+    EXPECT_EQ(resent.out.count(QStringLiteral(" waiting\n")), 4) << resent.out.toStdString();
+    EXPECT_TRUE(resent.err.contains(QStringLiteral("submitted 4, waiting 0"))) << resent.err.toStdString();
 }
