@@ -78,7 +78,7 @@ QStringList KissCommand::options() const
 
 QString KissCommand::synopsis() const
 {
-    return QStringLiteral("--kiss HOST[:PORT] [--save FILE.kss [--append]] [--reconnect] [--archive DB [--station CALL]] [exports]");
+    return QStringLiteral("--kiss HOST[:PORT] [--save FILE.kss [--append]] [--reconnect] [--archive DB] [--station CALL] [exports]");
 }
 
 int KissCommand::run(const CommandInput& input) const
@@ -118,7 +118,7 @@ QStringList FollowCommand::options() const
 
 QString FollowCommand::synopsis() const
 {
-    return QStringLiteral("--follow LOG [--archive DB [--station CALL]] [exports]");
+    return QStringLiteral("--follow LOG [--archive DB] [--station CALL] [exports]");
 }
 
 int FollowCommand::run(const CommandInput& input) const
