@@ -81,10 +81,15 @@ const SettingKey settingKeys[] = {
      }},
     {QLatin1StringView("STATION"),
      [](Settings& s, QStringView value, const QString&) {
-         if (!value.isEmpty())
+         if (!value.isEmpty()) {
              s.station = value.toString();
+             s.stationSet = true;
+         }
      }},
     {QLatin1StringView("LOCATOR"), [](Settings& s, QStringView value, const QString&) { s.locator = value.toString(); }},
+    {QLatin1StringView("LATITUDE"), [](Settings& s, QStringView value, const QString&) { s.latitude = value.toString(); }},
+    {QLatin1StringView("LONGITUDE"), [](Settings& s, QStringView value, const QString&) { s.longitude = value.toString(); }},
+    {QLatin1StringView("SUBMIT_URL"), [](Settings& s, QStringView value, const QString&) { s.submitUrl = value.toString(); }},
     {QLatin1StringView("PASS_GAP"),
      [](Settings& s, QStringView value, const QString&) {
          if (const int minutes = value.toInt(); minutes > 0)

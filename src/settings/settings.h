@@ -18,7 +18,10 @@ struct Settings {
     // postgresql:// URL, kept as written.
     QString archive = {};
     QString station = QStringLiteral("local");  // the name this station's receptions are archived under
+    bool stationSet = false;                    // conf.ini names the station (the default is no callsign)
     QString locator = {};                       // Maidenhead, optional
+    QString latitude = {};                      // the station's position in degrees, north and east positive;
+    QString longitude = {};                     // kept as written, read where they are used
     int passGapMinutes = 10;                    // more time than this between two frames starts a new pass
     int archiveWaitMinutes = 10;                // how long a writer waits for another program writing the archive
     int noradId = 0;                            // the satellite's catalogue number; 0: not set
@@ -32,6 +35,8 @@ struct Settings {
     int serverBurst = 100;
     int serverConnections = 2048;
     QStringList serverCors = {};
+    // The SiDS server our programs submit every received frame to; empty submits nothing.
+    QString submitUrl = {};
 };
 
 inline constexpr auto SettingsFileName = "conf.ini";

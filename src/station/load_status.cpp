@@ -3,6 +3,7 @@
 #include "session/decoding_session.h"
 #include "session/reception_controller.h"
 #include "station/station_archive.h"
+#include "station/station_submission.h"
 #include "station/station_texts.h"
 
 #include <QDir>
@@ -34,8 +35,29 @@ LoadStatus::LoadStatus(const DecodingSession& session, const ReceptionController
         shownFailures_ = 0;
         showNewFailures();
     });
-    connect(&reception, &ReceptionController::statusText, this,
-            [this](const QString& status) { emit text(stationtexts::withBehind(status, archive_.behindText())); });
+    connect(&reception, &ReceptionController::statusText, this, [this](const QString& status) {
+        receptionText_ = status;
+        showReception();
+    });
+}
+
+void LoadStatus::showSubmission(const StationSubmission& submission)
+{
+    submission_ = &submission;
+    connect(&submission, &StationSubmission::message, this, &LoadStatus::text);
+    // Acknowledgements come after the reception's count: a live line is said again with them.
+    connect(&submission, &StationSubmission::statusChanged, this, [this] {
+        if (reception_.isLiveLoad() && !receptionText_.isEmpty())
+            showReception();
+    });
+}
+
+void LoadStatus::showReception()
+{
+    QString line = stationtexts::withBeside(receptionText_, archive_.behindText());
+    if (submission_ && reception_.isLiveLoad())
+        line = stationtexts::withBeside(line, submission_->statusText());
+    emit text(line);
 }
 
 void LoadStatus::showStreamStarted(const QString& logPath, bool live)

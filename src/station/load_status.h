@@ -7,6 +7,7 @@ namespace tuvrak {
 class DecodingSession;
 class ReceptionController;
 class StationArchive;
+class StationSubmission;
 struct LoadSummary;
 
 // The status line of a program that shows one load at a time: the log decoded and how far it is,
@@ -23,6 +24,8 @@ public:
     // A file is done (or an empty load the program made itself): its path again after progress texts,
     // then failures not said yet.
     void fileDone();
+    // The reception's texts carry "submitted n, waiting m" too, and the submitter's messages are said.
+    void showSubmission(const StationSubmission& submission);
 
 signals:
     void text(const QString& text);
@@ -32,10 +35,13 @@ private:
     void showProgress(const QString& logPath, qint64 position, qint64 size);
     void showNewFailures();
     void showLoadEnd(const LoadSummary& summary);
+    void showReception();
 
     const DecodingSession& session_;
     const ReceptionController& reception_;
     const StationArchive& archive_;
+    const StationSubmission* submission_ = nullptr;
+    QString receptionText_;  // the reception's latest status text
     qsizetype shownFailures_ = 0;  // the failures of the load already said
     bool showingProgress_ = false;  // the line shows the load's progress instead of the file's path
 };

@@ -14,10 +14,11 @@ inline QString notArchived(const QString& reason)
     return QCoreApplication::translate("Station", "%1; what is received is not archived").arg(reason);
 }
 
-// A reception's status text with why the archive does not take what it receives beside it.
-inline QString withBehind(const QString& text, const QString& behind)
+// A reception's status text with another beside it: why the archive does not take what it receives,
+// what the SiDS server was sent.
+inline QString withBeside(const QString& text, const QString& beside)
 {
-    return behind.isEmpty() ? text : text + QStringLiteral(" \u2014 ") + behind;
+    return beside.isEmpty() ? text : text + QStringLiteral(" \u2014 ") + beside;
 }
 
 // A log decoded or imported, and how far.

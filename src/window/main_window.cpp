@@ -161,6 +161,8 @@ void MainWindow::setConverterLauncher(std::unique_ptr<ConverterLauncher> launche
 void MainWindow::connectSession()
 {
     session_.addSink(&archive_);
+    session_.addSink(&submission_);
+    loadStatus_.showSubmission(submission_);
     connect(&loadStatus_, &LoadStatus::text, this, &MainWindow::setStatusLine);
     connect(&archive_, &StationArchive::importStarted, this, &MainWindow::showImportStart);
     connect(&archive_, &StationArchive::importFinished, this, &MainWindow::showImportEnd);
@@ -182,6 +184,9 @@ void MainWindow::applySettings(const Settings& settings)
     // A STATION that cannot name a station archives nothing, and the reception's texts say so.
     if (!archive_.behindText().isEmpty())
         setStatusLine(archive_.behindText());
+    // SUBMIT_URL without a STATION (or with a position that is none) submits nothing, and says so.
+    if (const QString problem = submission_.configure(SubmitConfig::fromSettings(settings)); !problem.isEmpty())
+        setStatusLine(problem);
     statusRow_->screenshotButton()->setVisible(settings.screenshotButtonVisible);
 }
 

@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "station/load_status.h"
 #include "station/station_archive.h"
+#include "station/station_submission.h"
 #include "window/sorted_path_list.h"
 
 #include <QMainWindow>
@@ -111,6 +112,7 @@ private:
     // Declared after the session it runs on.
     ReceptionController reception_{session_};
     StationArchive archive_{reception_};
+    StationSubmission submission_{reception_};
     LoadStatus loadStatus_{session_, reception_, archive_};
     SortedPathList selection_;
     QString imageFolder_;

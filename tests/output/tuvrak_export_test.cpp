@@ -175,6 +175,10 @@ TEST(CommandLine, EachModeTakesItsOwnOptionsAndTheUsageListsThemAll)
         {{"--passes", "a.kss"}, "file arguments do not go with --passes"},
         {{"a.kss", "--station", "DL2ABC"}, "--station does not go with log files"},
         {{"--rename-station", "OLD"}, "--rename-station needs the new name after the old one"},
+        {{"--submit", "http://localhost:8080/api/telemetry/"}, "no log file given"},
+        {{"--submit", "http://h/", "--start-time", "soon", "a.kss"}, "--start-time takes an ISO 8601 time, not \"soon\""},
+        {{"--outbox", "--station", "DL2ABC"}, "--station does not go with --outbox"},
+        {{"--outbox", "a.kss"}, "file arguments do not go with --outbox"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -187,7 +191,8 @@ TEST(CommandLine, EachModeTakesItsOwnOptionsAndTheUsageListsThemAll)
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--csv", "--tlm", "--stream", "--output-dir", "--kiss", "--save", "--append", "--reconnect",
                                "--follow", "--archive", "--station", "--import", "--passes", "--export", "--from", "--to",
-                               "--rebuild", "--rename-station", "--forget-import", "--backup", "--version"}) {
+                               "--rebuild", "--rename-station", "--forget-import", "--backup", "--submit", "--start-time",
+                               "--outbox", "--version"}) {
         EXPECT_TRUE(help.out.contains(option)) << option;
     }
 }

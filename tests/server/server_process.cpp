@@ -30,14 +30,16 @@ ServerProcess::~ServerProcess()
     }
 }
 
-bool ServerProcess::start()
+bool ServerProcess::start(const QString& listen)
 {
     process_ = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
     process_->setProcessEnvironment(environment);
     process_->start(QStringLiteral(TUVRAK_SERVER_PROGRAM),
-                    {QStringLiteral("--archive"), archive_, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+                    {QStringLiteral("--archive"), archive_, QStringLiteral("--listen"), listen});
+    address_.clear();
+    output_.clear();
     static const QRegularExpression listening(QStringLiteral("listening on (http://[^,]+),"));
     const bool started = tuvrak::waitUntil([&] {
         output_ += process_->readAllStandardError();

@@ -19,8 +19,9 @@ public:
     ServerProcess(QString archive, QByteArray confLines = {});
     ~ServerProcess();
 
-    // Starts the program and waits until it says where it listens; false when it did not.
-    bool start();
+    // Starts the program on listen (a free loopback port when left out) and waits until it says
+    // where it listens; false when it did not.
+    bool start(const QString& listen = QStringLiteral("127.0.0.1:0"));
     void signal(int number);
     // Waits for the program's end; its exit code, or -1 when it was killed or did not end.
     int waitForExit();

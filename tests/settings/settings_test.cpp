@@ -95,6 +95,20 @@ TEST(SettingsFile, ArchiveStationAndPassGap)
     for (const char* gap : {"PASS_GAP=0\n", "PASS_GAP=-3\n", "PASS_GAP=soon\n"})
         EXPECT_EQ(read(gap).passGapMinutes, 10) << gap;
     EXPECT_EQ(read("STATION=\n").station, QStringLiteral("local"));
+    // The default name is no callsign: a SiDS server is sent only one conf.ini gives.
+    EXPECT_FALSE(defaults.stationSet);
+    EXPECT_FALSE(read("STATION=\n").stationSet);
+    EXPECT_TRUE(station.stationSet);
+}
+
+TEST(SettingsFile, SubmissionServerAndPosition)
+{
+    const Settings settings =
+        read("SUBMIT_URL = http://db.example/api/telemetry/\nLATITUDE=48.2\nLONGITUDE= -16.4 \n");
+    EXPECT_EQ(settings.submitUrl, QStringLiteral("http://db.example/api/telemetry/"));
+    EXPECT_EQ(settings.latitude, QStringLiteral("48.2"));
+    EXPECT_EQ(settings.longitude, QStringLiteral("-16.4"));
+    EXPECT_TRUE(read("").submitUrl.isEmpty());
 }
 
 TEST(SettingsFile, CorsOriginsAreSplitAtSpacesAndCommas)

@@ -157,7 +157,7 @@ TEST_F(StationArchiveTest, AStationNameTheArchiveCannotKeepArchivesNothingAndSay
          QStringLiteral("Receiving from a:1: 3 frames \u2014 ") + notArchived},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(stationtexts::withBehind(c.text, c.behind), c.shown);
+        EXPECT_EQ(stationtexts::withBeside(c.text, c.behind), c.shown);
 
     // A valid station again: what was said goes.
     archive.configure(configFor(location));

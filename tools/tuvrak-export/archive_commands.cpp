@@ -35,8 +35,6 @@ bool refusedStation(const QString& station)
     return !problem.isEmpty();
 }
 
-namespace {
-// ISO 8601; a time without a zone is taken as UTC.
 std::optional<qint64> utcMs(const QString& text)
 {
     QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
@@ -47,6 +45,7 @@ std::optional<qint64> utcMs(const QString& text)
     return time.toMSecsSinceEpoch();
 }
 
+namespace {
 QString isoText(qint64 ms)
 {
     return ms < 0 ? QString() : isoUtcText(ms);

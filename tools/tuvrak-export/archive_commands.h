@@ -2,7 +2,12 @@
 
 #include "command.h"
 
+#include <optional>
+
 namespace tuvrak {
+
+// ISO 8601 as UTC ms since 1970 (a time without a zone is taken as UTC); nullopt when it is none.
+std::optional<qint64> utcMs(const QString& text);
 
 // True, once standard error says why, when station cannot name a station in the archive.
 bool refusedStation(const QString& station);

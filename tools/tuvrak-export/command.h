@@ -15,6 +15,9 @@ struct CommandInput {
     QString helpText;
 };
 
+// The settings with --station, when given, as the station's name.
+Settings settingsWithStation(const CommandInput& input);
+
 // One mode of the program with the options it takes.
 class Command {
 public:

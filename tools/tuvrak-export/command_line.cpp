@@ -3,6 +3,9 @@
 #include "archive_commands.h"
 #include "console.h"
 #include "reception_commands.h"
+#include "submit_commands.h"
+
+#include "settings/settings.h"
 
 #include <memory>
 #include <vector>
@@ -32,7 +35,7 @@ const OptionSpec optionSpecs[] = {
     {"archive", "The archive: a SQLite file or postgresql://user@host:port/dbname (default: ARCHIVE of conf.ini; "
                 "with --kiss and --follow only when given).",
      "DB"},
-    {"station", "The station that heard what is imported or received (default: STATION of conf.ini); with --passes "
+    {"station", "The station that heard what is imported, received or submitted (default: STATION of conf.ini); with --passes "
                 "and --export, the station whose passes or frames are shown.",
      "CALL"},
     {"import", "Archive the LOG files.", ""},
@@ -44,6 +47,11 @@ const OptionSpec optionSpecs[] = {
     {"rename-station", "Give the station OLD's receptions to NEW (merging into NEW when it exists).", "OLD"},
     {"forget-import", "Remove the receptions that LOG brought, and frames no other holds.", "LOG"},
     {"backup", "Copy a SQLite archive to FILE while others may write it.", "FILE"},
+    {"submit", "Submit the LOG files' frames to the SiDS server at URL (e.g. http://host:8080/api/telemetry/) "
+               "at their reception times, under --station or conf.ini's STATION.",
+     "URL"},
+    {"start-time", "The reception time of the frames before a log's first stamp, ISO 8601 UTC.", "T"},
+    {"outbox", "List the frames that wait for their SiDS server or were refused by it, and send them again.", ""},
 };
 
 std::vector<std::unique_ptr<Command>> allCommands()
@@ -59,6 +67,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<RenameStationCommand>());
     commands.push_back(std::make_unique<ForgetImportCommand>());
     commands.push_back(std::make_unique<BackupCommand>());
+    commands.push_back(std::make_unique<SubmitCommand>());
+    commands.push_back(std::make_unique<OutboxCommand>());
     return commands;
 }
 
@@ -66,7 +76,8 @@ QString usage(const std::vector<std::unique_ptr<Command>>& commands)
 {
     QString text = QStringLiteral(
         "Decodes Tuvrak-1 KISS logs as one load and writes the CSV and/or TLM file beside the last log;\n"
-        "receives live from a KISS TCP server or a growing log; keeps and reads the telemetry archive.\n"
+        "receives live from a KISS TCP server or a growing log; keeps and reads the telemetry archive;\n"
+        "shares frames with a SiDS telemetry server.\n"
         "One mode a run:\n");
     for (const auto& command : commands)
         text += QStringLiteral("  tuvrak-export ") + command->synopsis() + QLatin1Char('\n');
@@ -76,10 +87,13 @@ QString usage(const std::vector<std::unique_ptr<Command>>& commands)
         "connection or SIGINT/SIGTERM ends them. DB: a SQLite file or a postgresql:// URL (PostgreSQL\n"
         "passwords come from ~/.pgpass, PGPASSFILE or PGPASSWORD); without --archive the ARCHIVE of\n"
         "conf.ini, except for --kiss and --follow, which archive only with it. T: ISO 8601 UTC such as\n"
-        "2015-08-19T09:20:00Z. --version prints the program's version.\n"
+        "2015-08-19T09:20:00Z. With SUBMIT_URL in conf.ini, --kiss and --follow submit every frame they\n"
+        "receive; frames wait in the outbox beside the session logs until the server acknowledges them.\n"
+        "--version prints the program's version.\n"
         "Examples:\n"
         "  tuvrak-export --csv pass1.kss pass2.kss      # pass2.csv of both logs\n"
-        "  tuvrak-export --kiss localhost:8001 --save pass.kss --stream   # a pass live in a terminal");
+        "  tuvrak-export --kiss localhost:8001 --save pass.kss --stream   # a pass live in a terminal\n"
+        "  tuvrak-export --submit http://localhost:8080/api/telemetry/ --station OK1TVR pass1.kss");
 }
 
 QString optionText(const QString& name)
@@ -87,6 +101,16 @@ QString optionText(const QString& name)
     return QStringLiteral("--") + name;
 }
 }  // namespace
+
+Settings settingsWithStation(const CommandInput& input)
+{
+    Settings settings = input.settings;
+    if (input.parser.isSet(QStringLiteral("station"))) {
+        settings.station = input.parser.value(QStringLiteral("station"));
+        settings.stationSet = true;
+    }
+    return settings;
+}
 
 int runCommandLine(const QStringList& arguments, const Settings& settings)
 {

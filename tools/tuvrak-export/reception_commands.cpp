@@ -29,6 +29,7 @@ ReceptionRun exportsOf(const CommandInput& input)
     run.stream = input.parser.isSet(QStringLiteral("stream"));
     run.outputFolder = input.parser.value(QStringLiteral("output-dir"));
     run.station = StationConfig::fromSettings(input.settings);
+    run.submit = SubmitConfig::fromSettings(settingsWithStation(input));
     return run;
 }
 
@@ -39,10 +40,8 @@ bool takeArchive(const CommandInput& input, ReceptionRun& run)
     const QString archive = input.parser.value(QStringLiteral("archive"));
     if (archive.isEmpty())
         return true;
-    Settings settings = input.settings;
+    Settings settings = settingsWithStation(input);
     settings.archive = archive;
-    if (input.parser.isSet(QStringLiteral("station")))
-        settings.station = input.parser.value(QStringLiteral("station"));
     if (refusedStation(settings.station))
         return false;
     run.station = StationConfig::fromSettings(settings);
@@ -79,7 +78,7 @@ QStringList KissCommand::options() const
 
 QString KissCommand::synopsis() const
 {
-    return QStringLiteral("--kiss HOST[:PORT] [--save FILE.kss [--append]] [--reconnect] [--archive DB [--station CALL]] [exports]");
+    return QStringLiteral("--kiss HOST[:PORT] [--save FILE.kss [--append]] [--reconnect] [--archive DB] [--station CALL] [exports]");
 }
 
 int KissCommand::run(const CommandInput& input) const
@@ -119,7 +118,7 @@ QStringList FollowCommand::options() const
 
 QString FollowCommand::synopsis() const
 {
-    return QStringLiteral("--follow LOG [--archive DB [--station CALL]] [exports]");
+    return QStringLiteral("--follow LOG [--archive DB] [--station CALL] [exports]");
 }
 
 int FollowCommand::run(const CommandInput& input) const

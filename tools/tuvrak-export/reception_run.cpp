@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "record_stream.h"
+#include "submission_progress.h"
 #include "termination_signals.h"
 
 #include "output/export_commands.h"
@@ -9,6 +10,7 @@
 #include "session/decoding_session.h"
 #include "session/reception_controller.h"
 #include "station/station_archive.h"
+#include "station/station_submission.h"
 #include "telemetry/value_text.h"
 
 #include <QCoreApplication>
@@ -78,6 +80,16 @@ int runReception(const ReceptionRun& run)
                 say(line);
         });
     }
+    StationSubmission submission(reception);
+    std::unique_ptr<SubmissionProgress> submitting;
+    if (run.isLive() && run.submit.isOn()) {
+        if (const QString problem = submission.configure(run.submit); !problem.isEmpty()) {
+            printLine(stderr, QStringLiteral("tuvrak-export: ") + problem);
+            return Failed;
+        }
+        session.addSink(&submission);
+        submitting = std::make_unique<SubmissionProgress>(*submission.submitter());
+    }
     std::unique_ptr<RecordStream> stream;
     bool signalled = false;
     // The load ends when the session has finished and the stream's reader has taken every line, or
@@ -127,6 +139,12 @@ int runReception(const ReceptionRun& run)
     // Frames received but not archived, even after importing their session logs again, fail the run.
     if (run.archiving && !archive.finish())
         ok = false;
+    // Frames still waiting are kept in the outbox and sent by the next run: none is lost.
+    if (submitting) {
+        if (!signalled)
+            submitting->sendWaiting(terminationSignals);
+        submitting->finish();
+    }
     // Files without a frame (a recording, a text file) are named during the load; the exports
     // stay as written, but a load that held no frame at all is not a success.
     if (!run.isLive() && session.table().recordCount() == 0)

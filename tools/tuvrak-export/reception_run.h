@@ -1,6 +1,7 @@
 #pragma once
 
 #include "station/station_config.h"
+#include "submit/submit_config.h"
 
 #include <QStringList>
 
@@ -24,6 +25,7 @@ struct ReceptionRun {
     QString outputFolder;      // where the exports go instead of beside the log, when given
     StationConfig station;     // the session place, and the archive that takes what is received
     bool archiving = false;
+    SubmitConfig submit;       // the SiDS server a live reception shares its frames with, when on
 
     bool isLive() const { return source != Source::Logs; }
 };
