@@ -196,9 +196,12 @@ bool ArchiveStore::run(const QString& sql, const QVariantList& values)
 
 bool ArchiveStore::idOf(const QString& table, const QString& column, const QString& value, qint64* id)
 {
+    // Station names are case-free (a unique index on lower(name)); paths are not.
+    const QString match = table == QLatin1String("stations") ? QStringLiteral("lower(%1) = lower(?)")
+                                                             : QStringLiteral("%1 = ?");
     if (!run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?) ON CONFLICT DO NOTHING").arg(table, column),
                    {value})
-        || !run(QStringLiteral("SELECT id FROM %1 WHERE %2 = ?").arg(table, column), {value}))
+        || !run(QStringLiteral("SELECT id FROM %1 WHERE ").arg(table) + match.arg(column), {value}))
         return false;
     if (!query_->next()) {
         error_ = QStringLiteral("%1 %2 could not be added to %3").arg(column, value, table);

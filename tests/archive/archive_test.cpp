@@ -190,7 +190,7 @@ TEST_F(Archive, AnArchiveOfANewerProgramIsRefusedNamingTheVersionItNeeds)
     QString error;
     EXPECT_EQ(ArchiveReader::open(archive.location, &error), nullptr);
     EXPECT_EQ(error, archive.location + " is an archive of a newer program (schema 99, written by version 1.4 or later; "
-                                        "this one knows up to 3)");
+                                        "this one knows up to 4)");
     const ImportReport report = import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("a.kss"), plainFrame(1))});
     EXPECT_EQ(report.failures, (QStringList{error, "a.kss: 1 frames not archived"}));
     EXPECT_EQ(report.archived, QStringList());
