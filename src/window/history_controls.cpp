@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QPushButton>
-#include <QTimeZone>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -54,6 +53,7 @@ HistoryControls::HistoryControls(QWidget* parent)
     goTo->setObjectName(QStringLiteral("goToTime"));
     goTo->setTimeSpec(Qt::UTC);
     goTo->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    goTo_ = goTo;
     auto* goButton = new QPushButton(windowtext::goToButton());
     goButton->setObjectName(QStringLiteral("goToButton"));
     connect(goButton, &QPushButton::clicked, this, [this, goTo] { emit goToAsked(goTo->dateTime().toMSecsSinceEpoch()); });
@@ -119,6 +119,12 @@ void HistoryControls::setFollowing(bool following)
 {
     const QSignalBlocker quiet(followCheck_);
     followCheck_->setChecked(following);
+}
+
+void HistoryControls::setViewMiddle(qint64 ms)
+{
+    if (!goTo_->hasFocus())
+        goTo_->setDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
 }
 
 void HistoryControls::setFramesWithoutClock(int frames)

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateTimeEdit;
 class QLabel;
 
 namespace tuvrak {
@@ -33,6 +34,8 @@ public:
     void setFramesWithoutClock(int frames);
     // Whether the view follows the newest frames, shown without saying so.
     void setFollowing(bool following);
+    // The time to go to starts at the middle of the view.
+    void setViewMiddle(qint64 ms);
 
 signals:
     void channelsChanged();
@@ -48,6 +51,7 @@ private:
     QLabel* withoutClockLabel_ = nullptr;
     QComboBox* stationFilter_ = nullptr;
     QCheckBox* followCheck_ = nullptr;
+    QDateTimeEdit* goTo_ = nullptr;
     QString wantedStation_;
 };
 

@@ -196,6 +196,7 @@ void HistoryWindow::askColumns()
 {
     const PaneStack& panes = chart_->panes();
     controls_->setFollowing(panes.followsNewest());
+    controls_->setViewMiddle(panes.view().fromMs + panes.view().span() / 2);
     if (panes.extent())
         model_.setView(panes.view(), panes.columnCount());
 }
