@@ -381,7 +381,8 @@ void HistoryCrosshairToPaint(benchmark::State& state)
             history.chart().showRange({pass, pass + FramesPerPass * FrameSpacingMs});
             history.settle();
         }
-        const double x = plot.left() + 1 + (plot.width() - 2) * double(step * 37 % 100) / 100.0;
+        // Within the frames: all frames show with room on either side.
+        const double x = plot.left() + plot.width() * (0.1 + 0.8 * double(step * 37 % 100) / 100.0);
         ++step;
         const int before = painted;
         QElapsedTimer clock;
@@ -392,7 +393,7 @@ void HistoryCrosshairToPaint(benchmark::State& state)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (painted == before) {
             state.SkipWithError("no read-out was painted");
-            break;
+            return;
         }
         const double elapsed = double(clock.nsecsElapsed()) / 1e6;
         moveMs.push_back(elapsed);

@@ -75,7 +75,7 @@ QSize HistoryChart::sizeHint() const
 void HistoryChart::setChannels(const std::vector<int>& channels)
 {
     panes_.setChannels(channels);
-    update();
+    redraw();
 }
 
 void HistoryChart::setExtent(std::optional<TimeRange> extent)
@@ -118,7 +118,7 @@ void HistoryChart::centreOn(qint64 ms)
 
 void HistoryChart::changeView(TimeRange before)
 {
-    update();
+    redraw();
     if (panes_.view() != before)
         emit viewChanged();
 }
@@ -126,19 +126,19 @@ void HistoryChart::changeView(TimeRange before)
 void HistoryChart::setColumns(int channel, std::vector<TimeColumn> columns)
 {
     panes_.setColumns(channel, std::move(columns));
-    update();
+    redraw();
 }
 
 void HistoryChart::clearColumns()
 {
     panes_.clearColumns();
-    update();
+    redraw();
 }
 
 void HistoryChart::setEmptyText(const QString& text)
 {
     emptyText_ = text;
-    update();
+    redraw();
 }
 
 void HistoryChart::layOut()
@@ -165,15 +165,33 @@ void HistoryChart::resizeEvent(QResizeEvent* event)
 
 void HistoryChart::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         layOut();
+        redraw();
+    }
     QWidget::changeEvent(event);
+}
+
+void HistoryChart::redraw()
+{
+    panesDrawn_ = false;
+    update();
 }
 
 void HistoryChart::paintEvent(QPaintEvent*)
 {
+    // The panes change with the view and the archive's answers; the crosshair moves with every
+    // pointer move and is drawn over the panes as they were drawn last.
+    const qreal ratio = devicePixelRatioF();
+    if (!panesDrawn_ || panesPicture_.size() != size() * ratio) {
+        panesPicture_ = QPixmap(size() * ratio);
+        panesPicture_.setDevicePixelRatio(ratio);
+        QPainter picture(&panesPicture_);
+        paintPanes(picture);
+        panesDrawn_ = true;
+    }
     QPainter painter(this);
-    paintPanes(painter);
+    painter.drawPixmap(0, 0, panesPicture_);
     if (!panes_.extent())
         return;
     if (const auto box = panes_.box()) {

@@ -4,6 +4,7 @@
 #include "telemetry/value_text.h"
 
 #include <QLineF>
+#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 
@@ -93,11 +94,15 @@ private:
     int pictureHeaderHeight() const;
     void pointAt(QPointF position);
     void leave();
+    // The panes are drawn again at the next paint; the crosshair alone is drawn over them as they were.
+    void redraw();
     void drawCrosshair(QPainter& painter) const;
 
     PaneStack panes_;
     ValueText texts_;
     QString emptyText_;
+    QPixmap panesPicture_;
+    bool panesDrawn_ = false;
     std::optional<double> crosshair_;
     QPointF pointer_;
     QStringList readout_;
