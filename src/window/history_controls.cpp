@@ -4,12 +4,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QDateTimeEdit>
 #include <QPushButton>
 #include <QHBoxLayout>
 #include <QLabel>
 
 #include <algorithm>
+#include <utility>
 
 namespace tuvrak {
 
@@ -54,6 +56,7 @@ HistoryControls::HistoryControls(QWidget* parent)
     goTo->setTimeSpec(Qt::UTC);
     goTo->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     goTo_ = goTo;
+    goTo->installEventFilter(this);
     auto* goButton = new QPushButton(windowtext::goToButton());
     goButton->setObjectName(QStringLiteral("goToButton"));
     connect(goButton, &QPushButton::clicked, this, [this, goTo] { emit goToAsked(goTo->dateTime().toMSecsSinceEpoch()); });
@@ -121,10 +124,11 @@ void HistoryControls::setFollowing(bool following)
     followCheck_->setChecked(following);
 }
 
-void HistoryControls::setViewMiddle(qint64 ms)
+bool HistoryControls::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!goTo_->hasFocus())
-        goTo_->setDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
+    if (watched == goTo_ && event->type() == QEvent::FocusIn && viewMiddleMs_)
+        goTo_->setDateTime(QDateTime::fromMSecsSinceEpoch(*std::exchange(viewMiddleMs_, std::nullopt), Qt::UTC));
+    return QWidget::eventFilter(watched, event);
 }
 
 void HistoryControls::setFramesWithoutClock(int frames)

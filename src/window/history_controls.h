@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -34,8 +35,12 @@ public:
     void setFramesWithoutClock(int frames);
     // Whether the view follows the newest frames, shown without saying so.
     void setFollowing(bool following);
-    // The time to go to starts at the middle of the view.
-    void setViewMiddle(qint64 ms);
+    // The time to go to starts at the middle of the view, put there when the user turns to it:
+    // setting it at every view would lay out the row again at every zoom step.
+    void setViewMiddle(qint64 ms) { viewMiddleMs_ = ms; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void channelsChanged();
@@ -52,6 +57,7 @@ private:
     QComboBox* stationFilter_ = nullptr;
     QCheckBox* followCheck_ = nullptr;
     QDateTimeEdit* goTo_ = nullptr;
+    std::optional<qint64> viewMiddleMs_;
     QString wantedStation_;
 };
 
