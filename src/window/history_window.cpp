@@ -196,9 +196,10 @@ void HistoryWindow::askColumns()
 {
     const PaneStack& panes = chart_->panes();
     controls_->setFollowing(panes.followsNewest());
+    if (!panes.extent())
+        return;
     controls_->setViewMiddle(panes.view().fromMs + panes.view().span() / 2);
-    if (panes.extent())
-        model_.setView(panes.view(), panes.columnCount());
+    model_.setView(panes.view(), panes.columnCount());
 }
 
 void HistoryWindow::showColumns(const HistoryColumns& answer)
