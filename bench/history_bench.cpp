@@ -22,6 +22,8 @@
 #include <QMouseEvent>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -410,4 +412,54 @@ void HistoryCrosshairToPaint(benchmark::State& state)
     countTimes(state, repaintMs, "repaint_");
 }
 BENCHMARK(HistoryCrosshairToPaint)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// Scrolling the Frames tab down through the whole archive in view: each scroll to the bottom reads the
+// next page of 500 frames on the worker. 200 pages (100,000 frames) per repetition; the longest
+// event-loop gap while scrolling, and the time from a scroll to its page shown. The yardstick is the
+// same pages read straight from the archive on this thread, in the same run.
+void HistoryFramesScroll(benchmark::State& state)
+{
+    if (archivePath().isEmpty()) {
+        state.SkipWithError("the archive could not be made");
+        return;
+    }
+    OpenHistory history;
+    history.window().findChild<QTabWidget*>(QStringLiteral("historyLists"))->setCurrentIndex(1);
+    auto* frames = history.window().findChild<QTableView*>(QStringLiteral("frameTable"));
+    history.settle();
+    QString error;
+    const auto reader = ArchiveReader::open(archivePath(), &error);
+    const TimeRange view = history.chart().panes().view();
+    SamplePosition direct;
+    std::vector<double> pageMs;
+    std::vector<double> queryMs;
+    LoopGapProbe probe;
+    probe.start();
+    for (auto _ : state) {
+        const int before = frames->model()->rowCount();
+        QElapsedTimer clock;
+        clock.start();
+        frames->scrollToBottom();
+        while (frames->model()->rowCount() == before && clock.elapsed() < 10'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (frames->model()->rowCount() == before) {
+            state.SkipWithError("no page came");
+            return;
+        }
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        pageMs.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1e3);
+
+        QElapsedTimer yardstick;
+        yardstick.start();
+        benchmark::DoNotOptimize(reader->samplePage(TimeBase::Reception, view.fromMs, view.toMs, {}, direct, 500));
+        queryMs.push_back(double(yardstick.nsecsElapsed()) / 1e6);
+    }
+    probe.stop();
+    countTimes(state, pageMs, "");
+    countTimes(state, queryMs, "query_");
+    state.counters["longest_gap_ms"] = probe.longestMs();
+    state.counters["rows"] = frames->model()->rowCount();
+}
+BENCHMARK(HistoryFramesScroll)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 }  // namespace

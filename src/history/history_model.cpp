@@ -52,6 +52,14 @@ HistoryModel::HistoryModel(const QString& archiveLocation, QObject* parent)
         if (range)
             emit rangeKept(withRoom(*range));
     });
+    connect(&queries_, &HistoryQueries::framePageReady, this, [this](const FramePage& page) {
+        // Pages of an earlier view are not shown.
+        if (page.serial != framePageAsked_)
+            return;
+        framesRead_ = page.next;
+        frames_.appendPage(page.frames, page.more);
+    });
+    connect(&frames_, &FrameTableModel::pageWanted, this, &HistoryModel::askFramePage);
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, &HistoryModel::retry);
     connect(&exportWatcher_, &QFutureWatcherBase::finished, this, [this] {
@@ -113,8 +121,24 @@ void HistoryModel::askOverview()
 
 void HistoryModel::askColumns()
 {
+    if (!view_)
+        return;
+    columnsAsked_ = queries_.askColumns(scope_, *view_, columnCount_, channels_);
+    // The frames list starts again at the first frame of another view or scope; it stays where it
+    // was scrolled to while the channels change or frames come.
+    const FramesOf shown{view_->fromMs, view_->toMs, scope_.base, scope_.station};
+    if (framesOf_ == shown)
+        return;
+    framesOf_ = shown;
+    frames_.clear();
+    framesRead_ = {};
+    askFramePage();
+}
+
+void HistoryModel::askFramePage()
+{
     if (view_)
-        columnsAsked_ = queries_.askColumns(scope_, *view_, columnCount_, channels_);
+        framePageAsked_ = queries_.askFramePage(scope_, *view_, framesRead_, frames_.pageFrames());
 }
 
 void HistoryModel::showOverview(HistoryOverview overview)

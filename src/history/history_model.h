@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/pane_stack.h"
+#include "history/frame_table_model.h"
 #include "history/history_queries.h"
 #include "history/pass_table_model.h"
 
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 class QPainter;
@@ -39,6 +41,8 @@ public:
     void setView(TimeRange view, int columnCount);
 
     PassTableModel& passes() { return passes_; }
+    // The frames in view, read a page at a time as they are scrolled to.
+    FrameTableModel& frames() { return frames_; }
     // Picks the pass in that row; the range that shows it with some room, none for a pass without times.
     std::optional<TimeRange> pickPass(int row);
 
@@ -83,11 +87,17 @@ private:
     void showPick(const HistoryPick& pick);
     void showChangeMark(qint64 mark);
     void changeScope(std::optional<TimeRange> kept, std::optional<TimeBase> keptFrom);
+    void askFramePage();
     void showTrouble(const QString& reason);
 
     QString location_;
     HistoryQueries queries_;
     PassTableModel passes_;
+    FrameTableModel frames_;
+    SamplePosition framesRead_;  // where the next page of frames begins
+    using FramesOf = std::tuple<qint64, qint64, TimeBase, QString>;
+    std::optional<FramesOf> framesOf_;  // the view and scope the frames list shows
+    qint64 framePageAsked_ = 0;
     HistoryScope scope_;
     std::vector<int> channels_;
     std::optional<TimeRange> view_;

@@ -152,6 +152,19 @@ void HistoryQueries::askChangeMark()
         [this](const qint64& mark) { emit changeMarkReady(mark); });
 }
 
+qint64 HistoryQueries::askFramePage(const HistoryScope& scope, TimeRange range, const SamplePosition& after, int frames)
+{
+    return post<FramePage>(
+        Frames,
+        [scope, range, after, frames](ArchiveReader& archive, qint64 serial) {
+            FramePage page{serial, {}, after, false};
+            page.frames = archive.samplePage(scope.base, range.fromMs, range.toMs, scope.station, page.next, frames);
+            page.more = int(page.frames.size()) == frames;
+            return page;
+        },
+        [this](const FramePage& page) { emit framePageReady(page); });
+}
+
 void HistoryQueries::askRangeAt(const HistoryScope& scope, TimeBase at, TimeRange range)
 {
     post<std::optional<TimeRange>>(

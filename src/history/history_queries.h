@@ -30,6 +30,14 @@ struct HistoryOverview {
     QStringList stations;
 };
 
+// A page of the frames in view, and where the next one begins.
+struct FramePage {
+    qint64 serial = 0;
+    std::vector<ArchiveSample> frames;
+    SamplePosition next;
+    bool more = false;  // a page this full may have frames after it
+};
+
 struct HistoryColumns {
     qint64 serial = 0;
     std::vector<std::pair<int, std::vector<TimeColumn>>> channels;
@@ -58,6 +66,8 @@ public:
     // The frame of the range nearest in time to timeMs.
     qint64 askPick(const HistoryScope& scope, TimeRange range, qint64 timeMs);
     void askChangeMark();
+    // At most `frames` frames of the range after `after`, in time order.
+    qint64 askFramePage(const HistoryScope& scope, TimeRange range, const SamplePosition& after, int frames);
     // Where the frames of the range at `at` lie at the scope's time base: rangeReady.
     void askRangeAt(const HistoryScope& scope, TimeBase at, TimeRange range);
     // An archive that could not be opened is tried again by the next question, and its failure
@@ -70,6 +80,7 @@ signals:
     void overviewReady(const tuvrak::HistoryOverview& overview);
     void columnsReady(const tuvrak::HistoryColumns& columns);
     void pickReady(const tuvrak::HistoryPick& pick);
+    void framePageReady(const tuvrak::FramePage& page);
     void changeMarkReady(qint64 mark);
     // None when no frame of the range has a time at the scope's base.
     void rangeReady(std::optional<tuvrak::TimeRange> range);
@@ -77,7 +88,7 @@ signals:
     void failed(const QString& message);
 
 private:
-    enum Kind { Overview, Columns, Pick, ChangeMark, RangeAt, KindCount };
+    enum Kind { Overview, Columns, Pick, ChangeMark, RangeAt, Frames, KindCount };
 
     // Runs ask on the worker unless a newer question of its kind came first; hands its answer
     // to answered on this object's thread.

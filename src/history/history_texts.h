@@ -23,6 +23,9 @@ inline QString passDurationHeading() { return QStringLiteral("Duration"); }
 inline QString passFramesHeading() { return QStringLiteral("Frames"); }
 inline QString passMinVoltageHeading() { return QStringLiteral("Min V"); }
 inline QString passMaxVoltageHeading() { return QStringLiteral("Max V"); }
+// The frames list's.
+inline QString frameTimeHeading() { return QStringLiteral("Time (UTC)"); }
+inline QString frameMessageHeading() { return QStringLiteral("Message"); }
 
 }  // namespace historytext
 

@@ -5,6 +5,7 @@
 #include "window/archive_trouble_bar.h"
 #include "window/dialog_file_chooser.h"
 #include "window/elided_label.h"
+#include "window/frame_list.h"
 #include "window/history_chart.h"
 #include "window/history_controls.h"
 #include "window/history_memory.h"
@@ -20,6 +21,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace tuvrak {
@@ -48,7 +50,11 @@ HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, s
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->setObjectName(QStringLiteral("historySplitter"));
     splitter_->addWidget(buildChartSide());
-    splitter_->addWidget(passList_);
+    auto* lists = new QTabWidget;
+    lists->setObjectName(QStringLiteral("historyLists"));
+    lists->addTab(passList_, windowtext::passesTab());
+    lists->addTab(new FrameList(model_.frames()), windowtext::framesTab());
+    splitter_->addWidget(lists);
     splitter_->setStretchFactor(0, 1);
     splitter_->setSizes({780, 500});
 

@@ -92,6 +92,8 @@ inline QString archiveUnreadable(const QString& reason)
 inline QString retryButton() { return QStringLiteral("Try again"); }
 inline QString followNewestCheck() { return QStringLiteral("Follow newest"); }
 inline QString goToButton() { return QStringLiteral("Go to"); }
+inline QString passesTab() { return QStringLiteral("Passes"); }
+inline QString framesTab() { return QStringLiteral("Frames"); }
 // A pane's title: the channel's caption and its unit, "Batt bus voltage (V)".
 inline QString paneTitle(int channel)
 {

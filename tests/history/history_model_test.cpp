@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QTcpServer>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -302,6 +303,51 @@ TEST_F(HistoryModelTest, AKeptViewFollowsItsFramesToTheOtherClock)
     model->setTimeBase(TimeBase::Reception);
     waitSettled();
     EXPECT_EQ(kept.size(), 2);
+}
+
+// The frames in view a page at a time as the list is scrolled down; another view starts again.
+TEST_F(HistoryModelTest, TheFramesInViewComeAPageAtATime)
+{
+    importPasses(archive, {0, 3});
+    importPasses(archive, {0}, "south");
+    open();
+    FrameTableModel& frames = model->frames();
+    frames.setPageFrames(4);
+    model->setView({T0, T0 + 3 * HourMs + 10 * 60'000}, 100);
+    waitSettled();
+    ASSERT_EQ(frames.rowCount(), 4);
+    while (frames.canFetchMore({})) {
+        frames.fetchMore({});
+        EXPECT_FALSE(frames.canFetchMore({})) << "one page asked at a time";
+        waitSettled();
+    }
+    // Twenty frames, the first pass's once though both stations heard it.
+    ASSERT_EQ(frames.rowCount(), 20);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(frames.data(frames.index(1, FrameTableModel::TimeColumn), Qt::DisplayRole).toString(),
+              utcTimeText(T0 + 60'000, ValueText(), true));
+    EXPECT_EQ(frames.data(frames.index(1, FrameTableModel::StationsColumn), Qt::DisplayRole).toString(),
+              QStringLiteral("north, south"));
+    EXPECT_EQ(frames.data(frames.index(1, FrameTableModel::VoltageColumn), Qt::DisplayRole).toString(),
+              ValueText().fixed2(volts(1401)));
+    EXPECT_EQ(frames.data(frames.index(4, FrameTableModel::TemperatureColumn), Qt::DisplayRole).toString(), QString())
+        << "the frame without the clock has no temperature";
+    EXPECT_EQ(frames.headerData(FrameTableModel::TimeColumn, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Time (UTC)"));
+
+    // Another view: its first page only; the channels changing keep the list as it is.
+    model->setView({T0 + 3 * HourMs, T0 + 4 * HourMs}, 100);
+    waitSettled();
+    EXPECT_EQ(frames.rowCount(), 4);
+    model->setChannels({VoltageChannel});
+    waitSettled();
+    EXPECT_EQ(frames.rowCount(), 4);
+
+    // Under the model tester, which fetches all there is as it checks.
+    QAbstractItemModelTester tester(&frames, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model->setView({T0, T0 + HourMs}, 100);
+    ASSERT_TRUE(waitUntil([&] { return model->isSettled() && !frames.canFetchMore({}); }));
+    EXPECT_EQ(frames.rowCount(), 10);
 }
 
 }  // namespace

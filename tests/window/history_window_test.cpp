@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QStatusBar>
 #include <QTest>
@@ -454,6 +455,28 @@ TEST_F(HistoryWindowTest, TheCrosshairCrossesEveryPaneWithOneReadoutOfAllChannel
     EXPECT_FALSE(panes->crosshair());
     EXPECT_TRUE(panes->readout().isEmpty());
     EXPECT_TRUE(child<QLabel>("readout")->text().isEmpty());
+}
+
+// The Frames tab beside the passes lists the frames of the view, and follows it.
+TEST_F(HistoryWindowTest, TheFramesTabListsTheFramesInView)
+{
+    open(sampleArchive());
+    auto* lists = child<QTabWidget>("historyLists");
+    ASSERT_EQ(lists->count(), 2);
+    EXPECT_EQ(lists->tabText(1), QStringLiteral("Frames"));
+    lists->setCurrentIndex(1);
+    const auto* frames = child<QTableView>("frameTable");
+    passTable()->selectRow(0);
+    waitSettled();
+    const ArchivePass& pass = qobject_cast<PassTableModel*>(passTable()->model())->pass(0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return frames->model()->rowCount() > 0 && window->isSettled(); }));
+    EXPECT_LE(frames->model()->rowCount(), 500) << "one page until scrolled";
+    EXPECT_GE(frames->model()->rowCount(), pass.frames);
+    bool stationSeen = false;
+    for (int row = 0; row < frames->model()->rowCount(); ++row)
+        stationSeen |= frames->model()->index(row, 5).data().toString().contains(pass.station);
+    EXPECT_TRUE(stationSeen);
 }
 
 TEST_F(HistoryWindowTest, ThePickedPassZoomsAgainOnClickEnterAndDoubleClick)
