@@ -22,6 +22,8 @@
 #include <QMouseEvent>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace tuvrak;
@@ -228,6 +231,13 @@ public:
         send(QEvent::MouseMove, toX, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, toX, Qt::NoButton);
     }
+    // The pointer moved to x over the middle pane.
+    void move(double x)
+    {
+        const QPointF at(x, chart_.panes().plotRect(1).center().y());
+        QMouseEvent event(QEvent::MouseMove, at, chart_.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&chart_, &event);
+    }
     HistoryWindow& window() { return window_; }
     HistoryChart& chart() { return chart_; }
 
@@ -235,6 +245,20 @@ private:
     HistoryWindow window_;
     HistoryChart& chart_;
 };
+
+// The p-th share (0 to 1) of the times: p99 of 100 is the worst.
+double percentile(std::vector<double> times, double p)
+{
+    std::sort(times.begin(), times.end());
+    return times[std::min(times.size() - 1, size_t(p * double(times.size())))];
+}
+
+// The times' p50 and p99 as counters named after what they time.
+void countTimes(benchmark::State& state, const std::vector<double>& times, const std::string& name)
+{
+    state.counters[name + "p50_ms"] = percentile(times, 0.5);
+    state.counters[name + "p99_ms"] = percentile(times, 0.99);
+}
 
 // The ten steps: zooming in around places across the plot, then panning either way.
 void zoomAndPan(OpenHistory& history)
@@ -328,17 +352,114 @@ void HistoryZoomToPaint(benchmark::State& state)
             benchmark::DoNotOptimize(reader->columns(channel, TimeBase::Reception, view.fromMs, view.toMs, Columns));
         queryMs.push_back(double(direct.nsecsElapsed()) / 1e6);
     }
-    std::sort(stepMs.begin(), stepMs.end());
-    std::sort(queryMs.begin(), queryMs.end());
-    const auto percentile = [](const std::vector<double>& sorted, double p) {
-        return sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))];
-    };
-    state.counters["p50_ms"] = percentile(stepMs, 0.5);
-    state.counters["p99_ms"] = percentile(stepMs, 0.99);
-    state.counters["max_ms"] = stepMs.back();
-    state.counters["query_p50_ms"] = percentile(queryMs, 0.5);
-    state.counters["query_p99_ms"] = percentile(queryMs, 0.99);
+    countTimes(state, stepMs, "");
+    state.counters["max_ms"] = percentile(stepMs, 1);
+    countTimes(state, queryMs, "query_");
     state.counters["columns"] = history.chart().panes().columnCount();
 }
 BENCHMARK(HistoryZoomToPaint)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// From a pointer move to the crosshair's read-out painted beside it, three channels over 1,000
+// pixel columns: 200 moves per repetition, over the whole archive (columns of thousands of frames)
+// and over one pass zoomed in (a frame a column, whose nearest frame is then read). The yardstick is
+// a plain repaint of the same window in the same run.
+void HistoryCrosshairToPaint(benchmark::State& state)
+{
+    if (archivePath().isEmpty()) {
+        state.SkipWithError("the archive could not be made");
+        return;
+    }
+    OpenHistory history;
+    int painted = 0;
+    QObject::connect(&history.chart(), &HistoryChart::readoutPainted, [&painted] { ++painted; });
+    std::vector<double> moveMs;
+    std::vector<double> repaintMs;
+    const QRect plot = history.chart().panes().plotRect(0);
+    int step = 0;
+    for (auto _ : state) {
+        if (step == 100) {
+            // The second half over one pass in the middle of the archive.
+            const qint64 pass = StartMs + archiveFrames() / FramesPerPass / 2 * PassEveryMs;
+            history.chart().showRange({pass, pass + FramesPerPass * FrameSpacingMs});
+            history.settle();
+        }
+        // Within the frames: all frames show with room on either side.
+        const double x = plot.left() + plot.width() * (0.1 + 0.8 * double(step * 37 % 100) / 100.0);
+        ++step;
+        const int before = painted;
+        QElapsedTimer clock;
+        clock.start();
+        history.move(x);
+        // Every place moved to has frames within reach; a read-out that never comes fails the run.
+        while (painted == before && clock.elapsed() < 10'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (painted == before) {
+            state.SkipWithError("no read-out was painted");
+            return;
+        }
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        moveMs.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1e3);
+        history.settle();
+
+        QElapsedTimer yardstick;
+        yardstick.start();
+        history.chart().repaint();
+        repaintMs.push_back(double(yardstick.nsecsElapsed()) / 1e6);
+    }
+    countTimes(state, moveMs, "");
+    state.counters["max_ms"] = percentile(moveMs, 1);
+    countTimes(state, repaintMs, "repaint_");
+}
+BENCHMARK(HistoryCrosshairToPaint)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// Scrolling the Frames tab down through the whole archive in view: each scroll to the bottom reads the
+// next page of 500 frames on the worker. 200 pages (100,000 frames) per repetition; the longest
+// event-loop gap while scrolling, and the time from a scroll to its page shown. The yardstick is the
+// same pages read straight from the archive on this thread, in the same run.
+void HistoryFramesScroll(benchmark::State& state)
+{
+    if (archivePath().isEmpty()) {
+        state.SkipWithError("the archive could not be made");
+        return;
+    }
+    OpenHistory history;
+    history.window().findChild<QTabWidget*>(QStringLiteral("historyLists"))->setCurrentIndex(1);
+    auto* frames = history.window().findChild<QTableView*>(QStringLiteral("frameTable"));
+    history.settle();
+    QString error;
+    const auto reader = ArchiveReader::open(archivePath(), &error);
+    const TimeRange view = history.chart().panes().view();
+    SamplePosition direct;
+    std::vector<double> pageMs;
+    std::vector<double> queryMs;
+    LoopGapProbe probe;
+    probe.start();
+    for (auto _ : state) {
+        const int before = frames->model()->rowCount();
+        QElapsedTimer clock;
+        clock.start();
+        frames->scrollToBottom();
+        while (frames->model()->rowCount() == before && clock.elapsed() < 10'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (frames->model()->rowCount() == before) {
+            state.SkipWithError("no page came");
+            return;
+        }
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        pageMs.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1e3);
+
+        QElapsedTimer yardstick;
+        yardstick.start();
+        benchmark::DoNotOptimize(reader->samplePage(TimeBase::Reception, view.fromMs, view.toMs, {}, direct, 500));
+        queryMs.push_back(double(yardstick.nsecsElapsed()) / 1e6);
+    }
+    probe.stop();
+    countTimes(state, pageMs, "");
+    countTimes(state, queryMs, "query_");
+    state.counters["longest_gap_ms"] = probe.longestMs();
+    state.counters["rows"] = frames->model()->rowCount();
+}
+BENCHMARK(HistoryFramesScroll)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 }  // namespace

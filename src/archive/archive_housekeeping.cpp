@@ -103,13 +103,16 @@ HousekeepingResult renameStation(const QString& location, const QString& oldName
 {
     bool merged = false;
     const QString error = inTransaction(location, [&](ArchiveDatabase& archive, QSqlQuery& query, QString* reason) {
-        const auto from = single(query, QStringLiteral("SELECT id FROM stations WHERE name = ?"), {oldName}, reason);
+        const auto from = single(query, QStringLiteral("SELECT id FROM stations WHERE lower(name) = lower(?)"),
+                                 {oldName}, reason);
         if (!from) {
             if (reason->isEmpty())
                 *reason = archivetexts::unknownStation(location, oldName);
             return false;
         }
-        const auto to = single(query, QStringLiteral("SELECT id FROM stations WHERE name = ?"), {newName}, reason);
+        // A new name that differs only in case renames the station itself.
+        const auto to = single(query, QStringLiteral("SELECT id FROM stations WHERE lower(name) = lower(?)"), {newName},
+                               reason);
         if (!reason->isEmpty())
             return false;
         if (!to) {
@@ -117,7 +120,8 @@ HousekeepingResult renameStation(const QString& location, const QString& oldName
                              reason);
         }
         if (*to == *from)
-            return true;
+            return execBound(query, QStringLiteral("UPDATE stations SET name = ? WHERE id = ?"), {newName, *from},
+                             reason);
         merged = true;
         // A frame both heard stays the new name's reception; the old name's others become its own.
         return execBound(query,

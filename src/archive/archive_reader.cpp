@@ -106,7 +106,7 @@ qint64 ArchiveReader::stationId(const QString& station)
     if (station.isEmpty())
         return 0;
     QSqlQuery query(archive_->db());
-    return execBound(query, QStringLiteral("SELECT id FROM stations WHERE name = ?"), {station}) && query.next()
+    return execBound(query, QStringLiteral("SELECT id FROM stations WHERE lower(name) = lower(?)"), {station}) && query.next()
         ? query.value(0).toLongLong()
         : -1;
 }
@@ -122,6 +122,22 @@ std::optional<std::pair<qint64, qint64>> ArchiveReader::timeExtent(TimeBase base
         || !query.next() || query.value(0).isNull())
         return std::nullopt;
     return std::pair(query.value(0).toLongLong(), query.value(1).toLongLong());
+}
+
+std::optional<std::pair<qint64, qint64>> ArchiveReader::timeExtentAt(TimeBase base, TimeBase at, qint64 fromMs,
+                                                                     qint64 toMs, const QString& station)
+{
+    const qint64 id = stationId(station);
+    if (id < 0)
+        return std::nullopt;
+    QSqlQuery query(archive_->db());
+    if (!execBound(query,
+                   QStringLiteral("SELECT min(%1), max(%1) FROM frames f WHERE %2 >= ? AND %2 < ?%3")
+                       .arg(timeColumn(base), timeColumn(at), stationFilter(id)),
+                   {timeBound(at, fromMs), timeBound(at, toMs)})
+        || !query.next() || query.value(0).isNull())
+        return std::nullopt;
+    return std::pair(timeMs(base, query.value(0)), timeMs(base, query.value(1)));
 }
 
 std::vector<TimeColumn> ArchiveReader::columns(int channel, TimeBase base, qint64 fromMs, qint64 toMs,

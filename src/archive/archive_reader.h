@@ -72,6 +72,10 @@ public:
     static std::unique_ptr<ArchiveReader> open(const QString& location, QString* error);
 
     std::optional<std::pair<qint64, qint64>> timeExtent(TimeBase base, const QString& station = {});
+    // The first and last time at `base` of the frames that lie in [fromMs, toMs) at `at`: where the
+    // frames of a view lie on the other clock.
+    std::optional<std::pair<qint64, qint64>> timeExtentAt(TimeBase base, TimeBase at, qint64 fromMs, qint64 toMs,
+                                                          const QString& station = {});
     // From pre-aggregated levels.
     std::vector<TimeColumn> columns(int channel, TimeBase base, qint64 fromMs, qint64 toMs, int columnCount,
                                        const QString& station = {});

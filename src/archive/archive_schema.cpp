@@ -84,6 +84,37 @@ const char* const version3[] = {
     "ALTER TABLE stations ADD COLUMN longitude {REAL}",
 };
 
+// Station names are case-free, as call signs are: twins that differ only in case become the
+// station of the lowest id, a frame both heard kept once; a kept pass grows over the twins' passes
+// that overlap it, which go, and passes and levels are counted again afterwards.
+#define TWIN_IDS \
+    "(SELECT s.id FROM stations s WHERE EXISTS (SELECT 1 FROM stations t WHERE lower(t.name) = lower(s.name) " \
+    "AND t.id < s.id))"
+#define KEEPER_OF(column) \
+    "(SELECT min(t.id) FROM stations t JOIN stations s ON lower(t.name) = lower(s.name) WHERE s.id = " column ")"
+const char* const version4[] = {
+    "DELETE FROM receptions WHERE station_id IN " TWIN_IDS " AND EXISTS (SELECT 1 FROM receptions k "
+    "JOIN stations t ON t.id = k.station_id JOIN stations s ON s.id = receptions.station_id "
+    "WHERE k.frame_id = receptions.frame_id AND lower(t.name) = lower(s.name) AND t.id < s.id)",
+    "UPDATE receptions SET station_id = " KEEPER_OF("receptions.station_id") " WHERE station_id IN " TWIN_IDS,
+    "UPDATE passes SET start_ms = (SELECT min(p.start_ms) FROM passes p JOIN stations s ON s.id = p.station_id "
+    "JOIN stations t ON t.id = passes.station_id WHERE lower(s.name) = lower(t.name) AND p.start_ms <= passes.end_ms "
+    "AND p.end_ms >= passes.start_ms), end_ms = (SELECT max(p.end_ms) FROM passes p JOIN stations s "
+    "ON s.id = p.station_id JOIN stations t ON t.id = passes.station_id WHERE lower(s.name) = lower(t.name) "
+    "AND p.start_ms <= passes.end_ms AND p.end_ms >= passes.start_ms) WHERE start_ms IS NOT NULL AND station_id IN "
+    "(SELECT t.id FROM stations t WHERE EXISTS (SELECT 1 FROM stations s WHERE lower(s.name) = lower(t.name) "
+    "AND s.id > t.id))",
+    "DELETE FROM passes WHERE station_id IN " TWIN_IDS " AND EXISTS (SELECT 1 FROM passes k "
+    "JOIN stations t ON t.id = k.station_id JOIN stations s ON s.id = passes.station_id "
+    "WHERE lower(t.name) = lower(s.name) AND t.id < s.id AND ((k.start_ms <= passes.end_ms "
+    "AND k.end_ms >= passes.start_ms) OR (passes.start_ms IS NULL AND k.source_id = passes.source_id)))",
+    "UPDATE passes SET station_id = " KEEPER_OF("passes.station_id") " WHERE station_id IN " TWIN_IDS,
+    "DELETE FROM stations WHERE id IN " TWIN_IDS,
+    "CREATE UNIQUE INDEX stations_by_folded_name ON stations (lower(name))",
+};
+#undef TWIN_IDS
+#undef KEEPER_OF
+
 // The first program version that knows each schema, for older programs' refusal to name it.
 const char* programOf(int version)
 {
@@ -96,6 +127,14 @@ bool run(QSqlQuery& query, const QString& sql, QString* error)
         return true;
     *error = query.lastError().text();
     return false;
+}
+
+// Stations whose names differ only in case, to be merged by the step to version 4.
+bool hasStationTwins(QSqlQuery& query)
+{
+    return query.exec(QStringLiteral("SELECT 1 FROM stations s JOIN stations t ON lower(t.name) = lower(s.name) "
+                                     "AND t.id < s.id"))
+        && query.next();
 }
 
 // -1: no schema table (an empty or a foreign database). *program: the program the schema needs,
@@ -153,6 +192,10 @@ QStringList archiveSchemaStep(int toVersion, SqlDialect dialect)
         for (const char* sql : version3)
             statements << forDialect(QString::fromLatin1(sql), dialect);
     }
+    if (toVersion == 4) {
+        for (const char* sql : version4)
+            statements << forDialect(QString::fromLatin1(sql), dialect);
+    }
     statements << QStringLiteral("UPDATE archive_schema SET version = %1").arg(toVersion);
     if (const char* program = programOf(toVersion))
         statements << QStringLiteral("UPDATE archive_schema SET program = '%1'").arg(QLatin1String(program));
@@ -176,6 +219,7 @@ bool prepareArchiveSchema(ArchiveDatabase& archive, QString* error)
         return false;
     version = storedVersion(archive, &foreign, &program, error);
     QSqlQuery query(archive.db());
+    const bool twins = version >= 1 && version < 4 && hasStationTwins(query);
     for (int step = std::max(version, 0) + 1; version >= -1 && step <= ArchiveSchemaVersion; ++step) {
         for (const QString& sql : archiveSchemaStep(step, archive.dialect())) {
             if (!run(query, sql, error)) {
@@ -185,7 +229,7 @@ bool prepareArchiveSchema(ArchiveDatabase& archive, QString* error)
         }
     }
     // Receptions merged by the step to content identity leave passes and levels to be counted again.
-    if (version >= 1 && version < 2 && !aggregateArchiveAgain(archive, error)) {
+    if (((version >= 1 && version < 2) || twins) && !aggregateArchiveAgain(archive, error)) {
         archive.db().rollback();
         return false;
     }

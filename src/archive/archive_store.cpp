@@ -132,10 +132,11 @@ std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batc
     level_.clear();
     bool written = true;
     for (size_t first = 0; written && first < batches.size();) {
+        // Station names are case-free: "North" after "north" is the same station's next round.
         QSet<QString> stations;
         size_t end = first;
-        for (; end < batches.size() && !stations.contains(batches[end].station); ++end)
-            stations.insert(batches[end].station);
+        for (; end < batches.size() && !stations.contains(batches[end].station.toLower()); ++end)
+            stations.insert(batches[end].station.toLower());
         written = writeRound(batches.subspan(first, end - first), std::span(results).subspan(first, end - first));
         first = end;
     }
@@ -217,16 +218,17 @@ bool ArchiveStore::resolveStations()
         for (qsizetype i = 0; i < count; ++i)
             rows += i == 0 ? QLatin1String("(?)") : QLatin1String(",(?)");
         if (!run(QStringLiteral("INSERT INTO stations (name) VALUES %1 ON CONFLICT DO NOTHING").arg(rows), slice)
-            || !run(QStringLiteral("SELECT id, name FROM stations WHERE name IN %1").arg(placeholders(int(count))), slice))
+            || !run(QStringLiteral("SELECT id, name FROM stations WHERE lower(name) IN %1").arg(lowered(int(count))),
+                    slice))
             return false;
         while (query_->next())
-            ids.insert(query_->value(1).toString(), query_->value(0).toLongLong());
+            ids.insert(query_->value(1).toString().toLower(), query_->value(0).toLongLong());
         return true;
     });
     if (!found)
         return false;
     for (Pending& p : round_) {
-        const auto it = ids.constFind(p.batch->station);
+        const auto it = ids.constFind(p.batch->station.toLower());
         if (it == ids.cend()) {
             error_ = QStringLiteral("name %1 could not be added to stations").arg(p.batch->station);
             return false;
@@ -275,8 +277,12 @@ bool ArchiveStore::run(const QString& sql, const QVariantList& values)
 
 bool ArchiveStore::idOf(const QString& table, const QString& column, const QString& value, qint64* id)
 {
-    if (!run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?) ON CONFLICT DO NOTHING").arg(table, column), {value})
-        || !run(QStringLiteral("SELECT id FROM %1 WHERE %2 = ?").arg(table, column), {value}))
+    // Station names are case-free (a unique index on lower(name)); paths are not.
+    const QString match = table == QLatin1String("stations") ? QStringLiteral("lower(%1) = lower(?)")
+                                                             : QStringLiteral("%1 = ?");
+    if (!run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?) ON CONFLICT DO NOTHING").arg(table, column),
+                   {value})
+        || !run(QStringLiteral("SELECT id FROM %1 WHERE ").arg(table) + match.arg(column), {value}))
         return false;
     if (!query_->next()) {
         error_ = QStringLiteral("%1 %2 could not be added to %3").arg(column, value, table);

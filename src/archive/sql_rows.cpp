@@ -4,12 +4,17 @@
 
 namespace tuvrak {
 
-QString placeholders(int count)
+QString placeholders(int count, QLatin1String each)
 {
     QString text(QLatin1Char('('));
     for (int i = 0; i < count; ++i)
-        text += i == 0 ? QLatin1String("?") : QLatin1String(",?");
+        text += (i == 0 ? QString() : QStringLiteral(",")) + each;
     return text + QLatin1Char(')');
+}
+
+QString lowered(int count)
+{
+    return placeholders(count, QLatin1String("lower(?)"));
 }
 
 QString inWholeNumbers(SqlDialect dialect, const QVariantList& numbers, QVariantList& bound)

@@ -36,7 +36,9 @@ private:
 };
 
 // "(?,?,?)" for count placeholders.
-QString placeholders(int count);
+QString placeholders(int count, QLatin1String each = QLatin1String("?"));
+// "(lower(?),lower(?))": names compared without regard to case.
+QString lowered(int count);
 
 // " IN (?,?)" with the numbers appended to bound; on PostgreSQL " = ANY(?)" with one array.
 QString inWholeNumbers(SqlDialect dialect, const QVariantList& numbers, QVariantList& bound);

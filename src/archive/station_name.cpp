@@ -14,4 +14,14 @@ QString stationNameProblem(const QString& name)
     return {};
 }
 
+QString sameStation(const QStringList& known, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    for (const QString& station : known) {
+        if (station.compare(trimmed, Qt::CaseInsensitive) == 0)
+            return station;
+    }
+    return {};
+}
+
 }  // namespace tuvrak

@@ -64,20 +64,27 @@ int PaneStack::paneAt(QPoint point) const
 
 void PaneStack::setExtent(std::optional<TimeRange> extent)
 {
-    if (extent && extent_ && zoom_)
-        setZoom(followTimeRange(*zoom_, *extent_, *extent));
-    else
-        zoom_.reset();
+    if (extent && extent_ && zoom_) {
+        const TimeRange followed = followTimeRange(*zoom_, *extent_, *extent);
+        extent_ = extent;
+        setZoom(followed);
+        if (following_)
+            showNewest();
+        return;
+    }
+    zoom_.reset();
     extent_ = extent;
-    if (zoom_ && extent_)
-        setZoom(clampTimeRange(*zoom_, *extent_));
+    following_ = following_ && extent_.has_value();
+}
+
+TimeRange PaneStack::bounds() const
+{
+    return extent_ ? withRoom(*extent_) : TimeRange{};
 }
 
 TimeRange PaneStack::view() const
 {
-    if (zoom_)
-        return *zoom_;
-    return extent_.value_or(TimeRange{});
+    return zoom_ ? *zoom_ : bounds();
 }
 
 TimeScale PaneStack::timeScale() const
@@ -87,33 +94,74 @@ TimeScale PaneStack::timeScale() const
 
 void PaneStack::setZoom(std::optional<TimeRange> zoom)
 {
-    if (zoom && extent_ && *zoom == *extent_)
+    if (zoom && *zoom == bounds())
         zoom.reset();
     zoom_ = zoom;
 }
 
 void PaneStack::showAll()
 {
+    following_ = false;
     drag_.reset();
     zoom_.reset();
 }
 
 void PaneStack::showRange(TimeRange range)
 {
+    following_ = false;
     if (!extent_)
         return;
     if (range.span() < MinVisibleSpanMs) {
         const qint64 middle = range.fromMs + range.span() / 2;
         range = {middle - MinVisibleSpanMs / 2, middle - MinVisibleSpanMs / 2 + MinVisibleSpanMs};
     }
-    setZoom(clampTimeRange(range, *extent_));
+    setZoom(clampTimeRange(range, bounds()));
 }
 
 void PaneStack::zoomAt(double x, double notches)
 {
     if (!extent_ || notches == 0)
         return;
-    setZoom(zoomTimeRange(view(), timeScale().ms(x), wheelZoomFactor(notches), *extent_));
+    following_ = false;
+    setZoom(zoomTimeRange(view(), timeScale().ms(x), wheelZoomFactor(notches), bounds()));
+}
+
+void PaneStack::showNewest()
+{
+    if (!extent_)
+        return;
+    const TimeRange current = view();
+    const qint64 end = bounds().toMs;
+    setZoom(clampTimeRange({end - current.span(), end}, bounds()));
+    following_ = true;
+}
+
+void PaneStack::centreOn(qint64 ms)
+{
+    if (!extent_)
+        return;
+    following_ = false;
+    const qint64 span = view().span();
+    setZoom(clampTimeRange({ms - span / 2, ms - span / 2 + span}, bounds()));
+}
+
+void PaneStack::startBox(double x)
+{
+    if (extent_)
+        box_ = std::pair(x, x);
+}
+
+void PaneStack::endBox()
+{
+    if (!box_)
+        return;
+    const auto [from, to] = std::minmax(box_->first, box_->second);
+    box_.reset();
+    // A click is no box.
+    if (to - from < 3)
+        return;
+    const TimeScale scale = timeScale();
+    showRange({qint64(std::llround(scale.ms(from))), qint64(std::llround(scale.ms(to)))});
 }
 
 void PaneStack::startDrag(double x)
@@ -126,8 +174,9 @@ void PaneStack::dragTo(double x)
 {
     if (!drag_ || !extent_)
         return;
+    following_ = false;
     const double msPerPixel = double(drag_->view.span()) / plotWidth_;
-    setZoom(panTimeRange(drag_->view, (drag_->x - x) * msPerPixel, *extent_));
+    setZoom(panTimeRange(drag_->view, (drag_->x - x) * msPerPixel, bounds()));
 }
 
 void PaneStack::setColumns(int channel, std::vector<TimeColumn> columns)
@@ -172,6 +221,14 @@ std::optional<TimeColumn> PaneStack::columnNear(int pane, double x, double maxPi
         }
     }
     return nearest;
+}
+
+std::vector<CrosshairColumn> PaneStack::columnsAt(double x, double maxPixels) const
+{
+    std::vector<CrosshairColumn> columns;
+    for (int pane = 0; pane < paneCount(); ++pane)
+        columns.push_back({channel(pane), columnNear(pane, x, maxPixels)});
+    return columns;
 }
 
 }  // namespace tuvrak

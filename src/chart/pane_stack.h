@@ -7,10 +7,17 @@
 #include <QRect>
 
 #include <map>
+#include <utility>
 #include <optional>
 #include <vector>
 
 namespace tuvrak {
+
+// A channel's column under a crosshair: none where its pane has no frames near it.
+struct CrosshairColumn {
+    int channel = 0;
+    std::optional<TimeColumn> column;
+};
 
 // Room around the plots, in pixels.
 struct PaneMetrics {
@@ -47,7 +54,10 @@ public:
     // followTimeRange() says.
     void setExtent(std::optional<TimeRange> extent);
     std::optional<TimeRange> extent() const { return extent_; }
-    // What every pane shows: the zoomed range, or the whole extent.
+    // How far a view reaches: the extent with room on either side (see withRoom), so no frame
+    // lies on the plot's border.
+    TimeRange bounds() const;
+    // What every pane shows: the zoomed range, or all of bounds().
     TimeRange view() const;
     bool showsAll() const { return !zoom_; }
     TimeScale timeScale() const;
@@ -57,6 +67,19 @@ public:
     void showRange(TimeRange range);
     // Wheel notches at pixel x (positive: towards the screen, zoom in); the time under x stays.
     void zoomAt(double x, double notches);
+    // Following the newest frames: showNewest() moves the view's right edge to the end of the bounds
+    // with its span, and keeps it there as the extent grows; any other change of the view, or
+    // stopFollowing(), ends it.
+    bool followsNewest() const { return following_; }
+    void showNewest();
+    void stopFollowing() { following_ = false; }
+    // The view's span around a time (a date gone to), within the bounds.
+    void centreOn(qint64 ms);
+    // A box drawn from one x to another zooms to the times between them.
+    void startBox(double x);
+    void boxTo(double x) { if (box_) box_->second = x; }
+    std::optional<std::pair<double, double>> box() const { return box_; }
+    void endBox();
     // A drag pans: times follow the pointer.
     void startDrag(double x);
     void dragTo(double x);
@@ -75,6 +98,8 @@ public:
     // The column with frames drawn nearest to pixel x, at most maxPixels away: where the samples
     // under the pointer lie.
     std::optional<TimeColumn> columnNear(int pane, double x, double maxPixels) const;
+    // A crosshair at pixel x: every pane's column nearest it, top to bottom.
+    std::vector<CrosshairColumn> columnsAt(double x, double maxPixels) const;
 
 private:
     struct Drag {
@@ -93,6 +118,8 @@ private:
     std::optional<TimeRange> extent_;
     std::optional<TimeRange> zoom_;
     std::optional<Drag> drag_;
+    std::optional<std::pair<double, double>> box_;
+    bool following_ = false;
 };
 
 }  // namespace tuvrak

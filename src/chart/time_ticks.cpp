@@ -168,8 +168,9 @@ TimeTicks timeTicks(qint64 fromMs, qint64 toMs, int width, int gap, const TextWi
         if (!fits || ticks.empty())
             continue;
         TimeTicks made{std::move(ticks), utcName()};
+        // The date of the first tick, so the caption never names the day before the one the axis starts with.
         if (showsTimeOfDay(step.unit))
-            made.caption = texts.date(utcAt(fromMs).date()) + QLatin1Char(' ') + utcName();
+            made.caption = texts.date(utcAt(made.ticks.front().ms).date()) + QLatin1Char(' ') + utcName();
         if (made.ticks.size() >= 2)
             return made;
         if (!single)

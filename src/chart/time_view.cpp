@@ -16,6 +16,12 @@ TimeRange extentRange(qint64 firstMs, qint64 lastMs)
     return range;
 }
 
+TimeRange withRoom(TimeRange range)
+{
+    const qint64 room = std::max(RoomMs, range.span() / 20);
+    return {range.fromMs - room, range.toMs + room};
+}
+
 TimeScale::TimeScale(TimeRange range, int left, int width)
     : range_(range.span() > 0 ? range : TimeRange{range.fromMs, range.fromMs + 1})
     , left_(left)
@@ -65,13 +71,13 @@ TimeRange clampTimeRange(TimeRange view, TimeRange extent)
 
 TimeRange followTimeRange(TimeRange view, TimeRange oldExtent, TimeRange extent)
 {
-    if (view == oldExtent || extent.toMs < oldExtent.toMs || extent.fromMs > oldExtent.fromMs)
-        return extent;
-    if (view.toMs == oldExtent.toMs) {
-        const qint64 shift = extent.toMs - oldExtent.toMs;
-        return clampTimeRange({view.fromMs + shift, view.toMs + shift}, extent);
-    }
-    return clampTimeRange(view, extent);
+    const TimeRange bounds = withRoom(extent);
+    qint64 shift = 0;
+    if (view.toMs >= withRoom(oldExtent).toMs)
+        shift = bounds.toMs - view.toMs;  // at the end of the room: stays there
+    else if (view.toMs >= oldExtent.toMs)
+        shift = std::max<qint64>(extent.toMs - oldExtent.toMs, 0);
+    return clampTimeRange({view.fromMs + shift, view.toMs + shift}, bounds);
 }
 
 }  // namespace tuvrak

@@ -21,6 +21,11 @@ inline constexpr qint64 MinVisibleSpanMs = 10'000;
 // MinVisibleSpanMs, so a single sample shows in the middle of the plot.
 TimeRange extentRange(qint64 firstMs, qint64 lastMs);
 
+// The range with a twentieth of its span free on either side, and at least RoomMs: how a pass,
+// or all frames, show, so none lies on the plot's border.
+inline constexpr qint64 RoomMs = 5'000;
+TimeRange withRoom(TimeRange range);
+
 // Time <-> pixel column of a plot: range.fromMs sits on left, range.toMs on left + width.
 class TimeScale {
 public:
@@ -48,8 +53,8 @@ TimeRange panTimeRange(TimeRange view, double ms, TimeRange extent);
 TimeRange clampTimeRange(TimeRange view, TimeRange extent);
 
 // The view after the archive's extent grew from oldExtent to extent, as the main chart follows its
-// rows: all stays all, a view whose right edge was at the newest sample moves along, any other
-// view stays put. An extent that lost its end starts anew: all of it.
+// rows: a view whose right edge was at or after the newest sample moves along, any other view
+// stays put. Views are kept within withRoom(extent).
 TimeRange followTimeRange(TimeRange view, TimeRange oldExtent, TimeRange extent);
 
 }  // namespace tuvrak

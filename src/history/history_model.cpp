@@ -1,6 +1,7 @@
 #include "history/history_model.h"
 
 #include "archive/archive_csv.h"
+#include "archive/archive_location.h"
 #include "history/history_picture.h"
 #include "history/history_readout.h"
 #include "history/history_texts.h"
@@ -9,16 +10,16 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace tuvrak {
 
 namespace {
 // New frames are looked for this often; the look reads one number, never counts.
 constexpr int PollIntervalMs = 1000;
-// A picked pass shows with this share of its length free on either side, and at least this much.
-constexpr double PassMargin = 0.05;
-constexpr qint64 PassMarginMs = 5'000;
-// Above this many frames in the column under the pointer, the read-out names the column, not one
+// An archive on a server that cannot be reached is tried again this often.
+constexpr int RetryIntervalMs = 5000;
+// Above this many frames in a column under the crosshair, the read-out names the columns, not one
 // frame: reading them all would hold up the view's questions.
 constexpr int PickFramesLimit = 2000;
 
@@ -28,7 +29,7 @@ QString writeCsv(const QString& path, const QString& location, const HistoryScop
     QString error;
     const std::unique_ptr<ArchiveReader> archive = ArchiveReader::open(location, &error);
     if (!archive)
-        return historytext::archiveNotOpened(location, error);
+        return error;
     const ValueText texts(locale);
     const WriteOutcome outcome = writeFileAtomically(path, [&](QIODevice& out) {
         return writeArchiveCsv(out, *archive, scope.base, range.fromMs, range.toMs, scope.station, texts);
@@ -46,7 +47,21 @@ HistoryModel::HistoryModel(const QString& archiveLocation, QObject* parent)
     connect(&queries_, &HistoryQueries::columnsReady, this, &HistoryModel::showColumns);
     connect(&queries_, &HistoryQueries::pickReady, this, &HistoryModel::showPick);
     connect(&queries_, &HistoryQueries::changeMarkReady, this, &HistoryModel::showChangeMark);
-    connect(&queries_, &HistoryQueries::failed, this, &HistoryModel::statusChanged);
+    connect(&queries_, &HistoryQueries::failed, this, &HistoryModel::showTrouble);
+    connect(&queries_, &HistoryQueries::rangeReady, this, [this](std::optional<TimeRange> range) {
+        if (range)
+            emit rangeKept(withRoom(*range));
+    });
+    connect(&queries_, &HistoryQueries::framePageReady, this, [this](const FramePage& page) {
+        // Pages of an earlier view are not shown.
+        if (page.serial != framePageAsked_)
+            return;
+        framesRead_ = page.next;
+        frames_.appendPage(page.frames, page.more);
+    });
+    connect(&frames_, &FrameTableModel::pageWanted, this, &HistoryModel::askFramePage);
+    retryTimer_.setSingleShot(true);
+    connect(&retryTimer_, &QTimer::timeout, this, &HistoryModel::retry);
     connect(&exportWatcher_, &QFutureWatcherBase::finished, this, [this] {
         exporting_ = false;
         emit statusChanged(exportWatcher_.result());
@@ -63,20 +78,23 @@ HistoryModel::~HistoryModel()
     exportWatcher_.waitForFinished();
 }
 
-void HistoryModel::setTimeBase(TimeBase base)
+void HistoryModel::setTimeBase(TimeBase base, std::optional<TimeRange> kept)
 {
+    const TimeBase from = scope_.base;
     scope_.base = base;
-    changeScope();
+    changeScope(kept, from);
 }
 
-void HistoryModel::setStation(const QString& station)
+void HistoryModel::setStation(const QString& station, std::optional<TimeRange> kept)
 {
     scope_.station = station;
-    changeScope();
+    changeScope(kept, std::nullopt);
 }
 
-void HistoryModel::changeScope()
+void HistoryModel::changeScope(std::optional<TimeRange> kept, std::optional<TimeBase> keptFrom)
 {
+    keptView_ = kept;
+    keptFrom_ = keptFrom;
     firstColumnsOfScope_ = columnsAsked_ + 1;
     emit scopeChanged();
     askOverview();
@@ -103,8 +121,24 @@ void HistoryModel::askOverview()
 
 void HistoryModel::askColumns()
 {
+    if (!view_)
+        return;
+    columnsAsked_ = queries_.askColumns(scope_, *view_, columnCount_, channels_);
+    // The frames list starts again at the first frame of another view or scope; it stays where it
+    // was scrolled to while the channels change or frames come.
+    const FramesOf shown{view_->fromMs, view_->toMs, scope_.base, scope_.station};
+    if (framesOf_ == shown)
+        return;
+    framesOf_ = shown;
+    frames_.clear();
+    framesRead_ = {};
+    askFramePage();
+}
+
+void HistoryModel::askFramePage()
+{
     if (view_)
-        columnsAsked_ = queries_.askColumns(scope_, *view_, columnCount_, channels_);
+        framePageAsked_ = queries_.askFramePage(scope_, *view_, framesRead_, frames_.pageFrames());
 }
 
 void HistoryModel::showOverview(HistoryOverview overview)
@@ -115,7 +149,35 @@ void HistoryModel::showOverview(HistoryOverview overview)
     if (!scope_.station.isEmpty() && !overview.stations.contains(scope_.station))
         overview.stations.append(scope_.station);
     passes_.setPasses(overview.passes);
+    if (!trouble_.isEmpty()) {
+        trouble_.clear();
+        emit troubleChanged(trouble_);
+        pollTimer_.start(PollIntervalMs);
+    }
     emit overviewChanged(overview);
+    if (const std::optional<TimeRange> kept = std::exchange(keptView_, std::nullopt)) {
+        if (keptFrom_ && *keptFrom_ != scope_.base)
+            queries_.askRangeAt(scope_, *keptFrom_, *kept);
+        else
+            emit rangeKept(*kept);
+    }
+}
+
+void HistoryModel::showTrouble(const QString& reason)
+{
+    trouble_ = reason;
+    emit troubleChanged(reason);
+    emit statusChanged(reason);
+    if (isPostgresLocation(location_))
+        retryTimer_.start(RetryIntervalMs);
+}
+
+void HistoryModel::retry()
+{
+    retryTimer_.stop();
+    queries_.retry();
+    askOverview();
+    askColumns();
 }
 
 void HistoryModel::showColumns(const HistoryColumns& answer)
@@ -139,20 +201,26 @@ std::optional<TimeRange> HistoryModel::pickPass(int row)
     passes_.setSelectedPass(pass.id);
     if (pass.startMs < 0)
         return std::nullopt;
-    const qint64 margin = std::max(PassMarginMs, static_cast<qint64>(double(pass.endMs - pass.startMs) * PassMargin));
-    return TimeRange{pass.startMs - margin, pass.endMs + margin};
+    return withRoom({pass.startMs, pass.endMs});
 }
 
-void HistoryModel::pointAt(int channel, const TimeColumn& column, double value, const QLocale& locale)
+void HistoryModel::pointAt(qint64 timeMs, const std::vector<CrosshairColumn>& columns, const QLocale& locale)
 {
     readoutLocale_ = locale;
-    if (column.frames <= PickFramesLimit) {
-        pickAsked_ = queries_.askPick(scope_, channel, column, value);
-        return;
-    }
+    pointedColumns_ = columns;
     pickAsked_ = 0;
-    emit readoutChanged(columnReadout(column.firstMs, column.lastMs, column.min, column.max, column.frames, channel,
-                                      ValueText(locale)));
+    std::optional<TimeRange> range;
+    int frames = 0;
+    for (const CrosshairColumn& c : columns) {
+        if (!c.column || c.column->frames <= 0)
+            continue;
+        frames = std::max(frames, c.column->frames);
+        range = range ? TimeRange{std::min(range->fromMs, c.column->firstMs), std::max(range->toMs, c.column->lastMs + 1)}
+                      : TimeRange{c.column->firstMs, c.column->lastMs + 1};
+    }
+    emit readoutChanged(columnReadout(columns, ValueText(locale)));
+    if (range && frames <= PickFramesLimit)
+        pickAsked_ = queries_.askPick(scope_, *range, timeMs);
 }
 
 void HistoryModel::pointAway()
@@ -163,10 +231,8 @@ void HistoryModel::pointAway()
 
 void HistoryModel::showPick(const HistoryPick& pick)
 {
-    if (pick.serial != pickAsked_)
-        return;
-    emit readoutChanged(pick.sample ? historyReadout(*pick.sample, pick.channel, ValueText(readoutLocale_))
-                                    : QString());
+    if (pick.serial == pickAsked_ && pick.sample)
+        emit readoutChanged(historyReadout(*pick.sample, pointedColumns_, ValueText(readoutLocale_)));
 }
 
 void HistoryModel::exportCsv(const QString& path, const QLocale& locale)
@@ -179,9 +245,17 @@ void HistoryModel::exportCsv(const QString& path, const QLocale& locale)
     emit statusChanged(historytext::exporting(path));
 }
 
+QString HistoryModel::pictureTitle(const QLocale& locale) const
+{
+    const ValueText texts(locale);
+    const TimeRange view = view_.value_or(TimeRange{});
+    return historytext::pictureTitle(utcTimeText(view.fromMs, texts, false), utcTimeText(view.toMs, texts, false),
+                                     scope_.station);
+}
+
 void HistoryModel::exportPicture(const QString& path, QSize size, const std::function<void(QPainter&)>& paint)
 {
-    const WriteOutcome outcome = writeHistoryPicture(path, size, historytext::historyCaption(), paint);
+    const WriteOutcome outcome = writeHistoryPicture(path, size, pictureTitle(readoutLocale_), paint);
     emit statusChanged(outcome.ok ? outputtexts::written(path) : outputtexts::notWritten(path, outcome.error));
 }
 

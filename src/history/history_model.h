@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/pane_stack.h"
+#include "history/frame_table_model.h"
 #include "history/history_queries.h"
 #include "history/pass_table_model.h"
 
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 class QPainter;
@@ -28,25 +31,37 @@ public:
     ~HistoryModel() override;
 
     const HistoryScope& scope() const { return scope_; }
-    void setTimeBase(TimeBase base);
-    void setStation(const QString& station);
+    // A new scope. A zoomed view given as kept stays on the same frames: the same range for
+    // another station, the range of its frames' times at the other time base (rangeKept).
+    void setTimeBase(TimeBase base, std::optional<TimeRange> kept = std::nullopt);
+    void setStation(const QString& station, std::optional<TimeRange> kept = std::nullopt);
     const std::vector<int>& channels() const { return channels_; }
     void setChannels(std::vector<int> channels);
     // The range in view, drawn in that many pixel columns: its columns are asked for.
     void setView(TimeRange view, int columnCount);
 
     PassTableModel& passes() { return passes_; }
+    // The frames in view, read a page at a time as they are scrolled to.
+    FrameTableModel& frames() { return frames_; }
     // Picks the pass in that row; the range that shows it with some room, none for a pass without times.
     std::optional<TimeRange> pickPass(int row);
 
-    // The pointer rests over a column of a channel's pane at a value: the read-out follows.
-    void pointAt(int channel, const TimeColumn& column, double value, const QLocale& locale);
+    // The crosshair at timeMs over each pane's column: the read-out of the columns at once, then of
+    // the frame nearest in time once it is read.
+    void pointAt(qint64 timeMs, const std::vector<CrosshairColumn>& columns, const QLocale& locale);
     void pointAway();
 
     // The samples in view as CSV, written off the event loop; the outcome comes as a status.
     void exportCsv(const QString& path, const QLocale& locale);
-    // What paint draws, as a PNG or SVG picture; the outcome comes as a status.
+    // What a picture of the view is called: the range in view (UTC) and the station.
+    QString pictureTitle(const QLocale& locale) const;
+    // What paint draws, as a PNG or SVG picture titled pictureTitle(); the outcome comes as a status.
     void exportPicture(const QString& path, QSize size, const std::function<void(QPainter&)>& paint);
+
+    // Why the archive cannot be read, empty while it can.
+    const QString& trouble() const { return trouble_; }
+    // Reads the archive again after trouble; an archive on a server is also tried every few seconds.
+    void retry();
 
     // Every question asked so far has its answer and no export is running.
     bool isSettled() const { return queries_.isIdle() && !exporting_; }
@@ -59,6 +74,10 @@ signals:
     void scopeChanged();
     void readoutChanged(const QString& text);
     void statusChanged(const QString& text);
+    // The archive cannot be read, and why; empty when it can again.
+    void troubleChanged(const QString& reason);
+    // The view to show after a scope change, after the scope's overview.
+    void rangeKept(tuvrak::TimeRange range);
 
 private:
     void askOverview();
@@ -67,16 +86,30 @@ private:
     void showColumns(const HistoryColumns& answer);
     void showPick(const HistoryPick& pick);
     void showChangeMark(qint64 mark);
-    void changeScope();
+    void changeScope(std::optional<TimeRange> kept, std::optional<TimeBase> keptFrom);
+    void askFramePage();
+    void showTrouble(const QString& reason);
 
     QString location_;
     HistoryQueries queries_;
     PassTableModel passes_;
+    FrameTableModel frames_;
+    SamplePosition framesRead_;  // where the next page of frames begins
+    using FramesOf = std::tuple<qint64, qint64, TimeBase, QString>;
+    std::optional<FramesOf> framesOf_;  // the view and scope the frames list shows
+    qint64 framePageAsked_ = 0;
     HistoryScope scope_;
     std::vector<int> channels_;
     std::optional<TimeRange> view_;
     int columnCount_ = 0;
     QLocale readoutLocale_;
+    std::vector<CrosshairColumn> pointedColumns_;
+
+    // A zoomed view kept across a scope change, and the time base it was at.
+    std::optional<TimeRange> keptView_;
+    std::optional<TimeBase> keptFrom_;
+    QString trouble_;
+    QTimer retryTimer_;
 
     QTimer pollTimer_;
     qint64 changeMark_ = -1;

@@ -1,6 +1,5 @@
 #include "history/history_queries.h"
 
-#include "history/history_texts.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -9,18 +8,25 @@
 
 namespace tuvrak {
 
-std::optional<ArchiveSample> nearestSample(std::vector<ArchiveSample> samples, int channel, double value)
+std::optional<ArchiveSample> nearestSample(const std::vector<ArchiveSample>& samples, qint64 timeMs)
 {
-    std::optional<ArchiveSample> nearest;
-    double distance = 0;
-    for (ArchiveSample& sample : samples) {
-        const std::optional<double>& v = sample.values[static_cast<size_t>(channel)];
-        if (v && (!nearest || std::abs(*v - value) < distance)) {
-            distance = std::abs(*v - value);
-            nearest = std::move(sample);
+    const auto distance = [timeMs](const ArchiveSample* sample) { return std::abs(sample->timeMs - timeMs); };
+    const ArchiveSample* nearest = nullptr;
+    std::array<const ArchiveSample*, ChannelCount> nearestWith{};
+    for (const ArchiveSample& sample : samples) {
+        if (!nearest || distance(&sample) < distance(nearest))
+            nearest = &sample;
+        for (size_t c = 0; c < ChannelCount; ++c) {
+            if (sample.values[c] && (!nearestWith[c] || distance(&sample) < distance(nearestWith[c])))
+                nearestWith[c] = &sample;
         }
     }
-    return nearest;
+    if (!nearest)
+        return std::nullopt;
+    ArchiveSample read = *nearest;
+    for (size_t c = 0; c < ChannelCount; ++c)
+        read.values[c] = nearestWith[c] ? nearestWith[c]->values[c] : std::nullopt;
+    return read;
 }
 
 HistoryQueries::HistoryQueries(QString location, QObject* parent)
@@ -44,26 +50,32 @@ template <typename Answer>
 qint64 HistoryQueries::post(Kind kind, std::function<Answer(ArchiveReader&, qint64)> ask,
                             std::function<void(const Answer&)> answered)
 {
+    // The answer, or why the archive could not be opened (empty for a question dropped).
+    struct Outcome {
+        std::optional<Answer> answer;
+        QString openError;
+    };
     const qint64 serial = ++latest_[kind];
     ++running_;
-    auto* watcher = new QFutureWatcher<std::optional<Answer>>(this);
+    auto* watcher = new QFutureWatcher<Outcome>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, answered = std::move(answered)] {
         watcher->deleteLater();
         --running_;
-        if (const std::optional<Answer> answer = watcher->result())
-            answered(*answer);
-        else if (!openError_.isEmpty() && !failureSaid_) {
+        const Outcome outcome = watcher->result();
+        if (outcome.answer)
+            answered(*outcome.answer);
+        else if (!outcome.openError.isEmpty() && !failureSaid_) {
             failureSaid_ = true;
-            emit failed(historytext::archiveNotOpened(location_, openError_));
+            emit failed(outcome.openError);
         }
     });
-    watcher->setFuture(QtConcurrent::run(&worker_, [this, kind, serial, ask = std::move(ask)]() -> std::optional<Answer> {
+    watcher->setFuture(QtConcurrent::run(&worker_, [this, kind, serial, ask = std::move(ask)]() -> Outcome {
         if (serial != latest_[kind].load())
-            return std::nullopt;
+            return {};
         ArchiveReader* archive = reader();
         if (!archive)
-            return std::nullopt;
-        return ask(*archive, serial);
+            return {std::nullopt, openError_};
+        return {ask(*archive, serial), {}};
     }));
     return serial;
 }
@@ -77,6 +89,13 @@ ArchiveReader* HistoryQueries::reader()
             openError_ = error.isEmpty() ? QStringLiteral("?") : error;
     }
     return reader_.get();
+}
+
+void HistoryQueries::retry()
+{
+    failureSaid_ = false;
+    // On the worker, before any question asked after this: openError_ is the worker's.
+    (void)QtConcurrent::run(&worker_, [this] { openError_.clear(); });
 }
 
 void HistoryQueries::askOverview(const HistoryScope& scope)
@@ -115,14 +134,13 @@ qint64 HistoryQueries::askColumns(const HistoryScope& scope, TimeRange range, in
         [this](const HistoryColumns& answer) { emit columnsReady(answer); });
 }
 
-qint64 HistoryQueries::askPick(const HistoryScope& scope, int channel, const TimeColumn& column, double value)
+qint64 HistoryQueries::askPick(const HistoryScope& scope, TimeRange range, qint64 timeMs)
 {
     return post<HistoryPick>(
         Pick,
-        [scope, channel, column, value](ArchiveReader& archive, qint64 serial) {
-            return HistoryPick{serial, channel,
-                               nearestSample(archive.samples(scope.base, column.firstMs, column.lastMs + 1, scope.station),
-                                             channel, value)};
+        [scope, range, timeMs](ArchiveReader& archive, qint64 serial) {
+            return HistoryPick{serial,
+                               nearestSample(archive.samples(scope.base, range.fromMs, range.toMs, scope.station), timeMs)};
         },
         [this](const HistoryPick& pick) { emit pickReady(pick); });
 }
@@ -132,6 +150,32 @@ void HistoryQueries::askChangeMark()
     post<qint64>(
         ChangeMark, [](ArchiveReader& archive, qint64) { return archive.changeMark(); },
         [this](const qint64& mark) { emit changeMarkReady(mark); });
+}
+
+qint64 HistoryQueries::askFramePage(const HistoryScope& scope, TimeRange range, const SamplePosition& after, int frames)
+{
+    return post<FramePage>(
+        Frames,
+        [scope, range, after, frames](ArchiveReader& archive, qint64 serial) {
+            FramePage page{serial, {}, after, false};
+            page.frames = archive.samplePage(scope.base, range.fromMs, range.toMs, scope.station, page.next, frames);
+            page.more = int(page.frames.size()) == frames;
+            return page;
+        },
+        [this](const FramePage& page) { emit framePageReady(page); });
+}
+
+void HistoryQueries::askRangeAt(const HistoryScope& scope, TimeBase at, TimeRange range)
+{
+    post<std::optional<TimeRange>>(
+        RangeAt,
+        [scope, at, range](ArchiveReader& archive, qint64) -> std::optional<TimeRange> {
+            const auto found = archive.timeExtentAt(scope.base, at, range.fromMs, range.toMs, scope.station);
+            if (!found)
+                return std::nullopt;
+            return extentRange(found->first, found->second);
+        },
+        [this](const std::optional<TimeRange>& found) { emit rangeReady(found); });
 }
 
 }  // namespace tuvrak

@@ -30,16 +30,23 @@ struct HistoryOverview {
     QStringList stations;
 };
 
+// A page of the frames in view, and where the next one begins.
+struct FramePage {
+    qint64 serial = 0;
+    std::vector<ArchiveSample> frames;
+    SamplePosition next;
+    bool more = false;  // a page this full may have frames after it
+};
+
 struct HistoryColumns {
     qint64 serial = 0;
     std::vector<std::pair<int, std::vector<TimeColumn>>> channels;
     int withoutClock = 0;  // frames in the range left out at the satellite's clock
 };
 
-// The frame nearest the pointer: the sample of a column whose value of the channel lies nearest.
+// The frame nearest in time to the crosshair.
 struct HistoryPick {
     qint64 serial = 0;
-    int channel = 0;
     std::optional<ArchiveSample> sample;
 };
 
@@ -56,8 +63,16 @@ public:
 
     void askOverview(const HistoryScope& scope);
     qint64 askColumns(const HistoryScope& scope, TimeRange range, int columnCount, const std::vector<int>& channels);
-    qint64 askPick(const HistoryScope& scope, int channel, const TimeColumn& column, double value);
+    // The frame of the range nearest in time to timeMs.
+    qint64 askPick(const HistoryScope& scope, TimeRange range, qint64 timeMs);
     void askChangeMark();
+    // At most `frames` frames of the range after `after`, in time order.
+    qint64 askFramePage(const HistoryScope& scope, TimeRange range, const SamplePosition& after, int frames);
+    // Where the frames of the range at `at` lie at the scope's time base: rangeReady.
+    void askRangeAt(const HistoryScope& scope, TimeBase at, TimeRange range);
+    // An archive that could not be opened is tried again by the next question, and its failure
+    // said again.
+    void retry();
     // Every question asked has been answered or dropped.
     bool isIdle() const { return running_ == 0; }
 
@@ -65,12 +80,15 @@ signals:
     void overviewReady(const tuvrak::HistoryOverview& overview);
     void columnsReady(const tuvrak::HistoryColumns& columns);
     void pickReady(const tuvrak::HistoryPick& pick);
+    void framePageReady(const tuvrak::FramePage& page);
     void changeMarkReady(qint64 mark);
-    // The archive could not be opened; said once.
+    // None when no frame of the range has a time at the scope's base.
+    void rangeReady(std::optional<tuvrak::TimeRange> range);
+    // The archive could not be opened, and why; said once until retry().
     void failed(const QString& message);
 
 private:
-    enum Kind { Overview, Columns, Pick, ChangeMark, KindCount };
+    enum Kind { Overview, Columns, Pick, ChangeMark, RangeAt, Frames, KindCount };
 
     // Runs ask on the worker unless a newer question of its kind came first; hands its answer
     // to answered on this object's thread.
@@ -83,13 +101,15 @@ private:
     // One thread that never expires: a database connection belongs to the thread that opened it.
     QThreadPool worker_;
     std::unique_ptr<ArchiveReader> reader_;  // the worker's
-    QString openError_;                      // written by the worker before its answer
+    QString openError_;                      // the worker's
     bool failureSaid_ = false;
     int running_ = 0;
     std::array<std::atomic<qint64>, KindCount> latest_{};
 };
 
-// The sample of a column nearest the value of the channel; none when no sample has the field.
-std::optional<ArchiveSample> nearestSample(std::vector<ArchiveSample> samples, int channel, double value);
+// What a crosshair at timeMs reads of samples: the time and stations of the sample nearest in time
+// (the earlier of two as near), each channel's value from the sample nearest in time that has it;
+// none of no samples.
+std::optional<ArchiveSample> nearestSample(const std::vector<ArchiveSample>& samples, qint64 timeMs);
 
 }  // namespace tuvrak

@@ -11,8 +11,6 @@
 namespace tuvrak {
 
 namespace {
-const QString Separator = QStringLiteral("   ");
-
 // "Batt bus voltage 7.85 V"; a range "7.80 - 8.04" in place of the value text.
 QString channelValueText(int channel, const QString& value)
 {
@@ -40,24 +38,54 @@ QString durationText(qint64 ms)
     return QStringLiteral("%1:%2").arg(seconds / 3600).arg(minutesAndSeconds.rightJustified(5, QLatin1Char('0')));
 }
 
-QString historyReadout(const ArchiveSample& sample, int channel, const ValueText& texts)
+QString historyReadout(const ArchiveSample& sample, const std::vector<CrosshairColumn>& columns,
+                       const ValueText& texts)
 {
-    QString text = utcTimeText(sample.timeMs, texts, true) + QLatin1Char(' ') + utcName();
-    if (const std::optional<double>& value = sample.values[static_cast<size_t>(channel)])
-        text += Separator + channelValueText(channel, texts.channelText(channel, *value));
+    QStringList parts{utcTimeText(sample.timeMs, texts, true) + QLatin1Char(' ') + utcName()};
+    for (const auto& [channel, column] : columns) {
+        const std::optional<double>& value = sample.values[static_cast<size_t>(channel)];
+        if (!value)
+            continue;
+        QString text = channelValueText(channel, texts.channelText(channel, *value));
+        if (column && column->frames > 1 && column->max > column->min)
+            text += QStringLiteral(" (%1 - %2)").arg(texts.channelText(channel, column->min),
+                                                    texts.channelText(channel, column->max));
+        parts << text;
+    }
     if (!sample.stations.isEmpty())
-        text += Separator + sample.stations.join(QStringLiteral(", "));
-    return text;
+        parts << sample.stations.join(QStringLiteral(", "));
+    return parts.join(QLatin1String(ReadoutSeparator));
 }
 
-QString columnReadout(qint64 firstMs, qint64 lastMs, double min, double max, int frames, int channel,
-                      const ValueText& texts)
+QString columnReadout(const std::vector<CrosshairColumn>& columns, const ValueText& texts)
 {
-    return utcTimeText(firstMs, texts) + QStringLiteral(" - ") + utcTimeText(lastMs, texts) + QLatin1Char(' ')
-           + utcName() + Separator
-           + channelValueText(channel, texts.channelText(channel, min) + QStringLiteral(" - ")
-                                           + texts.channelText(channel, max))
-           + Separator + historytext::framesInColumn(frames);
+    std::optional<TimeColumn> span;
+    QStringList values;
+    for (const auto& [channel, column] : columns) {
+        if (!column || column->frames <= 0)
+            continue;
+        if (!span)
+            span = column;
+        span->firstMs = std::min(span->firstMs, column->firstMs);
+        span->lastMs = std::max(span->lastMs, column->lastMs);
+        span->frames = std::max(span->frames, column->frames);
+        const QString low = texts.channelText(channel, column->min);
+        values << channelValueText(channel, column->max > column->min
+                                                ? low + QStringLiteral(" - ") + texts.channelText(channel, column->max)
+                                                : low);
+    }
+    if (!span)
+        return {};
+    QStringList parts;
+    if (span->firstMs == span->lastMs)
+        parts << utcTimeText(span->firstMs, texts, true) + QLatin1Char(' ') + utcName();
+    else
+        parts << utcTimeText(span->firstMs, texts) + QStringLiteral(" - ") + utcTimeText(span->lastMs, texts)
+                     + QLatin1Char(' ') + utcName();
+    parts << values;
+    if (span->frames > 1)
+        parts << historytext::framesInColumn(span->frames);
+    return parts.join(QLatin1String(ReadoutSeparator));
 }
 
 }  // namespace tuvrak

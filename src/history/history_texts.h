@@ -9,9 +9,11 @@ namespace historytext {
 
 inline QString historyCaption() { return QStringLiteral("History"); }
 inline QString framesInColumn(int frames) { return QStringLiteral("%1 frames").arg(frames); }
-inline QString archiveNotOpened(const QString& location, const QString& reason)
+// An exported picture's title: "Tuvrak-1 history 8/19/2015 09:20:00 - 8/19/2015 10:05:00 UTC, south".
+inline QString pictureTitle(const QString& from, const QString& to, const QString& station)
 {
-    return QStringLiteral("%1 could not be opened: %2").arg(location, reason);
+    return QStringLiteral("Tuvrak-1 history %1 - %2 UTC, %3")
+        .arg(from, to, station.isEmpty() ? QStringLiteral("all stations") : station);
 }
 inline QString exporting(const QString& path) { return QStringLiteral("writing %1").arg(path); }
 // The passes list's column headings.
@@ -21,6 +23,9 @@ inline QString passDurationHeading() { return QStringLiteral("Duration"); }
 inline QString passFramesHeading() { return QStringLiteral("Frames"); }
 inline QString passMinVoltageHeading() { return QStringLiteral("Min V"); }
 inline QString passMaxVoltageHeading() { return QStringLiteral("Max V"); }
+// The frames list's.
+inline QString frameTimeHeading() { return QStringLiteral("Time (UTC)"); }
+inline QString frameMessageHeading() { return QStringLiteral("Message"); }
 
 }  // namespace historytext
 

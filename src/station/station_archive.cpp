@@ -1,5 +1,6 @@
 #include "station/station_archive.h"
 
+#include "archive/archive_reader.h"
 #include "archive/archive_texts.h"
 #include "archive/archive_writer.h"
 #include "session/reception_controller.h"
@@ -100,6 +101,14 @@ void StationArchive::miss(const QString& logPath)
         lost_ = true;
     else if (!missed_.contains(logPath))
         missed_.append(logPath);
+}
+
+QStringList StationArchive::knownStations() const
+{
+    QString error;
+    const std::unique_ptr<ArchiveReader> reader =
+        config_.archive.isEmpty() ? nullptr : ArchiveReader::open(config_.archive, &error);
+    return reader ? reader->stations() : QStringList();
 }
 
 bool StationArchive::importLogs(const QString& station, const QStringList& logPaths)

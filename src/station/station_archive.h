@@ -47,6 +47,8 @@ public:
 
     // Imports logs heard by station; refused (false) while an import runs.
     bool importLogs(const QString& station, const QStringList& logPaths);
+    // The stations the archive holds, to pick from for an import; none while it cannot be read.
+    QStringList knownStations() const;
     void cancelImport() { import_.cancel(); }
     bool isImporting() const { return import_.isRunning(); }
     // Tests hold an import to see what waits for it.

@@ -1,9 +1,8 @@
 #include "window/dialog_station_chooser.h"
 
 #include "settings/dialog_memory.h"
-#include "window/window_texts.h"
+#include "window/station_dialog.h"
 
-#include <QInputDialog>
 #include <QSettings>
 
 namespace tuvrak {
@@ -23,16 +22,14 @@ void rememberStation(QSettings& settings, const QString& station)
     settings.setValue(stationKey, station);
 }
 
-std::optional<QString> DialogStationChooser::chooseStation(QWidget* parent, const QString& ownStation)
+std::optional<QString> DialogStationChooser::chooseStation(QWidget* parent, const QString& ownStation,
+                                                           const QStringList& knownStations)
 {
     const std::unique_ptr<QSettings> settings = dialogMemory();
-    bool accepted = false;
-    const QString station = QInputDialog::getText(parent, windowtext::importCaption(), windowtext::stationQuestion(),
-                                                  QLineEdit::Normal, rememberedStation(*settings, ownStation),
-                                                  &accepted)
-                                .trimmed();
-    if (!accepted)
+    StationDialog dialog(parent, knownStations, rememberedStation(*settings, ownStation));
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    const QString station = dialog.station();
     rememberStation(*settings, station);
     return station;
 }

@@ -28,12 +28,18 @@ constexpr double MarkerSlot = 8;    // a line gets point markers while its colum
 constexpr double DenseSpread = 3;   // columns closer than this are drawn as bands
 constexpr double LineWidth = 1.5;
 constexpr double MarkerRadius = 2.5;
-constexpr double PointerReach = 6;  // pixels around the pointer where a frame counts as pointed at
+// Pixels around the crosshair where a pane looks for its frames: a channel that the frame under the
+// pointer lacks is read from frames this near.
+constexpr double PointerReach = 24;
+constexpr int PointerGap = 14;      // between the pointer and its read-out
 
 const QColor plotBackground(255, 255, 255);
 const QColor gridColour(228, 228, 228);
 const QColor axisColour(96, 96, 96);
 const QColor textColour(48, 48, 48);
+const QColor crosshairColour(80, 80, 80);
+const QColor boxColour(20, 70, 170, 48);
+const QColor readoutBackground(255, 255, 240, 235);
 const std::array<QColor, ChannelCount> channelColours = {QColor(0, 0, 0), QColor(20, 70, 170), QColor(190, 60, 30),
                                                          QColor(30, 130, 60)};
 
@@ -52,6 +58,7 @@ QString widestValueText()
 HistoryChart::HistoryChart(qint64 passGapMs, QWidget* parent)
     : QWidget(parent)
     , panes_(passGapMs)
+    , emptyText_(windowtext::historyEmpty())
 {
     setFont(windowstyle::sansFont(windowstyle::smallPixels));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -68,7 +75,7 @@ QSize HistoryChart::sizeHint() const
 void HistoryChart::setChannels(const std::vector<int>& channels)
 {
     panes_.setChannels(channels);
-    update();
+    redraw();
 }
 
 void HistoryChart::setExtent(std::optional<TimeRange> extent)
@@ -92,9 +99,26 @@ void HistoryChart::showAll()
     changeView(before);
 }
 
+void HistoryChart::follow(bool newest)
+{
+    const TimeRange before = panes_.view();
+    if (newest)
+        panes_.showNewest();
+    else
+        panes_.stopFollowing();
+    changeView(before);
+}
+
+void HistoryChart::centreOn(qint64 ms)
+{
+    const TimeRange before = panes_.view();
+    panes_.centreOn(ms);
+    changeView(before);
+}
+
 void HistoryChart::changeView(TimeRange before)
 {
-    update();
+    redraw();
     if (panes_.view() != before)
         emit viewChanged();
 }
@@ -102,13 +126,19 @@ void HistoryChart::changeView(TimeRange before)
 void HistoryChart::setColumns(int channel, std::vector<TimeColumn> columns)
 {
     panes_.setColumns(channel, std::move(columns));
-    update();
+    redraw();
 }
 
 void HistoryChart::clearColumns()
 {
     panes_.clearColumns();
-    update();
+    redraw();
+}
+
+void HistoryChart::setEmptyText(const QString& text)
+{
+    emptyText_ = text;
+    redraw();
 }
 
 void HistoryChart::layOut()
@@ -135,15 +165,83 @@ void HistoryChart::resizeEvent(QResizeEvent* event)
 
 void HistoryChart::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         layOut();
+        redraw();
+    }
     QWidget::changeEvent(event);
+}
+
+void HistoryChart::redraw()
+{
+    panesDrawn_ = false;
+    update();
 }
 
 void HistoryChart::paintEvent(QPaintEvent*)
 {
+    // The panes change with the view and the archive's answers; the crosshair moves with every
+    // pointer move and is drawn over the panes as they were drawn last.
+    const qreal ratio = devicePixelRatioF();
+    if (!panesDrawn_ || panesPicture_.size() != size() * ratio) {
+        panesPicture_ = QPixmap(size() * ratio);
+        panesPicture_.setDevicePixelRatio(ratio);
+        QPainter picture(&panesPicture_);
+        paintPanes(picture);
+        panesDrawn_ = true;
+    }
     QPainter painter(this);
-    paintPanes(painter);
+    painter.drawPixmap(0, 0, panesPicture_);
+    if (!panes_.extent())
+        return;
+    if (const auto box = panes_.box()) {
+        const auto [from, to] = std::minmax(box->first, box->second);
+        const QRect axis = panes_.timeAxisRect();
+        painter.fillRect(QRectF(from, panes_.plotRect(0).top(), to - from, axis.top() - panes_.plotRect(0).top()),
+                         boxColour);
+    }
+    drawCrosshair(painter);
+    if (!readout_.isEmpty())
+        emit readoutPainted();
+}
+
+void HistoryChart::setReadout(const QStringList& lines)
+{
+    readout_ = lines;
+    update();
+}
+
+void HistoryChart::drawCrosshair(QPainter& painter) const
+{
+    if (!crosshair_)
+        return;
+    const int x = rounded(*crosshair_);
+    painter.setPen(QPen(crosshairColour, 1, Qt::DashLine));
+    for (int pane = 0; pane < panes_.paneCount(); ++pane) {
+        const QRect plot = panes_.plotRect(pane);
+        painter.drawLine(x, plot.top() + 1, x, plot.bottom() - 1);
+    }
+    if (readout_.isEmpty())
+        return;
+    // Beside the pointer, on the side with room, never off the widget.
+    const QFontMetrics metrics = fontMetrics();
+    int textWidth = 0;
+    for (const QString& line : readout_)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+    const QSize box(textWidth + 4 * TextGap, int(readout_.size()) * metrics.height() + 2 * TextGap);
+    const int right = x + PointerGap + box.width();
+    const int left = right <= width() ? x + PointerGap : x - PointerGap - box.width();
+    const int top = std::clamp(rounded(pointer_.y()) + PointerGap, 0, std::max(0, height() - box.height()));
+    const QRect frame(QPoint(std::max(0, left), top), box);
+    painter.setPen(axisColour);
+    painter.setBrush(readoutBackground);
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.setPen(textColour);
+    for (int i = 0; i < readout_.size(); ++i) {
+        painter.drawText(QRect(frame.left() + 2 * TextGap, frame.top() + TextGap + i * metrics.height(), textWidth + 2,
+                               metrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, readout_[i]);
+    }
 }
 
 void HistoryChart::paintPanes(QPainter& painter) const
@@ -152,7 +250,7 @@ void HistoryChart::paintPanes(QPainter& painter) const
     painter.setFont(font());
     if (!panes_.extent()) {
         painter.setPen(textColour);
-        painter.drawText(rect(), Qt::AlignCenter, windowtext::historyEmpty());
+        painter.drawText(rect(), Qt::AlignCenter, emptyText_);
         return;
     }
     const QFontMetrics metrics = fontMetrics();
@@ -163,6 +261,49 @@ void HistoryChart::paintPanes(QPainter& painter) const
     for (int pane = 0; pane < panes_.paneCount(); ++pane)
         drawPane(painter, pane, ticks);
     drawTimeAxis(painter, ticks);
+}
+
+int HistoryChart::pictureHeaderHeight() const
+{
+    return 2 * fontMetrics().height() + 3 * TextGap;
+}
+
+QSize HistoryChart::pictureSize() const
+{
+    return size() + QSize(0, pictureHeaderHeight());
+}
+
+void HistoryChart::paintPicture(QPainter& painter, const QString& title) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int header = pictureHeaderHeight();
+    painter.fillRect(QRect(0, 0, width(), header), plotBackground);
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setPen(textColour);
+    const int left = panes_.timeAxisRect().left();
+    painter.drawText(QRect(left, TextGap, width() - left, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.setFont(font());
+    // The legend: each pane's colour and what it shows.
+    int x = left;
+    const int y = 2 * TextGap + metrics.height();
+    for (int pane = 0; pane < panes_.paneCount(); ++pane) {
+        const int channel = panes_.channel(pane);
+        const int middle = y + metrics.height() / 2;
+        painter.setPen(QPen(channelColours[static_cast<size_t>(channel)], 2 * LineWidth));
+        painter.drawLine(x, middle, x + 2 * TickLength * 3, middle);
+        x += 2 * TickLength * 3 + TextGap;
+        const QString text = windowtext::paneTitle(channel);
+        painter.setPen(textColour);
+        painter.drawText(QRect(x, y, metrics.horizontalAdvance(text) + 2, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         text);
+        x += metrics.horizontalAdvance(text) + 4 * TextGap;
+    }
+    painter.save();
+    painter.translate(0, header);
+    paintPanes(painter);
+    painter.restore();
 }
 
 void HistoryChart::drawPane(QPainter& painter, int pane, const TimeTicks& ticks) const
@@ -290,12 +431,21 @@ void HistoryChart::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
+    if (event->modifiers() & Qt::ShiftModifier) {
+        panes_.startBox(event->position().x());
+        return;
+    }
     panes_.startDrag(event->position().x());
     setCursor(Qt::ClosedHandCursor);
 }
 
 void HistoryChart::mouseMoveEvent(QMouseEvent* event)
 {
+    if (panes_.box()) {
+        panes_.boxTo(event->position().x());
+        update();
+        return;
+    }
     if (!panes_.dragging()) {
         pointAt(event->position());
         return;
@@ -307,6 +457,12 @@ void HistoryChart::mouseMoveEvent(QMouseEvent* event)
 
 void HistoryChart::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (panes_.box() && event->button() == Qt::LeftButton) {
+        const TimeRange before = panes_.view();
+        panes_.endBox();
+        changeView(before);
+        return;
+    }
     if (!panes_.dragging() || event->button() != Qt::LeftButton) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -326,22 +482,32 @@ void HistoryChart::mouseDoubleClickEvent(QMouseEvent* event)
 
 void HistoryChart::leaveEvent(QEvent* event)
 {
-    emit pointerAway();
+    leave();
     QWidget::leaveEvent(event);
+}
+
+void HistoryChart::leave()
+{
+    const bool shown = crosshair_.has_value();
+    crosshair_.reset();
+    readout_.clear();
+    if (shown)
+        update();
+    emit pointerAway();
 }
 
 void HistoryChart::pointAt(QPointF position)
 {
-    const int pane = panes_.paneAt(position.toPoint());
-    const std::optional<TimeColumn> column =
-        pane >= 0 ? panes_.columnNear(pane, position.x(), PointerReach) : std::nullopt;
-    if (!column) {
-        emit pointerAway();
+    const QRect plots = panes_.timeAxisRect();
+    if (!panes_.extent() || panes_.paneAt(position.toPoint()) < 0 || position.x() < plots.left()
+        || position.x() > plots.right()) {
+        leave();
         return;
     }
-    const QRect plot = panes_.plotRect(pane);
-    const ValueScale values(paneAxis(pane), plot.top(), plot.bottom());
-    emit pointerNear(panes_.channel(pane), *column, values.value(position.y()));
+    crosshair_ = position.x();
+    pointer_ = position;
+    update();
+    emit pointerAt(qint64(std::llround(panes_.timeScale().ms(position.x()))), panes_.columnsAt(position.x(), PointerReach));
 }
 
 }  // namespace tuvrak

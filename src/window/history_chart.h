@@ -4,6 +4,7 @@
 #include "telemetry/value_text.h"
 
 #include <QLineF>
+#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 
@@ -17,7 +18,9 @@ namespace tuvrak {
 struct TimeTicks;
 
 // The history's panes, one channel each, stacked over one UTC time axis. The wheel zooms around
-// the pointer, a left drag pans, a double click shows everything; every pane moves together. It
+// the pointer, a left drag pans, a drag with Shift zooms to the box drawn, a double click shows
+// everything; every pane moves together. A
+// crosshair follows the pointer across every pane, with the read-out it is given beside it. It
 // draws what it has been given and says when its view changed, so the window can ask the archive
 // for that view's columns.
 class HistoryChart : public QWidget {
@@ -32,20 +35,35 @@ public:
     void setExtent(std::optional<TimeRange> extent);
     void showRange(TimeRange range);
     void showAll();
+    // The newest frames in view, followed as they come (see PaneStack::followsNewest), or no longer.
+    void follow(bool newest);
+    void centreOn(qint64 ms);
     void setColumns(int channel, std::vector<TimeColumn> columns);
     void clearColumns();
+    // What the chart says while there is nothing to draw.
+    void setEmptyText(const QString& text);
+    // The read-out beside the crosshair, a line per part; none hides it.
+    void setReadout(const QStringList& lines);
+    const QStringList& readout() const { return readout_; }
+    // The crosshair's pixel column, none while the pointer is off the plots.
+    std::optional<double> crosshair() const { return crosshair_; }
 
     // Draws the panes as the widget shows them, onto any painter: the widget, a picture, an SVG.
     void paintPanes(QPainter& painter) const;
+    // An exported picture: the title and a legend of the channels' colours above the panes.
+    QSize pictureSize() const;
+    void paintPicture(QPainter& painter, const QString& title) const;
 
     QSize sizeHint() const override;
 
 signals:
     // The view changed (zoom, pan, show all, a pass picked, the archive grew): its columns are due.
     void viewChanged();
-    // The pointer rests near the frames of a column of a channel's pane, at the given value.
-    void pointerNear(int channel, const TimeColumn& column, double value);
+    // The crosshair at a time, over each pane's column nearest it.
+    void pointerAt(qint64 timeMs, const std::vector<tuvrak::CrosshairColumn>& columns);
     void pointerAway();
+    // The read-out given last has been painted: for benchmarks that time it.
+    void readoutPainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,10 +91,21 @@ private:
     void traceRun(Trace& trace, const std::vector<TimeColumn>& run, const TimeScale& times,
                   const ValueScale& values) const;
     void drawTimeAxis(QPainter& painter, const TimeTicks& ticks) const;
+    int pictureHeaderHeight() const;
     void pointAt(QPointF position);
+    void leave();
+    // The panes are drawn again at the next paint; the crosshair alone is drawn over them as they were.
+    void redraw();
+    void drawCrosshair(QPainter& painter) const;
 
     PaneStack panes_;
     ValueText texts_;
+    QString emptyText_;
+    QPixmap panesPicture_;
+    bool panesDrawn_ = false;
+    std::optional<double> crosshair_;
+    QPointF pointer_;
+    QStringList readout_;
 };
 
 }  // namespace tuvrak

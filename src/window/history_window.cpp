@@ -1,41 +1,43 @@
 #include "window/history_window.h"
 
+#include "history/history_readout.h"
 #include "history/history_texts.h"
+#include "window/archive_trouble_bar.h"
 #include "window/dialog_file_chooser.h"
+#include "window/elided_label.h"
+#include "window/frame_list.h"
 #include "window/history_chart.h"
+#include "window/history_controls.h"
+#include "window/history_memory.h"
+#include "window/pass_list.h"
 #include "window/window_style.h"
 #include "window/window_texts.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTableView>
+#include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace tuvrak {
 
 namespace {
-constexpr std::array<Channel, 3> ChartedChannels = {VoltageChannel, TemperatureChannel, CounterChannel};
-constexpr std::array<const char*, ChannelCount> CheckNames = {"", "voltageCheck", "temperatureCheck", "counterCheck"};
-
 QString proposedPath(const QString& name)
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
 }
 }  // namespace
 
-HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, QWidget* parent)
+HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, std::unique_ptr<QSettings> memory,
+                             QWidget* parent)
     : QMainWindow(parent)
     , model_(archiveLocation)
+    , memory_(std::move(memory))
     , chooser_(std::make_unique<DialogFileChooser>())
 {
     setObjectName(QStringLiteral("historyWindow"));
@@ -44,50 +46,86 @@ HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, Q
 
     chart_ = new HistoryChart(passGapMs);
     chart_->setObjectName(QStringLiteral("historyChart"));
-    readout_ = new QLabel;
-    readout_->setObjectName(QStringLiteral("readout"));
-    readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* chartSide = new QWidget;
-    auto* chartLayout = new QVBoxLayout(chartSide);
-    chartLayout->setContentsMargins(0, 0, 0, 0);
-    chartLayout->addWidget(chart_, 1);
-    chartLayout->addWidget(readout_);
+    passList_ = new PassList(model_.passes());
+    splitter_ = new QSplitter(Qt::Horizontal);
+    splitter_->setObjectName(QStringLiteral("historySplitter"));
+    splitter_->addWidget(buildChartSide());
+    auto* lists = new QTabWidget;
+    lists->setObjectName(QStringLiteral("historyLists"));
+    lists->addTab(passList_, windowtext::passesTab());
+    lists->addTab(new FrameList(model_.frames()), windowtext::framesTab());
+    splitter_->addWidget(lists);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setSizes({780, 500});
 
-    auto* splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(chartSide);
-    splitter->addWidget(buildPassTable());
-    splitter->setStretchFactor(0, 1);
-    splitter->setSizes({780, 500});
-
+    controls_ = new HistoryControls;
+    trouble_ = new ArchiveTroubleBar;
     auto* client = new QWidget;
     auto* layout = new QVBoxLayout(client);
-    layout->addWidget(buildControls());
-    layout->addWidget(splitter, 1);
+    layout->addWidget(controls_);
+    layout->addWidget(trouble_);
+    layout->addWidget(splitter_, 1);
     setCentralWidget(client);
     buildMenus();
-    statusBar();
+    status_ = new ElidedLabel;
+    status_->setObjectName(QStringLiteral("historyStatus"));
+    statusBar()->addWidget(status_, 1);
     resize(1280, 720);
 
     connect(&model_, &HistoryModel::overviewChanged, this, &HistoryWindow::showOverview);
     connect(&model_, &HistoryModel::columnsChanged, this, &HistoryWindow::showColumns);
     connect(&model_, &HistoryModel::scopeChanged, chart_, &HistoryChart::clearColumns);
-    connect(&model_, &HistoryModel::readoutChanged, readout_, &QLabel::setText);
-    connect(&model_, &HistoryModel::statusChanged, this, [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(&model_, &HistoryModel::rangeKept, chart_, &HistoryChart::showRange);
+    connect(&model_, &HistoryModel::readoutChanged, this, [this](const QString& text) {
+        readout_->setText(text);
+        chart_->setReadout(text.split(QLatin1String(ReadoutSeparator), Qt::SkipEmptyParts));
+    });
+    connect(&model_, &HistoryModel::statusChanged, this, &HistoryWindow::showStatus);
+    connect(&model_, &HistoryModel::troubleChanged, this, &HistoryWindow::showTrouble);
+    connect(trouble_, &ArchiveTroubleBar::retryAsked, &model_, &HistoryModel::retry);
     connect(chart_, &HistoryChart::viewChanged, this, &HistoryWindow::askColumns);
-    connect(chart_, &HistoryChart::pointerNear, this, [this](int channel, const TimeColumn& column, double value) {
-        model_.pointAt(channel, column, value, locale());
+    connect(chart_, &HistoryChart::pointerAt, this, [this](qint64 timeMs, const std::vector<CrosshairColumn>& columns) {
+        model_.pointAt(timeMs, columns, locale());
     });
     connect(chart_, &HistoryChart::pointerAway, &model_, &HistoryModel::pointAway);
+    connect(passList_, &PassList::passChosen, this, &HistoryWindow::choosePass);
+    connect(controls_, &HistoryControls::channelsChanged, this, [this] {
+        chart_->setChannels(controls_->checkedChannels());
+        model_.setChannels(controls_->checkedChannels());
+    });
+    connect(controls_, &HistoryControls::timeBaseChanged, this,
+            [this](TimeBase base) { model_.setTimeBase(base, zoomedView()); });
+    connect(controls_, &HistoryControls::followAsked, chart_, &HistoryChart::follow);
+    connect(controls_, &HistoryControls::goToAsked, chart_, &HistoryChart::centreOn);
+    connect(controls_, &HistoryControls::stationChanged, this,
+            [this](const QString& station) { model_.setStation(station, zoomedView()); });
 
-    chart_->setChannels(checkedChannels());
-    model_.setChannels(checkedChannels());
+    chart_->setChannels(controls_->checkedChannels());
+    model_.setChannels(controls_->checkedChannels());
+    restore();
 }
 
-HistoryWindow::~HistoryWindow() = default;
+HistoryWindow::~HistoryWindow()
+{
+    remember();
+}
 
 void HistoryWindow::setFileChooser(std::unique_ptr<FileChooser> chooser)
 {
     chooser_ = std::move(chooser);
+}
+
+QWidget* HistoryWindow::buildChartSide()
+{
+    readout_ = new QLabel;
+    readout_->setObjectName(QStringLiteral("readout"));
+    readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* side = new QWidget;
+    auto* layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(chart_, 1);
+    layout->addWidget(readout_);
+    return side;
 }
 
 void HistoryWindow::buildMenus()
@@ -100,130 +138,86 @@ void HistoryWindow::buildMenus()
     picture->setObjectName(QStringLiteral("exportPictureAction"));
 }
 
-QWidget* HistoryWindow::buildControls()
+void HistoryWindow::restore()
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (const Channel channel : ChartedChannels) {
-        auto* check = new QCheckBox(channelCaption(channel).trimmed());
-        check->setObjectName(QLatin1String(CheckNames[channel]));
-        check->setChecked(true);
-        connect(check, &QCheckBox::toggled, this, [this] {
-            chart_->setChannels(checkedChannels());
-            model_.setChannels(checkedChannels());
-        });
-        layout->addWidget(check);
-        channelChecks_[channel] = check;
+    if (!memory_)
+        return;
+    const HistoryLayout remembered = recallHistoryLayout(*memory_);
+    if (!remembered.geometry.isEmpty())
+        restoreGeometry(remembered.geometry);
+    if (!remembered.splitter.isEmpty())
+        splitter_->restoreState(remembered.splitter);
+    if (remembered.channels)
+        controls_->setCheckedChannels(*remembered.channels);
+    if (remembered.sortColumn)
+        passList_->sortByColumn(*remembered.sortColumn, remembered.sortOrder);
+    if (!remembered.station.isEmpty()) {
+        controls_->setStation(remembered.station);
+        model_.setStation(remembered.station);
     }
-    layout->addSpacing(24);
-    clockCheck_ = new QCheckBox(windowtext::satelliteClockCheck());
-    clockCheck_->setObjectName(QStringLiteral("satelliteClockCheck"));
-    connect(clockCheck_, &QCheckBox::toggled, this, [this](bool clock) {
-        withoutClockLabel_->setVisible(clock);
-        model_.setTimeBase(clock ? TimeBase::SatelliteClock : TimeBase::Reception);
-    });
-    layout->addWidget(clockCheck_);
-    withoutClockLabel_ = new QLabel;
-    withoutClockLabel_->setObjectName(QStringLiteral("withoutClockLabel"));
-    withoutClockLabel_->hide();
-    layout->addWidget(withoutClockLabel_);
-    layout->addStretch(1);
-    layout->addWidget(new QLabel(windowtext::stationLabel()));
-    stationFilter_ = new QComboBox;
-    stationFilter_->setObjectName(QStringLiteral("stationFilter"));
-    stationFilter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    stationFilter_->addItem(windowtext::allStations(), QString());
-    connect(stationFilter_, &QComboBox::currentIndexChanged, this,
-            [this] { model_.setStation(stationFilter_->currentData().toString()); });
-    layout->addWidget(stationFilter_);
-    return row;
 }
 
-QTableView* HistoryWindow::buildPassTable()
+void HistoryWindow::remember() const
 {
-    passTable_ = new QTableView;
-    passTable_->setObjectName(QStringLiteral("passTable"));
-    passTable_->setModel(&model_.passes());
-    passTable_->setSortingEnabled(true);
-    passTable_->sortByColumn(PassTableModel::StartColumn, Qt::AscendingOrder);
-    passTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    passTable_->setSelectionMode(QAbstractItemView::SingleSelection);
-    passTable_->verticalHeader()->hide();
-    passTable_->verticalHeader()->setDefaultSectionSize(passTable_->fontMetrics().height() + 6);
-    passTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // Only the rows in sight are measured: a list of years has tens of thousands.
-    passTable_->horizontalHeader()->setResizeContentsPrecision(0);
-    connect(passTable_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &HistoryWindow::showSelectedPass);
-    connect(&model_.passes(), &QAbstractItemModel::layoutChanged, this, &HistoryWindow::keepPickedPassInView);
-    return passTable_;
-}
-
-void HistoryWindow::keepPickedPassInView()
-{
-    if (const int row = model_.passes().selectedRow(); row >= 0)
-        passTable_->scrollTo(model_.passes().index(row, 0));
-}
-
-std::vector<int> HistoryWindow::checkedChannels() const
-{
-    std::vector<int> channels;
-    for (const Channel channel : ChartedChannels) {
-        if (channelChecks_[channel]->isChecked())
-            channels.push_back(channel);
-    }
-    return channels;
+    if (!memory_)
+        return;
+    const QHeaderView* header = passList_->horizontalHeader();
+    rememberHistoryLayout(*memory_, {saveGeometry(), splitter_->saveState(), controls_->checkedChannels(),
+                                     header->sortIndicatorSection(), header->sortIndicatorOrder(),
+                                     controls_->station()});
 }
 
 QString HistoryWindow::statusText() const
 {
-    return statusBar()->currentMessage();
+    return status_->fullText();
+}
+
+void HistoryWindow::showStatus(const QString& text)
+{
+    status_->setFullText(text);
+}
+
+void HistoryWindow::showTrouble(const QString& reason)
+{
+    trouble_->showTrouble(reason);
+    chart_->setEmptyText(reason.isEmpty() ? windowtext::historyEmpty() : windowtext::historyUnreadable());
 }
 
 void HistoryWindow::showOverview(const HistoryOverview& overview)
 {
-    if (stationFilter_->count() != overview.stations.size() + 1) {
-        const QString station = model_.scope().station;
-        const QSignalBlocker quiet(stationFilter_);
-        stationFilter_->clear();
-        stationFilter_->addItem(windowtext::allStations(), QString());
-        for (const QString& name : overview.stations)
-            stationFilter_->addItem(name, name);
-        stationFilter_->setCurrentIndex(std::max(0, stationFilter_->findData(station)));
-    }
-
-    refreshingPasses_ = true;
-    if (const int row = model_.passes().selectedRow(); row >= 0)
-        passTable_->selectRow(row);
-    refreshingPasses_ = false;
-    keepPickedPassInView();
-
+    controls_->setStations(overview.stations);
+    passList_->showPickedPass();
     chart_->setExtent(overview.extent);
     // Frames may have come within a view that stayed put.
     askColumns();
 }
 
+std::optional<TimeRange> HistoryWindow::zoomedView() const
+{
+    const PaneStack& panes = chart_->panes();
+    return panes.showsAll() ? std::nullopt : std::optional(panes.view());
+}
+
 void HistoryWindow::askColumns()
 {
     const PaneStack& panes = chart_->panes();
-    if (panes.extent())
-        model_.setView(panes.view(), panes.columnCount());
+    controls_->setFollowing(panes.followsNewest());
+    if (!panes.extent())
+        return;
+    controls_->setViewMiddle(panes.view().fromMs + panes.view().span() / 2);
+    model_.setView(panes.view(), panes.columnCount());
 }
 
 void HistoryWindow::showColumns(const HistoryColumns& answer)
 {
     for (const auto& [channel, columns] : answer.channels)
         chart_->setColumns(channel, columns);
-    withoutClockLabel_->setText(windowtext::framesWithoutClock(answer.withoutClock));
+    controls_->setFramesWithoutClock(answer.withoutClock);
 }
 
-void HistoryWindow::showSelectedPass()
+void HistoryWindow::choosePass(int row)
 {
-    const QModelIndexList rows = passTable_->selectionModel()->selectedRows();
-    if (refreshingPasses_ || rows.isEmpty())
-        return;
-    if (const std::optional<TimeRange> range = model_.pickPass(rows.front().row()))
+    if (const std::optional<TimeRange> range = model_.pickPass(row))
         chart_->showRange(*range);
 }
 
@@ -241,8 +235,11 @@ void HistoryWindow::exportPicture()
     const FileChoice choice = chooser_->chooseFileToWrite(this, windowtext::exportPictureCaption(),
                                                           proposedPath(QStringLiteral("history.png")),
                                                           windowtext::pictureFilters());
-    if (choice.outcome == FileChoice::Chosen)
-        model_.exportPicture(choice.paths.front(), chart_->size(), [this](QPainter& painter) { chart_->paintPanes(painter); });
+    if (choice.outcome != FileChoice::Chosen)
+        return;
+    const QString title = model_.pictureTitle(locale());
+    model_.exportPicture(choice.paths.front(), chart_->pictureSize(),
+                         [this, title](QPainter& painter) { chart_->paintPicture(painter, title); });
 }
 
 }  // namespace tuvrak

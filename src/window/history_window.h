@@ -3,28 +3,32 @@
 #include "history/history_model.h"
 
 #include <QMainWindow>
+#include <QSettings>
 
-#include <array>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
-class QTableView;
+class QSplitter;
 
 namespace tuvrak {
 
+class ArchiveTroubleBar;
+class ElidedLabel;
 class FileChooser;
 class HistoryChart;
+class HistoryControls;
+class PassList;
 
 // The archive over time: a pane per checked channel on one UTC axis, the passes beside them, the
 // samples in view exported as CSV or the panes as a picture. It wires a HistoryModel, which asks
-// the archive off the event loop, to its widgets and draws what the model says.
+// the archive off the event loop, to its widgets and draws what the model says. Given a memory
+// (dialogs.ini), it remembers its size, splitter, channels, sorting and station there.
 class HistoryWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    HistoryWindow(const QString& archiveLocation, qint64 passGapMs, QWidget* parent = nullptr);
+    HistoryWindow(const QString& archiveLocation, qint64 passGapMs, std::unique_ptr<QSettings> memory = nullptr,
+                  QWidget* parent = nullptr);
     ~HistoryWindow() override;
 
     // The save dialogs of the exports; tests answer them without blocking.
@@ -38,29 +42,31 @@ public:
 
 private:
     void buildMenus();
-    QWidget* buildControls();
-    QTableView* buildPassTable();
-    std::vector<int> checkedChannels() const;
+    QWidget* buildChartSide();
+    void restore();
+    void remember() const;
 
     void showOverview(const HistoryOverview& overview);
     void showColumns(const HistoryColumns& answer);
+    void showTrouble(const QString& reason);
+    void showStatus(const QString& text);
     void askColumns();
-    void showSelectedPass();
-    void keepPickedPassInView();
+    void choosePass(int row);
+    // The view to keep across a change of scope: none while everything shows.
+    std::optional<TimeRange> zoomedView() const;
     void exportCsv();
     void exportPicture();
 
     HistoryModel model_;
+    std::unique_ptr<QSettings> memory_;
     std::unique_ptr<FileChooser> chooser_;
+    HistoryControls* controls_ = nullptr;
+    ArchiveTroubleBar* trouble_ = nullptr;
     HistoryChart* chart_ = nullptr;
-    std::array<QCheckBox*, ChannelCount> channelChecks_{};
-    QCheckBox* clockCheck_ = nullptr;
-    QLabel* withoutClockLabel_ = nullptr;
-    QComboBox* stationFilter_ = nullptr;
-    QTableView* passTable_ = nullptr;
+    PassList* passList_ = nullptr;
+    QSplitter* splitter_ = nullptr;
     QLabel* readout_ = nullptr;
-    // Set while the list is refreshed: its selection then follows the picked pass, never picks one.
-    bool refreshingPasses_ = false;
+    ElidedLabel* status_ = nullptr;
 };
 
 }  // namespace tuvrak

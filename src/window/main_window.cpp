@@ -7,6 +7,7 @@
 #include "output/screenshot_area.h"
 #include "output/screenshot_naming.h"
 #include "output/screenshot_save.h"
+#include "settings/dialog_memory.h"
 #include "telemetry/value_text.h"
 #include "window/chart_pane.h"
 #include "window/chart_widget.h"
@@ -314,7 +315,8 @@ void MainWindow::importLogs()
     const FileChoice choice = chooser_->chooseLogFiles(this);
     if (choice.outcome != FileChoice::Chosen || choice.paths.isEmpty())
         return;
-    const std::optional<QString> station = stationChooser_->chooseStation(this, archive_.config().station);
+    const std::optional<QString> station =
+        stationChooser_->chooseStation(this, archive_.config().station, archive_.knownStations());
     if (!station)
         return;
     if (const QString problem = stationNameProblem(*station); !problem.isEmpty()) {
@@ -401,7 +403,7 @@ void MainWindow::takeScreenshot()
 void MainWindow::showHistory()
 {
     if (!history_) {
-        history_ = new HistoryWindow(archive_.config().archive, archive_.config().passGapMs, this);
+        history_ = new HistoryWindow(archive_.config().archive, archive_.config().passGapMs, dialogMemory(), this);
         history_->setAttribute(Qt::WA_DeleteOnClose);
     }
     history_->show();

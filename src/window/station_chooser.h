@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,8 +14,10 @@ class StationChooser {
 public:
     virtual ~StationChooser() = default;
     // None when the user cancelled, else the name as given (the window refuses one the archive cannot
-    // take, an empty one too); ownStation (conf.ini's STATION) is offered until another was given.
-    virtual std::optional<QString> chooseStation(QWidget* parent, const QString& ownStation) = 0;
+    // take, an empty one too); ownStation (conf.ini's STATION) is offered until another was given,
+    // and the archive's stations to pick from.
+    virtual std::optional<QString> chooseStation(QWidget* parent, const QString& ownStation,
+                                                 const QStringList& knownStations) = 0;
 };
 
 }  // namespace tuvrak

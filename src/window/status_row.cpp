@@ -1,5 +1,6 @@
 #include "window/status_row.h"
 
+#include "window/elided_label.h"
 #include "window/twips.h"
 #include "window/window_style.h"
 #include "window/window_texts.h"
@@ -37,7 +38,10 @@ StatusRow::StatusRow(QWidget* client)
     screenshotButton_->setObjectName(QStringLiteral("screenshotButton"));
     screenshotButton_->setGeometry(twipsRect(120, 6480, 495, 315));
     screenshotButton_->setToolTip(windowtext::screenshotToolTip());
-    statusLine_ = borderlessBox(client, "statusLine", statusLineRect);
+    statusLine_ = new ElidedLabel(client);
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    statusLine_->setGeometry(statusLineRect);
+    statusLine_->setIndent(2);
     windowstyle::setTextColor(statusLine_, windowstyle::captionGrey);
     positionBox_ = borderlessBox(client, "positionBox", positionBoxRect);
     positionBox_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -52,13 +56,12 @@ StatusRow::StatusRow(QWidget* client)
 
 void StatusRow::setStatusLine(const QString& text)
 {
-    statusLine_->setText(text);
-    statusLine_->setCursorPosition(0);
+    statusLine_->setFullText(text);
 }
 
 QString StatusRow::statusLine() const
 {
-    return statusLine_->text();
+    return statusLine_->fullText();
 }
 
 void StatusRow::showCount(int count)

@@ -9,9 +9,12 @@ class QWidget;
 
 namespace tuvrak {
 
+class ElidedLabel;
+
 // The window's bottom row: the screenshot button "S", the status line, the "#n / count" position and
 // the record navigator.
-// The position box grows to the left into the status line when a count does not fit.
+// The position box grows to the left into the status line when a count does not fit; a status
+// too long for its line is shortened in the middle, the whole of it in the tooltip.
 class StatusRow : public QObject {
     Q_OBJECT
 
@@ -30,7 +33,7 @@ signals:
 
 private:
     QPushButton* screenshotButton_ = nullptr;
-    QLineEdit* statusLine_ = nullptr;
+    ElidedLabel* statusLine_ = nullptr;
     QLineEdit* positionBox_ = nullptr;
     QScrollBar* recordNavigator_ = nullptr;
 };

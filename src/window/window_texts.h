@@ -45,6 +45,10 @@ inline QString openDialogFilters()
 inline QString importLogsItem() { return QStringLiteral("Import logs…"); }
 inline QString importCaption() { return QStringLiteral("Import logs"); }
 inline QString stationQuestion() { return QStringLiteral("Station that received these logs:"); }
+inline QString newStationNote(const QString& station)
+{
+    return QStringLiteral("\u201c%1\u201d is not in the archive yet: a new station will be made.").arg(station);
+}
 // Dropped files (or logs named at start) while a load runs.
 inline QString openRefusedWhileLoading()
 {
@@ -80,6 +84,16 @@ inline QString framesWithoutClock(qint64 frames)
     return QStringLiteral("%1 frames without the satellite's clock left out").arg(frames);
 }
 inline QString historyEmpty() { return QStringLiteral("The archive holds no frames yet"); }
+inline QString historyUnreadable() { return QStringLiteral("The archive cannot be read"); }
+inline QString archiveUnreadable(const QString& reason)
+{
+    return QStringLiteral("The archive cannot be read. %1").arg(reason);
+}
+inline QString retryButton() { return QStringLiteral("Try again"); }
+inline QString followNewestCheck() { return QStringLiteral("Follow newest"); }
+inline QString goToButton() { return QStringLiteral("Go to"); }
+inline QString passesTab() { return QStringLiteral("Passes"); }
+inline QString framesTab() { return QStringLiteral("Frames"); }
 // A pane's title: the channel's caption and its unit, "Batt bus voltage (V)".
 inline QString paneTitle(int channel)
 {

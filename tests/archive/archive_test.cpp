@@ -107,7 +107,7 @@ TEST_F(Archive, StationsWrittenInOneCommitAreTheirBatchesWrittenOneAfterAnother)
         {"B", {}, {archived(clockContent(200, 1400), T0 - 4000), archived(clockContent(260, 1401), T0 + minute - 4000),
                    archived(plainContent(1402), T0 + 2 * minute + 3000)}, StationPosition{48.2, 16.4}},
         {"C", {}, {archived(clockContent(500, 1505), T0 + 7 * minute)}, {}},
-        {"A", {}, {archived(clockContent(200, 1400), T0 + 1000), archived(clockContent(320, 1403), T0 + 3 * minute)}, {}},
+        {"a", {}, {archived(clockContent(200, 1400), T0 + 1000), archived(clockContent(320, 1403), T0 + 3 * minute)}, {}},  // A again: names are case-free
     };
     TestArchive oneByOne;
     std::vector<BatchResult> together;
@@ -291,7 +291,7 @@ TEST_F(Archive, AnArchiveOfANewerProgramIsRefusedNamingTheVersionItNeeds)
     QString error;
     EXPECT_EQ(ArchiveReader::open(archive.location, &error), nullptr);
     EXPECT_EQ(error, archive.location + " is an archive of a newer program (schema 99, written by version 1.4 or later; "
-                                        "this one knows up to 3)");
+                                        "this one knows up to 4)");
     const ImportReport report = import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("a.kss"), plainFrame(1))});
     EXPECT_EQ(report.failures, (QStringList{error, "a.kss: 1 frames not archived"}));
     EXPECT_EQ(report.archived, QStringList());

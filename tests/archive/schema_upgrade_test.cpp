@@ -82,6 +82,66 @@ TEST_F(Archive, TheUpgradeMergesTheDoublesOfAFirstSchemaArchive)
     EXPECT_EQ(report.archived, QStringList{"c.kss: 2 frames archived, 0 already there"});  // other bytes than the rows above
 }
 
+// Stations whose names differ only in case ("South" beside "south") become one; a frame both heard
+// is kept once, and a station named in any case afterwards is the same station.
+TEST_F(Archive, TheUpgradeMergesStationsThatDifferOnlyInCase)
+{
+    const SqlDialect dialect = TestArchive::onPostgres() ? SqlDialect::Postgres : SqlDialect::Sqlite;
+    QStringList statements;
+    for (int step = 1; step <= 3; ++step)
+        statements << archiveSchemaStep(step, dialect);
+    const QString bytes = dialect == SqlDialect::Sqlite ? QStringLiteral("X'00'") : QStringLiteral("'\\x00'");
+    for (int id = 1; id <= 3; ++id) {
+        statements << QStringLiteral("INSERT INTO frames (id, ident, length, bytes, first_ms, v1) VALUES (%1, %2, 36, %3, %4, 8)")
+                          .arg(id)
+                          .arg(100 + id)
+                          .arg(bytes)
+                          .arg(T0 + (id - 1) * 1000);
+    }
+    const auto reception = [](int station, int source, int frame) {
+        return QStringLiteral("INSERT INTO receptions (station_id, frame_id, time_ms, occurrence, source_id) "
+                              "VALUES (%1, %2, %3, 0, %4)")
+            .arg(station)
+            .arg(frame)
+            .arg(T0 + (frame - 1) * 1000)
+            .arg(source);
+    };
+    statements << QStringLiteral("INSERT INTO stations (id, name) VALUES (1, 'south'), (2, 'South'), (3, 'north')")
+               << QStringLiteral("INSERT INTO sources (id, path) VALUES (1, 'a.kss'), (2, 'b.kss')")
+               << reception(1, 1, 1) << reception(1, 1, 2) << reception(2, 2, 1) << reception(2, 2, 2)
+               << reception(2, 2, 3) << reception(3, 1, 1)
+               << QStringLiteral("INSERT INTO passes (station_id, start_ms, end_ms, frames) VALUES (1, %1, %2, 2), "
+                                 "(2, %1, %3, 3), (3, %1, %1, 1)")
+                      .arg(T0)
+                      .arg(T0 + 1000)
+                      .arg(T0 + 2000);
+    if (dialect == SqlDialect::Postgres) {
+        for (const char* table : {"stations", "sources", "frames", "passes"})
+            statements << QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), (SELECT max(id) FROM %1))")
+                              .arg(QLatin1String(table));
+    }
+    ASSERT_EQ(archive.runRaw(statements), QString());
+
+    const auto upgraded = reader();
+    EXPECT_EQ(count(QStringLiteral("SELECT version FROM archive_schema")), ArchiveSchemaVersion);
+    EXPECT_EQ(upgraded->stations(), (QStringList{QStringLiteral("north"), QStringLiteral("south")}));
+    EXPECT_EQ(receptions(), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions WHERE station_id = 1")), 3);
+    const auto passes = upgraded->passes(QStringLiteral("SOUTH"));
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].station, QStringLiteral("south"));
+    EXPECT_EQ(passes[0].startMs, T0);
+    EXPECT_EQ(passes[0].endMs, T0 + 2000);
+    EXPECT_EQ(passes[0].frames, 3);
+    EXPECT_EQ(upgraded->passes().size(), 2u);
+
+    // Named in another case, the station is the one there.
+    const QByteArray log = textStampFrame(T0 + 60000) + plainFrame(1);
+    EXPECT_EQ(import(QStringLiteral("SOUTH"), {writeLog(QStringLiteral("c.kss"), log)}).failures, QStringList());
+    EXPECT_EQ(reader()->stations(), (QStringList{QStringLiteral("north"), QStringLiteral("south")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions WHERE station_id = 1")), 4);
+}
+
 // An archive as version 0.8 wrote it: the north sample pass imported as alpha.kss, ./alpha.kss and
 // as a copy, the south one by two paths.
 TEST_F(Archive, AnArchiveOfVersion08BecomesWhatImportingEachLogOnceGives)

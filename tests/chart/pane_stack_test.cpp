@@ -18,6 +18,7 @@ namespace {
 constexpr qint64 Minute = 60'000;
 constexpr qint64 PassGap = 10 * Minute;
 const TimeRange Day{0, 24 * 60 * Minute};
+const TimeRange AllOfDay = withRoom(Day);
 const PaneMetrics Metrics{12, 30, 50, 10, 6};
 
 // One column a minute from startMinute on, each with one frame of the given value.
@@ -64,14 +65,14 @@ TEST(PaneStack, ZoomPanAndShowAllMoveEveryPaneTogether)
 {
     PaneStack stack = threePanes();
     EXPECT_TRUE(stack.showsAll());
-    EXPECT_EQ(stack.view(), Day);
+    EXPECT_EQ(stack.view(), AllOfDay);
 
     // The time under the pointer stays under it, whichever pane the wheel turns in.
     const double x = 300;
     const double before = stack.timeScale().ms(x);
     stack.zoomAt(x, 2);
     EXPECT_FALSE(stack.showsAll());
-    EXPECT_NEAR(double(stack.view().span()), 0.64 * double(Day.span()), 1);
+    EXPECT_NEAR(double(stack.view().span()), 0.64 * double(AllOfDay.span()), 1);
     EXPECT_NEAR(stack.timeScale().ms(x), before, 1);
 
     // Dragging 100 pixels to the right brings 100 pixels' worth of earlier time into view.
@@ -82,9 +83,9 @@ TEST(PaneStack, ZoomPanAndShowAllMoveEveryPaneTogether)
     EXPECT_TRUE(stack.dragging());
     EXPECT_NEAR(double(stack.view().fromMs), double(zoomed.fromMs) - 100 * msPerPixel, 1);
     EXPECT_EQ(stack.view().span(), zoomed.span());
-    // ...but not past the first sample.
+    // ...but not past the room before the first sample.
     stack.dragTo(100'000);
-    EXPECT_EQ(stack.view().fromMs, Day.fromMs);
+    EXPECT_EQ(stack.view().fromMs, AllOfDay.fromMs);
     stack.endDrag();
 
     // Zooming out never shows more than everything, and everything is "all" again.
@@ -94,7 +95,69 @@ TEST(PaneStack, ZoomPanAndShowAllMoveEveryPaneTogether)
     stack.showRange({60 * Minute, 70 * Minute});
     EXPECT_EQ(stack.view(), (TimeRange{60 * Minute, 70 * Minute}));
     stack.showAll();
-    EXPECT_EQ(stack.view(), Day);
+    EXPECT_EQ(stack.view(), AllOfDay);
+}
+
+// All frames show as a picked pass does: with room on either side, none on the plot's border.
+TEST(PaneStack, ShowAllLeavesRoomAroundTheFrames)
+{
+    struct Case {
+        TimeRange extent;
+        TimeRange all;
+    };
+    for (const Case& c : {Case{Day, {-72 * Minute, Day.toMs + 72 * Minute}},
+                          Case{{0, 10 * Minute}, {-30'000, 10 * Minute + 30'000}},
+                          Case{{0, 10'000}, {-RoomMs, 10'000 + RoomMs}}}) {
+        PaneStack stack(PassGap);
+        stack.setChannels({1});
+        stack.setArea(QRect(0, 0, 1060, 400), Metrics);
+        stack.setExtent(c.extent);
+        EXPECT_EQ(stack.view(), c.all);
+        EXPECT_GT(stack.timeScale().x(double(c.extent.fromMs)), stack.plotRect(0).left() + 2);
+        EXPECT_LT(stack.timeScale().x(double(c.extent.toMs)), stack.plotRect(0).right() - 2);
+        stack.zoomAt(500, -10);
+        EXPECT_TRUE(stack.showsAll()) << "zooming out ends at all";
+    }
+}
+
+// Following the newest frames keeps them in view as they come; zooming away ends it.
+TEST(PaneStack, FollowingTheNewestGoingToADateAndBoxZoom)
+{
+    PaneStack stack = threePanes();
+    EXPECT_FALSE(stack.followsNewest());
+    stack.showRange({60 * Minute, 120 * Minute});
+    stack.showNewest();
+    EXPECT_TRUE(stack.followsNewest());
+    EXPECT_EQ(stack.view(), (TimeRange{AllOfDay.toMs - 60 * Minute, AllOfDay.toMs}));
+    stack.setExtent(TimeRange{0, Day.toMs + 30 * Minute});
+    EXPECT_TRUE(stack.followsNewest()) << "moved along with the newest frames";
+    EXPECT_EQ(stack.view().span(), 60 * Minute);
+    stack.setExtent(TimeRange{0, Day.toMs + 31 * Minute});
+    EXPECT_EQ(stack.view().toMs, withRoom(TimeRange{0, Day.toMs + 31 * Minute}).toMs);
+    stack.zoomAt(100, 1);
+    EXPECT_FALSE(stack.followsNewest()) << "zoomed away from them";
+
+    // A date gone to stands in the middle, the span kept, within the bounds.
+    stack.centreOn(12 * 60 * Minute);
+    EXPECT_EQ(stack.view().fromMs + stack.view().span() / 2, 12 * 60 * Minute);
+    stack.centreOn(-100 * Minute);
+    EXPECT_EQ(stack.view().fromMs, withRoom(TimeRange{0, Day.toMs + 31 * Minute}).fromMs);
+
+    // A box from pixel 250 to 150 (100 px at 1.5 min each in the whole of Day) zooms to its times.
+    stack.showAll();
+    const TimeScale before = stack.timeScale();
+    stack.startBox(250);
+    stack.boxTo(150);
+    EXPECT_EQ(stack.box(), std::pair(250.0, 150.0));
+    stack.endBox();
+    EXPECT_FALSE(stack.box());
+    EXPECT_NEAR(double(stack.view().fromMs), before.ms(150), 1);
+    EXPECT_NEAR(double(stack.view().toMs), before.ms(250), 1);
+    // A click is no box.
+    const TimeRange boxed = stack.view();
+    stack.startBox(300);
+    stack.endBox();
+    EXPECT_EQ(stack.view(), boxed);
 }
 
 TEST(PaneStack, ZoomStopsAtTheShortestSpan)
@@ -151,6 +214,17 @@ TEST(PaneStack, ThePointerFindsTheNearestColumnWithFrames)
     EXPECT_EQ(stack.columnNear(0, 158, 6)->min, 7.2) << "nearer to the minute after";
     EXPECT_FALSE(stack.columnNear(0, 130, 6)) << "no frame within reach";
     EXPECT_FALSE(stack.columnNear(1, 150, 6)) << "another channel's pane";
+
+    // A crosshair reads every pane at once, each its own nearest column.
+    stack.setColumns(3, minuteColumns(11, {42}));
+    const std::vector<CrosshairColumn> crossed = stack.columnsAt(153, 8);
+    ASSERT_EQ(crossed.size(), 3u);
+    EXPECT_EQ(crossed[0].channel, 1);
+    ASSERT_TRUE(crossed[0].column);
+    EXPECT_EQ(crossed[0].column->min, 7.1);
+    EXPECT_FALSE(crossed[1].column);
+    ASSERT_TRUE(crossed[2].column);
+    EXPECT_EQ(crossed[2].column->max, 42);
 }
 
 TEST(PaneStack, ColumnsOfAChannelLeftOutComeBackWithIt)
@@ -174,7 +248,7 @@ TEST(PaneStack, LiveSamplesMoveAViewAtTheNewestSampleOnly)
     // All stays all.
     stack.setExtent(grown);
     EXPECT_TRUE(stack.showsAll());
-    EXPECT_EQ(stack.view(), grown);
+    EXPECT_EQ(stack.view(), withRoom(grown));
 
     // A view at the newest sample moves along.
     stack.showRange({grown.toMs - 30 * Minute, grown.toMs});
@@ -187,9 +261,19 @@ TEST(PaneStack, LiveSamplesMoveAViewAtTheNewestSampleOnly)
     stack.setExtent(TimeRange{0, more.toMs + 5 * Minute});
     EXPECT_EQ(stack.view(), (TimeRange{60 * Minute, 90 * Minute}));
 
-    // An archive that lost its end (another station picked) starts with all of it.
+    // A view at the end of the room after the newest sample moves along too.
+    stack.showRange({0, withRoom(TimeRange{0, more.toMs + 5 * Minute}).toMs});
+    const TimeRange atEnd = stack.view();
+    stack.setExtent(TimeRange{0, more.toMs + 6 * Minute});
+    EXPECT_EQ(stack.view().toMs, withRoom(TimeRange{0, more.toMs + 6 * Minute}).toMs);
+    EXPECT_EQ(stack.view().span(), atEnd.span());
+
+    // A narrower extent (another station picked) keeps the view, moved inside it.
+    stack.showRange({60 * Minute, 90 * Minute});
     stack.setExtent(TimeRange{0, 100 * Minute});
-    EXPECT_TRUE(stack.showsAll());
+    EXPECT_EQ(stack.view(), (TimeRange{60 * Minute, 90 * Minute}));
+    stack.setExtent(TimeRange{0, 70 * Minute});
+    EXPECT_EQ(stack.view(), (TimeRange{43 * Minute + 30'000, 73 * Minute + 30'000}));
     stack.setExtent(std::nullopt);
     EXPECT_EQ(stack.view(), TimeRange{});
 }

@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Hours across midnight: the new day's date stands at its midnight.
         TickCase{"HoursAcrossMidnight", "2015-08-19T20:00:00Z", "2015-08-20T04:00:00Z", 600, "de_DE", "19.08.2015 UTC",
                  {"20:00", "21:00", "22:00", "23:00", "20.08.2015", "01:00", "02:00", "03:00", "04:00"}},
+        // Starting just before midnight: the caption names the day of the first tick.
+        TickCase{"FirstTickAfterMidnight", "2015-08-18T23:58:00Z", "2015-08-19T00:30:00Z", 600, "en_US",
+                 "8/19/2015 UTC", {"8/19/2015", "00:05", "00:10", "00:15", "00:20", "00:25", "00:30"}},
         TickCase{"DaysAndNoons", "2015-08-19T00:00:00Z", "2015-08-22T00:00:00Z", 600, "en_US", "8/19/2015 UTC",
                  {"8/19/2015", "12:00", "8/20/2015", "12:00", "8/21/2015", "12:00", "8/22/2015"}},
         // Dates from the 1st of each month, the caption without a date.

@@ -5,6 +5,9 @@
 #include "live_wait.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QTcpServer>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -155,28 +158,39 @@ TEST_F(HistoryModelTest, PickingAPassShowsItWithRoomAround)
     EXPECT_EQ(model->passes().selectedRow(), 0);
 }
 
-TEST_F(HistoryModelTest, TheReadoutNamesTheFrameUnderThePointerOrAFullColumn)
+TEST_F(HistoryModelTest, TheCrosshairNamesTheFrameNearestInTimeOrItsFullColumns)
 {
     importPasses(archive, {0});
     open();
     QSignalSpy readouts(model.get(), &HistoryModel::readoutChanged);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const TimeColumn column{volts(1401), volts(1401), 1, T0 + 60'000, T0 + 60'000};
-    model->pointAt(VoltageChannel, column, volts(1401), english);
-    ASSERT_TRUE(waitUntil([&] { return !readouts.isEmpty(); }));
-    EXPECT_EQ(readouts.constLast().at(0).toString(),
-              QStringLiteral("8/19/2015 09:21:00.000 UTC   Batt bus voltage 4.09 V   north"));
+    // Two frames in the voltage column, one in the counter's: the columns at once, then the frame
+    // nearest in time with every channel it has, the column's range beside the value.
+    const std::vector<CrosshairColumn> crossed{
+        {VoltageChannel, TimeColumn{volts(1401), volts(1410), 2, T0 + 60'000, T0 + 120'000}},
+        {TemperatureChannel, std::nullopt},
+        {CounterChannel, TimeColumn{3, 3, 1, T0 + 60'000, T0 + 60'000}}};
+    model->pointAt(T0 + 70'000, crossed, english);
+    ASSERT_EQ(readouts.size(), 1);
+    EXPECT_EQ(readouts.constLast().at(0).toString(), columnReadout(crossed, ValueText(english)));
+    ASSERT_TRUE(waitUntil([&] { return readouts.size() == 2; }));
+    const QString nearest = readouts.constLast().at(0).toString();
+    EXPECT_TRUE(nearest.startsWith(QStringLiteral("8/19/2015 09:21:00.000 UTC   Batt bus voltage 4.09 V (4.09 - 4.11)")))
+        << nearest.toStdString();
+    EXPECT_TRUE(nearest.endsWith(QStringLiteral("   north"))) << nearest.toStdString();
 
     // Gone before its answer came: the answer is not shown.
-    model->pointAt(VoltageChannel, column, volts(1401), english);
+    model->pointAt(T0 + 70'000, crossed, english);
     model->pointAway();
     waitSettled();
     EXPECT_EQ(readouts.constLast().at(0).toString(), QString());
 
-    const TimeColumn full{7.5, 8.5, 5000, T0, T0 + HourMs};
-    model->pointAt(VoltageChannel, full, 8, english);
+    // Columns too full to read: their span and ranges only.
+    const std::vector<CrosshairColumn> full{{VoltageChannel, TimeColumn{7.5, 8.5, 5000, T0, T0 + HourMs}}};
+    model->pointAt(T0 + 1000, full, english);
+    waitSettled();
     EXPECT_EQ(readouts.constLast().at(0).toString(),
-              columnReadout(T0, T0 + HourMs, 7.5, 8.5, 5000, VoltageChannel, ValueText(english)));
+              QStringLiteral("8/19/2015 09:20:00 - 8/19/2015 10:20:00 UTC   Batt bus voltage 7.50 - 8.50 V   5000 frames"));
 }
 
 TEST_F(HistoryModelTest, ExportsTheSamplesInViewAsCsv)
@@ -220,12 +234,120 @@ TEST_F(HistoryModelTest, AnArchiveThatCannotBeOpenedIsSaidOnce)
     open();
     EXPECT_TRUE(overviews->isEmpty());
     ASSERT_EQ(statuses->size(), 1);
-    EXPECT_TRUE(lastStatus().startsWith(archive.location + QStringLiteral(" could not be opened: ")))
+    EXPECT_TRUE(lastStatus().startsWith(QStringLiteral("Cannot open the archive ") + archive.location + QStringLiteral(": ")))
         << lastStatus().toStdString();
+    EXPECT_EQ(model->trouble(), lastStatus());
     model->setChannels({VoltageChannel});
     model->setView({T0, T0 + HourMs}, 10);
     waitSettled();
     EXPECT_EQ(statuses->size(), 1);
+}
+
+// A server that cannot be reached is tried again on its own; a file only when asked, and an archive
+// put right is read then.
+TEST_F(HistoryModelTest, AnArchiveInTroubleIsTriedAgain)
+{
+    if (TestArchive::onPostgres())
+        GTEST_SKIP() << "a SQLite file put right";
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    {
+        HistoryModel unreachable(QStringLiteral("postgresql://127.0.0.1:%1/nowhere").arg(port));
+        QSignalSpy troubles(&unreachable, &HistoryModel::troubleChanged);
+        ASSERT_TRUE(troubles.wait(30'000));
+        EXPECT_FALSE(unreachable.trouble().isEmpty());
+        EXPECT_EQ(unreachable.trouble().count(QStringLiteral("postgresql://")), 1) << unreachable.trouble().toStdString();
+        ASSERT_TRUE(troubles.wait(30'000)) << "tried again without being asked";
+    }
+
+    ASSERT_TRUE(QDir().mkpath(archive.location));
+    open();
+    EXPECT_FALSE(model->trouble().isEmpty());
+    ASSERT_TRUE(QDir(archive.location).removeRecursively());
+    importPasses(archive, {0});
+    QSignalSpy troubles(model.get(), &HistoryModel::troubleChanged);
+    model->retry();
+    waitSettled();
+    ASSERT_EQ(troubles.size(), 1);
+    EXPECT_EQ(troubles.constLast().at(0).toString(), QString());
+    EXPECT_EQ(model->passes().rowCount(), 1);
+}
+
+// A zoomed view stays on its frames across a change of station or time base.
+TEST_F(HistoryModelTest, AKeptViewFollowsItsFramesToTheOtherClock)
+{
+    importPasses(archive, {0, 3});
+    importPasses(archive, {3}, "south");
+    open();
+    QSignalSpy kept(model.get(), &HistoryModel::rangeKept);
+    const TimeRange view{T0 + 3 * HourMs - 60'000, T0 + 3 * HourMs + 10 * 60'000};
+    model->setStation(QStringLiteral("south"), view);
+    waitSettled();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.constLast().at(0).value<TimeRange>(), view);
+
+    // The pass log's clock runs with the reception here; the frame without a clock is left out.
+    model->setTimeBase(TimeBase::SatelliteClock, view);
+    waitSettled();
+    ASSERT_EQ(kept.size(), 2);
+    QString error;
+    const auto reader = ArchiveReader::open(archive.location, &error);
+    const auto clocks = reader->timeExtentAt(TimeBase::SatelliteClock, TimeBase::Reception, view.fromMs, view.toMs,
+                                             QStringLiteral("south"));
+    ASSERT_TRUE(clocks);
+    EXPECT_EQ(kept.constLast().at(0).value<TimeRange>(), withRoom(extentRange(clocks->first, clocks->second)));
+
+    // Everything in view: nothing to keep.
+    model->setTimeBase(TimeBase::Reception);
+    waitSettled();
+    EXPECT_EQ(kept.size(), 2);
+}
+
+// The frames in view a page at a time as the list is scrolled down; another view starts again.
+TEST_F(HistoryModelTest, TheFramesInViewComeAPageAtATime)
+{
+    importPasses(archive, {0, 3});
+    importPasses(archive, {0}, "south");
+    open();
+    FrameTableModel& frames = model->frames();
+    frames.setPageFrames(4);
+    model->setView({T0, T0 + 3 * HourMs + 10 * 60'000}, 100);
+    waitSettled();
+    ASSERT_EQ(frames.rowCount(), 4);
+    while (frames.canFetchMore({})) {
+        frames.fetchMore({});
+        EXPECT_FALSE(frames.canFetchMore({})) << "one page asked at a time";
+        waitSettled();
+    }
+    // Twenty frames, the first pass's once though both stations heard it.
+    ASSERT_EQ(frames.rowCount(), 20);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(frames.data(frames.index(1, FrameTableModel::TimeColumn), Qt::DisplayRole).toString(),
+              utcTimeText(T0 + 60'000, ValueText(), true));
+    EXPECT_EQ(frames.data(frames.index(1, FrameTableModel::StationsColumn), Qt::DisplayRole).toString(),
+              QStringLiteral("north, south"));
+    EXPECT_EQ(frames.data(frames.index(1, FrameTableModel::VoltageColumn), Qt::DisplayRole).toString(),
+              ValueText().fixed2(volts(1401)));
+    EXPECT_EQ(frames.data(frames.index(4, FrameTableModel::TemperatureColumn), Qt::DisplayRole).toString(), QString())
+        << "the frame without the clock has no temperature";
+    EXPECT_EQ(frames.headerData(FrameTableModel::TimeColumn, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Time (UTC)"));
+
+    // Another view: its first page only; the channels changing keep the list as it is.
+    model->setView({T0 + 3 * HourMs, T0 + 4 * HourMs}, 100);
+    waitSettled();
+    EXPECT_EQ(frames.rowCount(), 4);
+    model->setChannels({VoltageChannel});
+    waitSettled();
+    EXPECT_EQ(frames.rowCount(), 4);
+
+    // Under the model tester, which fetches all there is as it checks.
+    QAbstractItemModelTester tester(&frames, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model->setView({T0, T0 + HourMs}, 100);
+    ASSERT_TRUE(waitUntil([&] { return model->isSettled() && !frames.canFetchMore({}); }));
+    EXPECT_EQ(frames.rowCount(), 10);
 }
 
 }  // namespace

@@ -21,14 +21,16 @@ namespace {
 // Answers the station dialog from a queue, keeping what it was offered; an empty queue answers cancel.
 class ScriptedStationChooser : public StationChooser {
 public:
-    std::optional<QString> chooseStation(QWidget*, const QString& ownStation) override
+    std::optional<QString> chooseStation(QWidget*, const QString& ownStation, const QStringList& knownStations) override
     {
         offered.append(ownStation);
+        known = knownStations;
         return takeAnswer(answers);
     }
 
     std::deque<QString> answers;
     QStringList offered;
+    QStringList known;  // the archive's stations, as the last question offered them
 };
 
 // The frames the archive holds under station; -1 while it cannot be read.
@@ -218,7 +220,10 @@ TEST_F(ArchiveMenu, ImportLogsArchivesUnderTheChosenStationAndSaysWhatWasAdded)
     import({b, a}, QStringLiteral("DL2ABC"));
     EXPECT_EQ(window.statusLine(), archivetexts::archived(QStringLiteral("a.kss"), 5, 0) + QStringLiteral("; ")
                                        + archivetexts::archived(QStringLiteral("b.kss"), 2, 5));
-    import({a}, QStringLiteral("DL2ABC"));
+    EXPECT_EQ(stations->known, QStringList{QStringLiteral("OK1TUV")}) << "the archive's stations to pick from";
+    // A call sign in another case is the same station.
+    import({a}, QStringLiteral("dl2abc"));
+    EXPECT_EQ(stations->known, (QStringList{QStringLiteral("DL2ABC"), QStringLiteral("OK1TUV")}));
     EXPECT_EQ(window.statusLine(), archivetexts::archived(QStringLiteral("a.kss"), 0, 5));
     EXPECT_EQ(archivedFrames(archive, QStringLiteral("OK1TUV")), 5);
     EXPECT_EQ(archivedFrames(archive, QStringLiteral("DL2ABC")), 7);

@@ -1,5 +1,9 @@
 #include "window/connect_dialog.h"
 #include "window/dialog_server_chooser.h"
+#include "window/station_dialog.h"
+
+#include <QComboBox>
+#include <QLabel>
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -48,4 +52,32 @@ TEST(ConnectDialog, OffersOkOnlyWithAHost)
     EXPECT_EQ(dialog.server().host, "10.0.0.7");
     host->setText(QStringLiteral("[::1]"));
     EXPECT_EQ(dialog.server().host, "::1");
+}
+
+TEST(StationDialog, OffersTheArchivesStationsAndSaysWhenANameWouldMakeANewOne)
+{
+    const QStringList known{QStringLiteral("DL2ABC"), QStringLiteral("south")};
+    StationDialog dialog(nullptr, known, QStringLiteral("SOUTH"));
+    auto* names = dialog.findChild<QComboBox*>(QStringLiteral("stationNames"));
+    const auto* note = dialog.findChild<QLabel*>(QStringLiteral("newStationNote"));
+    ASSERT_TRUE(names && note);
+    ASSERT_EQ(names->count(), 2);
+    EXPECT_EQ(names->itemText(0), QStringLiteral("DL2ABC"));
+    EXPECT_EQ(names->currentText(), QStringLiteral("south")) << "the name as the archive knows it";
+    EXPECT_TRUE(note->isHidden());
+
+    struct Case {
+        const char* typed;
+        const char* station;
+        bool isNew;
+    };
+    for (const Case& c : {Case{"dl2abc", "DL2ABC", false}, Case{" South ", "south", false},
+                          Case{"north", "north", true}, Case{"", "", false}}) {
+        names->setEditText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(dialog.station(), QString::fromUtf8(c.station)) << c.typed;
+        EXPECT_EQ(!note->isHidden(), c.isNew) << c.typed;
+        if (c.isNew) {
+            EXPECT_TRUE(note->text().contains(QString::fromUtf8(c.station))) << note->text().toStdString();
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "archive/archive_import.h"
 #include "archive/archive_reader.h"
 #include "settings/settings.h"
+#include "window/elided_label.h"
 #include "window/history_chart.h"
 #include "window/history_window.h"
 #include "history/pass_table_model.h"
@@ -10,18 +11,27 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QWheelEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QTimeZone>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tuvrak;
 using namespace logbuilder;
@@ -195,8 +205,8 @@ TEST_F(HistoryWindowTest, TheSatelliteClockLeavesOutFramesWithoutItAndSaysHowMan
     const int withoutClock = archive->framesWithoutClock(view.fromMs, view.toMs);
     EXPECT_GT(withoutClock, 100);
     EXPECT_EQ(leftOut->text(), QStringLiteral("%1 frames without the satellite's clock left out").arg(withoutClock));
-    EXPECT_EQ(view, extentRange(archive->timeExtent(TimeBase::SatelliteClock)->first,
-                                archive->timeExtent(TimeBase::SatelliteClock)->second));
+    EXPECT_EQ(view, withRoom(extentRange(archive->timeExtent(TimeBase::SatelliteClock)->first,
+                                         archive->timeExtent(TimeBase::SatelliteClock)->second)));
 
     // The export stands at the clock too: every frame in it has one.
     const QString csv = dir.filePath(QStringLiteral("clock.csv"));
@@ -222,7 +232,8 @@ TEST_F(HistoryWindowTest, ExportsThePanesAsPngAndSvg)
     trigger("exportPictureAction");
     EXPECT_EQ(window->statusText(), png + QStringLiteral(" has been written"));
     const QImage picture(png);
-    EXPECT_EQ(picture.size(), chart()->size());
+    EXPECT_EQ(picture.size(), chart()->pictureSize());
+    EXPECT_GT(picture.height(), chart()->height()) << "a title and a legend above the panes";
     EXPECT_TRUE(chooser->proposedPaths.front().endsWith(QStringLiteral("history.png")));
 
     trigger("exportPictureAction");
@@ -230,11 +241,21 @@ TEST_F(HistoryWindowTest, ExportsThePanesAsPngAndSvg)
     const QByteArray drawing = readAll(svg);
     EXPECT_TRUE(drawing.contains("<svg")) << drawing.left(200).toStdString();
     EXPECT_TRUE(drawing.contains("Batt bus voltage (V)"));
+    // Titled with the range and the station, a legend naming every pane, fonts with a generic family.
+    const ArchivePass& pass = qobject_cast<PassTableModel*>(passTable()->model())->pass(2);
+    EXPECT_TRUE(drawing.contains("<title>Tuvrak-1 history ")) << drawing.left(400).toStdString();
+    EXPECT_TRUE(drawing.contains("UTC, all stations</title>"));
+    EXPECT_TRUE(drawing.contains(QDateTime::fromMSecsSinceEpoch(pass.startMs, QTimeZone::utc()).toString(QStringLiteral("HH:mm")).toUtf8()));
+    EXPECT_EQ(drawing.count(">Tuvrak-1 history "), 2) << "the title element and the title drawn";
+    EXPECT_EQ(drawing.count("OBC temperature (C)"), 2) << "a pane's title and its legend";
+    EXPECT_FALSE(drawing.contains("font-family=\"DejaVu Sans Condensed\""));
+    EXPECT_TRUE(drawing.contains("font-family=\"DejaVu Sans Condensed, sans-serif\""));
 
-    // Cancelled: nothing written, nothing said.
-    window->statusBar()->clearMessage();
+    // Cancelled: nothing written, nothing new said.
+    QFile::remove(svg);
     trigger("exportPictureAction");
-    EXPECT_EQ(window->statusText(), QString());
+    EXPECT_EQ(window->statusText(), svg + QStringLiteral(" has been written"));
+    EXPECT_FALSE(QFile::exists(svg));
 }
 
 // The frames in view, once each however many stations heard them, with empty cells for the fields
@@ -285,8 +306,8 @@ TEST_F(HistoryWindowTest, ExportsTheSamplesInViewAsCsv)
     QMouseEvent move(QEvent::MouseMove, at, chart()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(chart(), &move);
     const QLabel* readout = child<QLabel>("readout");
-    ASSERT_TRUE(waitUntil([&] { return !readout->text().isEmpty(); }));
-    EXPECT_EQ(readout->text(), QStringLiteral("8/19/2015 09:20:05.000 UTC   Batt bus voltage 7.85 V   north"));
+    const QString expected = QStringLiteral("8/19/2015 09:20:05.000 UTC   Batt bus voltage 7.85 V   north");
+    EXPECT_TRUE(waitUntil([&] { return readout->text() == expected; })) << readout->text().toStdString();
 
     // A file that cannot be written says why, and an earlier file stays.
     const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/view.csv"));
@@ -323,16 +344,242 @@ TEST_F(HistoryWindowTest, NewFramesAppearAndAViewAtTheNewestMovesAlong)
     EXPECT_EQ(panes.view(), early);
 }
 
-TEST_F(HistoryWindowTest, AnArchiveThatCannotBeOpenedIsNamedInTheStatusLine)
+// Follow newest keeps the newest frames in view as they come, until the user zooms away; a date can
+// be gone to; a box drawn with Shift zooms to its times.
+TEST_F(HistoryWindowTest, FollowsTheNewestGoesToADateAndZoomsToABox)
 {
-    const QString notAnArchive = dir.filePath(QStringLiteral("notes.sqlite"));
-    QFile file(notAnArchive);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("these are notes, not a database\n");
-    file.close();
-    open(notAnArchive);
-    EXPECT_TRUE(window->statusText().contains(notAnArchive)) << window->statusText().toStdString();
+    const QString location = dir.filePath(QStringLiteral("follow.sqlite"));
+    const QStringList north = samplePasses(QStringLiteral("north"));
+    ASSERT_TRUE(importLogs(location, QStringLiteral("north"), PassGapMs, north.first(4)).failures.isEmpty());
+    open(location);
+    const PaneStack& panes = chart()->panes();
+    chart()->showRange({panes.bounds().fromMs, panes.bounds().fromMs + 3'600'000});
+    waitSettled();
+    auto* follow = child<QCheckBox>("followCheck");
+    follow->setChecked(true);
+    waitSettled();
+    EXPECT_EQ(panes.view(), (TimeRange{panes.bounds().toMs - 3'600'000, panes.bounds().toMs}));
+    ASSERT_TRUE(importLogs(location, QStringLiteral("north"), PassGapMs, north.mid(4, 2)).failures.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return passTable()->model()->rowCount() == 6 && window->isSettled(); }));
+    EXPECT_EQ(panes.view(), (TimeRange{panes.bounds().toMs - 3'600'000, panes.bounds().toMs})) << "moved along";
+    EXPECT_TRUE(follow->isChecked());
+    QWheelEvent wheel(QPointF(300, 100), chart()->mapToGlobal(QPointF(300, 100)), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(chart(), &wheel);
+    waitSettled();
+    EXPECT_FALSE(follow->isChecked()) << "zoomed away";
+
+    // The first pass's start in the middle of the view.
+    const ArchivePass& first = qobject_cast<PassTableModel*>(passTable()->model())->pass(0);
+    const qint64 span = panes.view().span();
+    child<QDateTimeEdit>("goToTime")->setDateTime(QDateTime::fromMSecsSinceEpoch(first.startMs + 600'000, QTimeZone::utc()));
+    child<QPushButton>("goToButton")->click();
+    waitSettled();
+    EXPECT_EQ(panes.view().span(), span);
+    EXPECT_NEAR(double(panes.view().fromMs + span / 2), double(first.startMs + 600'000), 1000);
+
+    const QRect plot = panes.plotRect(0);
+    const TimeScale before = panes.timeScale();
+    QTest::mousePress(chart(), Qt::LeftButton, Qt::ShiftModifier, QPoint(plot.left() + 100, plot.center().y()));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(plot.left() + 300, plot.center().y()),
+                     chart()->mapToGlobal(QPointF(plot.left() + 300, plot.center().y())), Qt::NoButton, Qt::LeftButton,
+                     Qt::ShiftModifier);
+    QCoreApplication::sendEvent(chart(), &drag);
+    QTest::mouseRelease(chart(), Qt::LeftButton, Qt::ShiftModifier, QPoint(plot.left() + 300, plot.center().y()));
+    waitSettled();
+    EXPECT_NEAR(double(panes.view().fromMs), before.ms(plot.left() + 100), 2);
+    EXPECT_NEAR(double(panes.view().toMs), before.ms(plot.left() + 300), 2);
+}
+
+TEST_F(HistoryWindowTest, AnArchiveThatCannotBeReadSaysWhyInTheWindowAndIsTriedAgainWhenAsked)
+{
+    // A folder where the archive should be.
+    const QString location = dir.filePath(QStringLiteral("archive.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(location));
+    open(location);
+    const auto* trouble = child<QWidget>("archiveTrouble");
+    const auto* reason = child<QLabel>("archiveTroubleReason");
+    EXPECT_TRUE(trouble->isVisible());
+    EXPECT_TRUE(reason->text().startsWith(QStringLiteral("The archive cannot be read. "))) << reason->text().toStdString();
+    EXPECT_EQ(reason->text().count(location), 1) << "the location once: " << reason->text().toStdString();
+    EXPECT_EQ(window->statusText().count(location), 1) << window->statusText().toStdString();
     EXPECT_FALSE(chart()->panes().extent());
+
+    // Put right, and tried again from the window.
+    ASSERT_TRUE(QDir(location).removeRecursively());
+    ASSERT_TRUE(importLogs(location, QStringLiteral("north"), PassGapMs, samplePasses("north").first(2)).failures.isEmpty());
+    child<QPushButton>("retryButton")->click();
+    waitSettled();
+    EXPECT_FALSE(trouble->isVisible());
+    EXPECT_EQ(passTable()->model()->rowCount(), 2);
+    EXPECT_TRUE(chart()->panes().extent());
+}
+
+// A crosshair across every pane, the read-out of every checked channel beside it, gone with the pointer.
+TEST_F(HistoryWindowTest, TheCrosshairCrossesEveryPaneWithOneReadoutOfAllChannels)
+{
+    open(sampleArchive());
+    passTable()->selectRow(1);
+    waitSettled();
+    window->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    HistoryChart* panes = chart();
+    const ArchivePass& pass = qobject_cast<PassTableModel*>(passTable()->model())->pass(1);
+    const double x = panes->panes().timeScale().x(double(pass.startMs + (pass.endMs - pass.startMs) / 2));
+    const QPointF at(x, panes->panes().plotRect(1).center().y());
+    QMouseEvent move(QEvent::MouseMove, at, panes->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panes, &move);
+    ASSERT_TRUE(panes->crosshair());
+    EXPECT_EQ(*panes->crosshair(), x);
+    EXPECT_FALSE(panes->readout().isEmpty()) << "the columns' read-out at once";
+    // Then the frame nearest in time: its time, each channel with its unit, its stations.
+    ASSERT_TRUE(waitUntil([&] { return panes->readout().size() >= 4 && panes->readout().back() == pass.station; }))
+        << panes->readout().join(QLatin1Char('|')).toStdString();
+    const QStringList lines = panes->readout();
+    EXPECT_TRUE(lines.front().endsWith(QStringLiteral(" UTC")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Batt bus voltage ")) && lines[1].contains(QStringLiteral(" V")));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("OBC temperature ")) && lines[2].contains(QStringLiteral(" C")));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("cmd counter ")));
+
+    // Drawn in every pane: the line's pixels differ from the plot's white above and below each title.
+    const QImage shown = panes->grab().toImage();
+    for (int pane = 0; pane < panes->panes().paneCount(); ++pane) {
+        const QRect plot = panes->panes().plotRect(pane);
+        int marked = 0;
+        for (int y = plot.top() + 2; y < plot.bottom() - 2; ++y)
+            marked += shown.pixelColor(int(std::lround(x)), y) != QColor(Qt::white) ? 1 : 0;
+        EXPECT_GT(marked, plot.height() / 4) << pane;
+    }
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(panes, &leave);
+    EXPECT_FALSE(panes->crosshair());
+    EXPECT_TRUE(panes->readout().isEmpty());
+    EXPECT_TRUE(child<QLabel>("readout")->text().isEmpty());
+}
+
+// The Frames tab beside the passes lists the frames of the view, and follows it.
+TEST_F(HistoryWindowTest, TheFramesTabListsTheFramesInView)
+{
+    open(sampleArchive());
+    auto* lists = child<QTabWidget>("historyLists");
+    ASSERT_EQ(lists->count(), 2);
+    EXPECT_EQ(lists->tabText(1), QStringLiteral("Frames"));
+    lists->setCurrentIndex(1);
+    const auto* frames = child<QTableView>("frameTable");
+    passTable()->selectRow(0);
+    waitSettled();
+    const ArchivePass& pass = qobject_cast<PassTableModel*>(passTable()->model())->pass(0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return frames->model()->rowCount() > 0 && window->isSettled(); }));
+    EXPECT_LE(frames->model()->rowCount(), 500) << "one page until scrolled";
+    EXPECT_GE(frames->model()->rowCount(), pass.frames);
+    bool stationSeen = false;
+    for (int row = 0; row < frames->model()->rowCount(); ++row)
+        stationSeen |= frames->model()->index(row, 5).data().toString().contains(pass.station);
+    EXPECT_TRUE(stationSeen);
+}
+
+TEST_F(HistoryWindowTest, ThePickedPassZoomsAgainOnClickEnterAndDoubleClick)
+{
+    open(sampleArchive());
+    QTableView* table = passTable();
+    table->selectRow(3);
+    waitSettled();
+    const PaneStack& panes = chart()->panes();
+    const TimeRange picked = panes.view();
+    ASSERT_FALSE(panes.showsAll());
+    const QPoint onRow = table->visualRect(table->model()->index(3, 1)).center();
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"click", [&] { QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, onRow); }},
+        {"Enter", [&] { QTest::keyClick(table, Qt::Key_Return); }},
+        {"double click", [&] { QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, onRow); }},
+    };
+    for (const auto& [way, act] : ways) {
+        chart()->showAll();
+        waitSettled();
+        ASSERT_TRUE(panes.showsAll());
+        act();
+        waitSettled();
+        EXPECT_EQ(panes.view(), picked) << way;
+    }
+}
+
+TEST_F(HistoryWindowTest, TheStationFilterAndTheSatelliteClockKeepTheFramesInView)
+{
+    open(sampleArchive());
+    const auto* model = qobject_cast<PassTableModel*>(passTable()->model());
+    int southRow = 0;
+    while (model->pass(southRow).station != QStringLiteral("south"))
+        ++southRow;
+    passTable()->selectRow(southRow);
+    waitSettled();
+    const PaneStack& panes = chart()->panes();
+    const TimeRange view = panes.view();
+    const ArchivePass pass = model->pass(southRow);
+
+    child<QComboBox>("stationFilter")->setCurrentIndex(2);
+    waitSettled();
+    EXPECT_EQ(panes.view(), view) << "the south pass stays in view";
+
+    // At the satellite's clock the view shows the same frames: those of the pass.
+    child<QCheckBox>("satelliteClockCheck")->setChecked(true);
+    waitSettled();
+    QString error;
+    const auto archive = ArchiveReader::open(sampleArchive(), &error);
+    const auto clocks = archive->timeExtentAt(TimeBase::SatelliteClock, TimeBase::Reception, view.fromMs, view.toMs,
+                                              QStringLiteral("south"));
+    ASSERT_TRUE(clocks);
+    EXPECT_FALSE(panes.showsAll());
+    EXPECT_LE(panes.view().fromMs, clocks->first);
+    EXPECT_GE(panes.view().toMs, clocks->second);
+    EXPECT_LT(panes.view().span(), (pass.endMs - pass.startMs) * 2 + 20'000);
+}
+
+TEST_F(HistoryWindowTest, RemembersItsSizeSplitterChannelsSortingAndStation)
+{
+    const QString ini = dir.filePath(QStringLiteral("dialogs.ini"));
+    const auto openRemembering = [&] {
+        window = std::make_unique<HistoryWindow>(sampleArchive(), PassGapMs,
+                                                 std::make_unique<QSettings>(ini, QSettings::IniFormat));
+        window->show();
+        waitSettled();
+    };
+    openRemembering();
+    window->resize(1300, 650);
+    child<QSplitter>("historySplitter")->setSizes({600, 280});
+    const QList<int> sizes = child<QSplitter>("historySplitter")->sizes();
+    child<QCheckBox>("temperatureCheck")->setChecked(false);
+    passTable()->sortByColumn(PassTableModel::FramesColumn, Qt::DescendingOrder);
+    child<QComboBox>("stationFilter")->setCurrentIndex(2);
+    waitSettled();
+    window.reset();
+
+    openRemembering();
+    EXPECT_EQ(window->size(), QSize(1300, 650));
+    EXPECT_EQ(child<QSplitter>("historySplitter")->sizes(), sizes);
+    EXPECT_FALSE(child<QCheckBox>("temperatureCheck")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>("voltageCheck")->isChecked());
+    EXPECT_EQ(chart()->panes().paneCount(), 2);
+    EXPECT_EQ(passTable()->horizontalHeader()->sortIndicatorSection(), int(PassTableModel::FramesColumn));
+    EXPECT_EQ(passTable()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(child<QComboBox>("stationFilter")->currentText(), QStringLiteral("south"));
+    EXPECT_EQ(passTable()->model()->rowCount(), samplePasses("south").size());
+    for (int row = 1; row < passTable()->model()->rowCount(); ++row)
+        ASSERT_GE(cell(row - 1, 3).toInt(), cell(row, 3).toInt());
+}
+
+TEST_F(HistoryWindowTest, ALongStatusKeepsBothEndsAndShowsAllInItsTooltip)
+{
+    open(sampleArchive());
+    const QString nowhere = dir.filePath(QString(200, QLatin1Char('n')) + QStringLiteral("/view.csv"));
+    chooser->answers = {{FileChoice::Chosen, {nowhere}}};
+    trigger("exportCsvAction");
+    waitSettled();
+    const auto* status = child<ElidedLabel>("historyStatus");
+    EXPECT_EQ(status->toolTip(), window->statusText());
+    EXPECT_TRUE(status->text().contains(QChar(0x2026))) << status->text().toStdString();
+    EXPECT_EQ(status->text().left(8), window->statusText().left(8));
+    EXPECT_EQ(status->text().right(8), window->statusText().right(8));
 }
 
 TEST(HistoryFromTheMainWindow, ArchiveHistoryOpensOneWindowOnTheConfiguredArchive)

@@ -225,6 +225,18 @@ TEST_F(Window, LongPositionTextsStayWhole)
     EXPECT_EQ(statusLineBox()->geometry(), QRect(48, 432, 481, 19));
 }
 
+TEST_F(Window, ALongStatusKeepsBothEndsAndShowsAllInItsTooltip)
+{
+    open({writeLog(QString(150, QLatin1Char('x')) + QStringLiteral(".kss"), telemetryLog(3))});
+    const QString full = window.statusLine();
+    const ElidedLabel* line = statusLineBox();
+    EXPECT_EQ(line->toolTip(), full);
+    EXPECT_LT(line->fontMetrics().horizontalAdvance(line->text()), line->width());
+    EXPECT_TRUE(line->text().contains(QChar(0x2026))) << line->text().toStdString();
+    EXPECT_EQ(line->text().left(8), full.left(8));
+    EXPECT_EQ(line->text().right(8), full.right(8));
+}
+
 TEST_F(Window, NoTelemetryGivesAnEmptyChartAndSaysSo)
 {
     open({writeLog("stamps-only.kss", logbuilder::kissFrame(logbuilder::stampContent("2015-08-19 09:20:00.000 UTC")))});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "window/chart_widget.h"
+#include "window/elided_label.h"
 #include "window/file_chooser.h"
 #include "window/main_window.h"
 #include "window/message_box.h"
@@ -119,7 +120,7 @@ protected:
     ChartWidget* chart() const { return child<ChartWidget>(QStringLiteral("chart")); }
     QCheckBox* barModeCheck() const { return child<QCheckBox>(QStringLiteral("barModeCheck")); }
     QPushButton* screenshotButton() const { return child<QPushButton>(QStringLiteral("screenshotButton")); }
-    QLineEdit* statusLineBox() const { return child<QLineEdit>(QStringLiteral("statusLine")); }
+    ElidedLabel* statusLineBox() const { return child<ElidedLabel>(QStringLiteral("statusLine")); }
     QLineEdit* positionBox() const { return child<QLineEdit>(QStringLiteral("positionBox")); }
     QScrollBar* recordNavigator() const { return child<QScrollBar>(QStringLiteral("recordNavigator")); }
 

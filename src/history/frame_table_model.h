@@ -1,0 +1,50 @@
+#pragma once
+
+#include "archive/archive_reader.h"
+#include "telemetry/value_text.h"
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+namespace tuvrak {
+
+// The frames in view, one row each in time order: time (UTC), the three channels, the message and
+// the stations that heard it. Read a page at a time as the view scrolls down (fetchMore asks for
+// the next page through pageWanted), so a range of millions of frames costs one page to show.
+class FrameTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { TimeColumn, VoltageColumn, TemperatureColumn, CounterColumn, MessageColumn, StationsColumn,
+                  ColumnCount };
+
+    explicit FrameTableModel(QObject* parent = nullptr);
+
+    // Frames of another range: none until its first page comes.
+    void clear();
+    // A page of the range; more when the range holds frames after it.
+    void appendPage(std::vector<ArchiveSample> samples, bool more);
+    int pageFrames() const { return pageFrames_; }
+    void setPageFrames(int frames) { pageFrames_ = frames; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+signals:
+    // The view scrolled to the end of the frames read so far: the next page is due.
+    void pageWanted();
+
+private:
+    std::vector<ArchiveSample> frames_;
+    ValueText texts_;
+    int pageFrames_ = 500;
+    bool more_ = false;
+    bool asking_ = false;  // a page was asked for and has not come
+};
+
+}  // namespace tuvrak

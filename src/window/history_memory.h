@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QSettings;
+
+namespace tuvrak {
+
+// What the history window remembers between its openings.
+struct HistoryLayout {
+    QByteArray geometry;
+    QByteArray splitter;
+    std::optional<std::vector<int>> channels;  // none: never remembered, all checked
+    std::optional<int> sortColumn;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    QString station;  // empty: all stations
+};
+
+HistoryLayout recallHistoryLayout(const QSettings& memory);
+void rememberHistoryLayout(QSettings& memory, const HistoryLayout& layout);
+
+}  // namespace tuvrak
