@@ -142,7 +142,7 @@ void SqliteImport(benchmark::State& state)
         state.counters["size_per_log"] = double(bytes) / double(QFileInfo(log).size());
         state.counters["failures"] = double(first.failures.size());
         for (const char* name : {"archive.sqlite", "archive.sqlite-wal", "archive.sqlite-shm", "bare.sqlite",
-                                    "bare.sqlite-wal", "bare.sqlite-shm"})
+                                 "bare.sqlite-wal", "bare.sqlite-shm"})
             QFile::remove(dir.filePath(QLatin1String(name)));
     }
 }

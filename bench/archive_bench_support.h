@@ -23,5 +23,6 @@ inline QString writeNightLog(const QString& path, int frames, int framesPerStamp
 // psql with the server of TUVRAK_BENCH_POSTGRES (PG* variables in the environment) on database.
 inline bool psql(const QString& database, const QString& command)
 {
-    return QProcess::execute(QStringLiteral("psql"), {"-q", "-v", "ON_ERROR_STOP=1", "-d", database, "-c", command}) == 0;
+    return QProcess::execute(QStringLiteral("psql"), {"-q", "-v", "ON_ERROR_STOP=1", "-d", database, "-c", command})
+        == 0;
 }

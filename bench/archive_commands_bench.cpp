@@ -1,6 +1,6 @@
 // The archive's commands as a station runs them: tuvrak-export as a child process, its peak
-// resident memory read from wait4() (by peak_memory, see there). ArchiveCommands imports a night log into a new archive, exports
-// every frame as CSV and rebuilds the archive after every frame's values changed; ConcurrentImports
+// resident memory read from wait4() (by peak_memory, see there). ArchiveCommands imports a night log into a new
+// archive, exports every frame as CSV and rebuilds the archive after every frame's values changed; ConcurrentImports
 // imports a log of 900,000 frames, then its three thirds at once as three stations. PostgreSQL cases
 // run when TUVRAK_BENCH_POSTGRES names a server (bench/run_archive_bench.sh starts a throwaway one).
 #include "archive_bench_support.h"
@@ -26,7 +26,7 @@ const QStringList WholeNight{"--from", "2015-08-19T00:00:00Z", "--to", "2015-08-
 struct Run {
     double seconds = 0;
     double peakMB = 0;  // the largest of the commands'
-    bool ok = true;     // every command exited 0
+    bool ok = true;  // every command exited 0
 };
 
 // Runs tuvrak-export once per argument list, all at once, through peak_memory, and waits for all.
@@ -190,5 +190,11 @@ void ConcurrentImports(benchmark::State& state)
         state.counters["three_MB"] = three.peakMB;
     }
 }
-BENCHMARK(ConcurrentImports)->ArgName("postgres")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ConcurrentImports)
+    ->ArgName("postgres")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 }  // namespace

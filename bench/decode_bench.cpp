@@ -1,9 +1,9 @@
 // Decoding throughput against a bare KISS deframer over the same bytes, and the record table's
 // memory per record.
-#include "session/decoding_session.h"
 #include "frames/frame_decoder.h"
 #include "frames/status_panel_state.h"
 #include "log_builder.h"
+#include "session/decoding_session.h"
 #include "telemetry/record_table.h"
 
 #include <QFile>
@@ -115,10 +115,10 @@ BestTimes bestDeframeTimes(QByteArrayView bytes)
 
 // Decodes the log per iteration and reports throughput, memory per record and the time against the
 // bare deframer's: this thread's CPU time (x_deframer) and the real time (x_deframer_wall), which
-// differ when the table's next chunks are made ready on another thread. With reload 0 every iteration decodes into a fresh table, as the first load of a
-// program run does (the system hands out and clears its memory anew); with reload 1 the table of an
-// earlier load is reset and its storage reused, as when a log is opened again. fresh(reload)
-// prepares an iteration outside the clock; decode() returns the table it filled.
+// differ when the table's next chunks are made ready on another thread. With reload 0 every iteration decodes into a
+// fresh table, as the first load of a program run does (the system hands out and clears its memory anew); with reload 1
+// the table of an earlier load is reset and its storage reused, as when a log is opened again. fresh(reload) prepares
+// an iteration outside the clock; decode() returns the table it filled.
 template <typename Fresh, typename Decode>
 void runDecode(benchmark::State& state, const Log& log, Fresh&& fresh, Decode&& decode)
 {

@@ -68,9 +68,12 @@ struct BenchFrame {
 BenchFrame benchFrame(qint64 n, qint64 ms)
 {
     const double phase = double(ms) / 5'700'000 * 6.283;
-    BenchFrame frame{n % 5 == 4 ? 27 : 53, quint32(ms / 1000 - 2),
+    BenchFrame frame{n % 5 == 4 ? 27 : 53,
+                     quint32(ms / 1000 - 2),
                      quint16(2700 + 60 * std::sin(phase) + (n % 9973 == 0 ? 400 : 0)),
-                     quint16(1650 + 80 * std::cos(phase)), int(n / 1000 % 256), {}};
+                     quint16(1650 + 80 * std::cos(phase)),
+                     int(n / 1000 % 256),
+                     {}};
     frame.content = logbuilder::telemetryContent(frame.length);
     if (frame.length == 27) {
         logbuilder::putUInt16(frame.content, 24, frame.voltageRaw);
@@ -108,7 +111,8 @@ bool writeBenchArchive(const QString& path, qint64 frames, QString* error)
     QSqlQuery frameInsert(archive->db());
     QSqlQuery receptionInsert(archive->db());
     if (!frameInsert.prepare(QStringLiteral("INSERT INTO frames (id, ident, length, bytes, first_ms, v0, v1, v2, v3, "
-                                            "message) VALUES %1").arg(placeholders(10)))
+                                            "message) VALUES %1")
+                                 .arg(placeholders(10)))
         || !receptionInsert.prepare(QStringLiteral("INSERT INTO receptions (station_id, frame_id, time_ms, "
                                                    "occurrence, source_id) VALUES (1, ?, ?, 0, 1)"))) {
         *error = frameInsert.lastError().text() + receptionInsert.lastError().text();
@@ -144,7 +148,8 @@ bool writeBenchArchive(const QString& path, qint64 frames, QString* error)
         for (const qint64 series : {levelSeries(0, TimeBase::Reception), levelSeries(1, TimeBase::Reception)})
             addToLevel(level, series, ms, values);
         if (const auto clockMs = satelliteClockMs(values)) {
-            for (const qint64 series : {levelSeries(0, TimeBase::SatelliteClock), levelSeries(1, TimeBase::SatelliteClock)})
+            for (const qint64 series :
+                 {levelSeries(0, TimeBase::SatelliteClock), levelSeries(1, TimeBase::SatelliteClock)})
                 addToLevel(level, series, *clockMs, values);
         }
         pass.add(ms, values);
@@ -152,7 +157,8 @@ bool writeBenchArchive(const QString& path, qint64 frames, QString* error)
             QVariantList row{pass.firstMs, pass.lastMs};
             VariantRow span(row);
             appendSpan(span, pass);
-            if (!run(QStringLiteral("INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1) VALUES (1, 1, ?, ?, %2)")
+            if (!run(QStringLiteral(
+                         "INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1) VALUES (1, 1, ?, ?, %2)")
                          .arg(SpanColumns, placeholders(9).mid(1).chopped(1)),
                      row))
                 return false;
@@ -169,8 +175,8 @@ bool writeBenchArchive(const QString& path, qint64 frames, QString* error)
 
 QString benchArchive(qint64 frames)
 {
-    const QString path = QDir(QCoreApplication::applicationDirPath())
-                             .filePath(QStringLiteral("history-%1.sqlite").arg(frames));
+    const QString path =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("history-%1.sqlite").arg(frames));
     QString error;
     if (QFile::exists(path)) {
         const auto reader = ArchiveReader::open(path, &error);

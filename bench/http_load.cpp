@@ -65,8 +65,8 @@ int readAnswer(int fd, std::string& buffer, bool* closing = nullptr)
             length = size_t(std::atol(head.c_str() + at + std::strlen(name)));
     }
     if (closing) {
-        *closing = head.find("Connection: close") != std::string::npos
-            || head.find("connection: close") != std::string::npos;
+        *closing =
+            head.find("Connection: close") != std::string::npos || head.find("connection: close") != std::string::npos;
     }
     const size_t total = headerEnd + 4 + length;
     while (buffer.size() < total) {

@@ -9,9 +9,9 @@
 // Keep-alive HTTP/1.1 clients on blocking sockets, one thread each, for load on a loopback server.
 struct HttpLoadResult {
     long long acknowledged = 0;  // 2xx answers
-    long long refused = 0;       // any other answer
-    long long broken = 0;        // connections that failed
-    long long unavailable = 0;   // 503 answers, each request sent again when retried
+    long long refused = 0;  // any other answer
+    long long broken = 0;  // connections that failed
+    long long unavailable = 0;  // 503 answers, each request sent again when retried
     std::vector<double> latencyMs;
     std::vector<std::vector<int>> statuses;  // per client, the last answer to each request sent (0: none)
     double seconds = 0;

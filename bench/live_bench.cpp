@@ -1,11 +1,11 @@
 // Live reception: a frame written to a loopback KISS server until its record is in the session's
 // table and the panel state shows it; the session's throughput over loopback against the file
 // decode of the same bytes; a followed log's append-to-record latency.
+#include "log_builder.h"
 #include "session/decoding_session.h"
 #include "session/followed_log_source.h"
 #include "session/session_log_source.h"
 #include "session/tcp_kiss_source.h"
-#include "log_builder.h"
 #include "telemetry/channels.h"
 
 #include <QAbstractEventDispatcher>
@@ -90,7 +90,8 @@ private:
     QMetaObject::Connection connection_;
 };
 
-std::vector<double> latenciesMs(const std::vector<Clock::time_point>& sent, const std::vector<Clock::time_point>& arrived)
+std::vector<double> latenciesMs(const std::vector<Clock::time_point>& sent,
+                                const std::vector<Clock::time_point>& arrived)
 {
     std::vector<double> ms;
     for (size_t i = 0; i < sent.size(); ++i)
@@ -133,8 +134,7 @@ public:
             constexpr qsizetype Piece = 256 * 1024;
             for (qsizetype at = 0; at < bytes.size(); at += Piece) {
                 socket.write(bytes.constData() + at, std::min(Piece, bytes.size() - at));
-                while (socket.bytesToWrite() > 4 * Piece && socket.waitForBytesWritten(10000)) {
-                }
+                while (socket.bytesToWrite() > 4 * Piece && socket.waitForBytesWritten(10000)) { }
             }
         });
     }
@@ -143,8 +143,7 @@ public:
     const std::vector<Clock::time_point>& sent() const { return sent_; }
 
 private:
-    template <typename Send>
-    void run(Send send)
+    template <typename Send> void run(Send send)
     {
         thread_ = std::thread([this, send = std::move(send)] {
             QTcpServer server;
@@ -155,8 +154,7 @@ private:
                 return;
             QTcpSocket* socket = server.nextPendingConnection();
             send(*socket);
-            while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(10000)) {
-            }
+            while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(10000)) { }
             socket->disconnectFromHost();
             if (socket->state() != QAbstractSocket::UnconnectedState)
                 socket->waitForDisconnected(10000);
@@ -196,7 +194,8 @@ void BM_SocketLatency(benchmark::State& state)
         ArrivalClock clock(session, count);
         std::vector<std::unique_ptr<ByteSource>> sources;
         sources.push_back(std::make_unique<SessionLogSource>(
-            std::make_unique<TcpKissSource>(QStringLiteral("127.0.0.1"), server.port()), SessionLogPlace{dir.path(), {}}));
+            std::make_unique<TcpKissSource>(QStringLiteral("127.0.0.1"), server.port()),
+            SessionLogPlace{dir.path(), {}}));
         session.start(std::move(sources));
         runUntilFinished(session);
         clock.check();
@@ -215,7 +214,12 @@ void BM_SocketLatency(benchmark::State& state)
     if (panelLagged)
         state.SkipWithError("the panel state lagged behind the table");
 }
-BENCHMARK(BM_SocketLatency)->Args({10, 50})->Args({1000, 3000})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SocketLatency)
+    ->Args({10, 50})
+    ->Args({1000, 3000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_SocketThroughput(benchmark::State& state)
 {
@@ -234,7 +238,8 @@ void BM_SocketThroughput(benchmark::State& state)
         DecodingSession live;
         std::vector<std::unique_ptr<ByteSource>> sources;
         sources.push_back(std::make_unique<SessionLogSource>(
-            std::make_unique<TcpKissSource>(QStringLiteral("127.0.0.1"), server.port()), SessionLogPlace{dir.path(), {}}));
+            std::make_unique<TcpKissSource>(QStringLiteral("127.0.0.1"), server.port()),
+            SessionLogPlace{dir.path(), {}}));
         live.start(std::move(sources));
         runUntilFinished(live);
         socketSeconds += double(timer.nsecsElapsed()) / 1e9;
@@ -312,6 +317,11 @@ void BM_FollowLatency(benchmark::State& state)
     state.counters["p99_ms"] = percentile(all, 0.99);
     state.counters["max_ms"] = percentile(all, 1.0);
 }
-BENCHMARK(BM_FollowLatency)->ArgNames({"watcher", "frames"})->Args({1, 100})->Args({0, 30})->Iterations(1)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FollowLatency)
+    ->ArgNames({"watcher", "frames"})
+    ->Args({1, 100})
+    ->Args({0, 30})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 }  // namespace

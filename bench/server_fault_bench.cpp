@@ -30,8 +30,8 @@ constexpr int FramesPerClientOnPostgres = 100;
 constexpr long long KillAfterAcknowledged = 4000;
 constexpr long long StopAfterAcknowledged = 1000;
 constexpr auto PostgresStopped = std::chrono::seconds(10);
-constexpr int MalformedEvery = 8;      // a client's every 8th submission is malformed
-constexpr int LargeBodies = 20;        // 10 MB bodies posted during the load
+constexpr int MalformedEvery = 8;  // a client's every 8th submission is malformed
+constexpr int LargeBodies = 20;  // 10 MB bodies posted during the load
 constexpr size_t LargeBodyBytes = 10 * 1024 * 1024;
 
 // Whether the case can run: a PostgreSQL case needs a server.
@@ -86,8 +86,9 @@ std::thread submitInBackground(const servertest::ServerProcess& server, const Bo
 {
     const QUrl url(server.url({}));
     return std::thread([&bodies, &load, url, options] {
-        load = runHttpLoad(url.host().toStdString(), url.port(), Clients, int(bodies.front().size()), "/api/telemetry/",
-                           [&](int c, int i) { return bodies[size_t(c)][size_t(i)]; }, options);
+        load = runHttpLoad(
+            url.host().toStdString(), url.port(), Clients, int(bodies.front().size()), "/api/telemetry/",
+            [&](int c, int i) { return bodies[size_t(c)][size_t(i)]; }, options);
     });
 }
 
@@ -179,15 +180,17 @@ void postgresStoppedAmidLoad(benchmark::State& state)
         state.counters["lost"] = double(lost);
         if (!stopped || !restarted || lost != 0 || load.acknowledged != qint64(Clients) * FramesPerClientOnPostgres
             || load.refused != 0 || load.broken != 0) {
-            state.SkipWithError(QStringLiteral("stopped %1, started and answering again %2; %3 acknowledged, %4 refused, %5 broken, %6 lost")
-                                    .arg(stopped)
-                                    .arg(restarted)
-                                    .arg(load.acknowledged)
-                                    .arg(load.refused)
-                                    .arg(load.broken)
-                                    .arg(lost)
-                                    .toStdString()
-                                    .c_str());
+            state.SkipWithError(
+                QStringLiteral(
+                    "stopped %1, started and answering again %2; %3 acknowledged, %4 refused, %5 broken, %6 lost")
+                    .arg(stopped)
+                    .arg(restarted)
+                    .arg(load.acknowledged)
+                    .arg(load.refused)
+                    .arg(load.broken)
+                    .arg(lost)
+                    .toStdString()
+                    .c_str());
             return;
         }
     }
@@ -197,12 +200,9 @@ void postgresStoppedAmidLoad(benchmark::State& state)
 std::string malformed(int client, int i)
 {
     switch ((client + i) % 4) {
-    case 0:
-        return "noradID=99999&source=ST1&timestamp=2026-12-11T14:40:00.000Z";                 // no frame
-    case 1:
-        return "noradID=99999&source=ST1&timestamp=2026-12-11T14:40:00.000Z&frame=abc";       // odd length
-    case 2:
-        return "noradID=99999&source=ST1&timestamp=2026-12-11T14:40:00.000Z&frame=zz00";      // not hex
+    case 0: return "noradID=99999&source=ST1&timestamp=2026-12-11T14:40:00.000Z";  // no frame
+    case 1: return "noradID=99999&source=ST1&timestamp=2026-12-11T14:40:00.000Z&frame=abc";  // odd length
+    case 2: return "noradID=99999&source=ST1&timestamp=2026-12-11T14:40:00.000Z&frame=zz00";  // not hex
     default:
         return "noradID=99999&source=ST1&timestamp=yesterday&frame=" + content(client, i).mid(1).toHex().toStdString();
     }
@@ -227,10 +227,9 @@ void malformedAmongGood(benchmark::State& state)
             for (int n = 0; n < LargeBodies; ++n)
                 large.push_back(postLargeBody(url.host().toStdString(), url.port(), "/api/telemetry/", LargeBodyBytes));
         });
-        const HttpLoadResult load = runHttpLoad(url.host().toStdString(), url.port(), Clients, FramesPerClient,
-                                                "/api/telemetry/", [&](int c, int i) {
-                                                    return isBad(i) ? malformed(c, i) : bodies[size_t(c)][size_t(i)];
-                                                });
+        const HttpLoadResult load =
+            runHttpLoad(url.host().toStdString(), url.port(), Clients, FramesPerClient, "/api/telemetry/",
+                        [&](int c, int i) { return isBad(i) ? malformed(c, i) : bodies[size_t(c)][size_t(i)]; });
         largeBodies.join();
         server.signal(SIGTERM);
         server.waitForExit();

@@ -1,8 +1,8 @@
 // Logs loaded through the main window's decoding session against the core decode of the same file,
 // and how long the window's event loop is kept busy while a large log loads.
-#include "session/decoding_session.h"
 #include "log_builder.h"
 #include "loop_gap_probe.h"
+#include "session/decoding_session.h"
 #include "window/file_chooser.h"
 #include "window/main_window.h"
 

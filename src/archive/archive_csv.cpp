@@ -18,7 +18,8 @@ QString stationsField(const QStringList& stations)
 {
     QStringList names;
     for (const QString& name : stations) {
-        const bool plain = std::none_of(name.begin(), name.end(), [](QChar c) { return c.isSpace() || c == QLatin1Char('"'); });
+        const bool plain =
+            std::none_of(name.begin(), name.end(), [](QChar c) { return c.isSpace() || c == QLatin1Char('"'); });
         names << (plain ? name : csv::quoted(name));
     }
     return csv::field(names.join(QLatin1Char(' ')));
@@ -51,7 +52,7 @@ bool writeLines(QIODevice& out, const std::vector<ArchiveSample>& samples, const
         line = isoUtcText(sample.timeMs) + QLatin1Char(csv::Separator);
         csv::appendValues(line, sample.values, texts);
         line += csv::field(sample.message) + QLatin1Char(csv::Separator) + stationsField(sample.stations)
-                + QLatin1Char(csv::Separator);
+            + QLatin1Char(csv::Separator);
         csv::endLine(line);
         block += line.toUtf8();
         if (block.size() >= BlockBytes) {
@@ -72,7 +73,8 @@ bool writeArchiveCsv(QIODevice& out, const std::vector<ArchiveSample>& samples, 
 bool writeArchiveCsv(QIODevice& out, ArchiveReader& archive, TimeBase base, qint64 fromMs, qint64 toMs,
                      const QString& station, const ValueText& texts, int framesPerPage)
 {
-    if (!writeHeader(out, base == TimeBase::Reception ? archivetexts::csvTimeCaption() : archivetexts::csvClockCaption()))
+    if (!writeHeader(out,
+                     base == TimeBase::Reception ? archivetexts::csvTimeCaption() : archivetexts::csvClockCaption()))
         return false;
     SamplePosition after;
     for (;;) {

@@ -52,7 +52,7 @@ QSqlDatabase postgresConnection(const QString& location, const QString& name)
 
 // libpq prints the server's notices (a staging table there already, a shutdown) on standard error.
 // They are not the user's messages; what fails comes back as an error.
-void ignoreNotice(void*, const char*) {}
+void ignoreNotice(void*, const char*) { }
 
 // The header of a SQLite file in WAL mode gives 2 as its read and write versions.
 bool isWalFile(const QString& path)
@@ -116,7 +116,8 @@ bool readSqliteHeader(QSqlDatabase& db, QString* error)
 bool useWal(QSqlDatabase& db, QString* error)
 {
     QSqlQuery pragma(db);
-    if (pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+    if (pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
+        && pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
         return true;
     *error = pragma.lastError().text();
     return false;

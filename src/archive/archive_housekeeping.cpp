@@ -103,16 +103,16 @@ HousekeepingResult renameStation(const QString& location, const QString& oldName
 {
     bool merged = false;
     const QString error = inTransaction(location, [&](ArchiveDatabase& archive, QSqlQuery& query, QString* reason) {
-        const auto from = single(query, QStringLiteral("SELECT id FROM stations WHERE lower(name) = lower(?)"),
-                                 {oldName}, reason);
+        const auto from =
+            single(query, QStringLiteral("SELECT id FROM stations WHERE lower(name) = lower(?)"), {oldName}, reason);
         if (!from) {
             if (reason->isEmpty())
                 *reason = archivetexts::unknownStation(location, oldName);
             return false;
         }
         // A new name that differs only in case renames the station itself.
-        const auto to = single(query, QStringLiteral("SELECT id FROM stations WHERE lower(name) = lower(?)"), {newName},
-                               reason);
+        const auto to =
+            single(query, QStringLiteral("SELECT id FROM stations WHERE lower(name) = lower(?)"), {newName}, reason);
         if (!reason->isEmpty())
             return false;
         if (!to) {
@@ -128,15 +128,16 @@ HousekeepingResult renameStation(const QString& location, const QString& oldName
                          QStringLiteral("DELETE FROM receptions WHERE station_id = ? AND frame_id IN (SELECT frame_id "
                                         "FROM receptions WHERE station_id = ?)"),
                          {*from, *to}, reason)
-            && execBound(query, QStringLiteral("UPDATE receptions SET station_id = ? WHERE station_id = ?"), {*to, *from},
-                         reason)
+            && execBound(query, QStringLiteral("UPDATE receptions SET station_id = ? WHERE station_id = ?"),
+                         {*to, *from}, reason)
             && execBound(query, QStringLiteral("DELETE FROM passes WHERE station_id = ?"), {*from}, reason)
             && execBound(query, QStringLiteral("DELETE FROM stations WHERE id = ?"), {*from}, reason)
             && remakePassesOf(query, *to, passGapMs, reason) && aggregateArchiveAgain(archive, reason);
     });
     if (!error.isEmpty())
         return {false, error};
-    return {true, merged ? archivetexts::stationMerged(oldName, newName) : archivetexts::stationRenamed(oldName, newName)};
+    return {true,
+            merged ? archivetexts::stationMerged(oldName, newName) : archivetexts::stationRenamed(oldName, newName)};
 }
 
 HousekeepingResult forgetImport(const QString& location, const QString& logPath, qint64 passGapMs)
@@ -223,7 +224,8 @@ HousekeepingResult backupArchive(const QString& location, const QString& file)
         error = QString::fromUtf8(sqlite3_errmsg(target));
     close();
     // rename() replaces a backup of before in one step.
-    if (error.isEmpty() && std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
+    if (error.isEmpty()
+        && std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
         error = QString::fromLocal8Bit(std::strerror(errno));
     if (!error.isEmpty())
         return {false, archivetexts::backupFailed(file, error)};

@@ -32,6 +32,6 @@ struct ImportOptions {
 // Imports logs heard by station into the archive at location, decoding them as a load does and
 // writing on the archive's own thread; returns when everything is written or has failed.
 ImportReport importLogs(const QString& location, const QString& station, qint64 passGapMs, const QStringList& paths,
-                         const ImportProgress& progress = {}, const ImportOptions& options = {});
+                        const ImportProgress& progress = {}, const ImportOptions& options = {});
 
 }  // namespace tuvrak

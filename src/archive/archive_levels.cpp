@@ -32,12 +32,13 @@ struct LevelRow {
 
 BulkTable levelsTable()
 {
-    return {QStringLiteral("levels"),
-            QStringLiteral("series, level, bucket, first_ms, last_ms, ").append(SpanColumns).split(QStringLiteral(", ")),
-            {"bigint", "bigint", "bigint", "bigint", "bigint", "bigint", "float8", "float8", "float8", "float8", "float8",
-             "float8", "float8", "float8"},
-            levelUpsert(),
-            {}};
+    return {
+        QStringLiteral("levels"),
+        QStringLiteral("series, level, bucket, first_ms, last_ms, ").append(SpanColumns).split(QStringLiteral(", ")),
+        {"bigint", "bigint", "bigint", "bigint", "bigint", "bigint", "float8", "float8", "float8", "float8", "float8",
+         "float8", "float8", "float8"},
+        levelUpsert(),
+        {}};
 }
 
 bool writeLevels(BulkInsert& levels, LevelBuckets level, QString* error)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archive/archive_reader.h"
 #include "archive/archive_database.h"
+#include "archive/archive_reader.h"
 #include "archive/bulk_insert.h"
 #include "archive/frame_span.h"
 

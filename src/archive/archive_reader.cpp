@@ -62,7 +62,8 @@ public:
         , columns_(size_t(count))
     {
     }
-    void add(qint64 firstMs, qint64 lastMs, int frames, const std::optional<double>& min, const std::optional<double>& max)
+    void add(qint64 firstMs, qint64 lastMs, int frames, const std::optional<double>& min,
+             const std::optional<double>& max)
     {
         if (!min || !max)
             return;
@@ -106,7 +107,8 @@ qint64 ArchiveReader::stationId(const QString& station)
     if (station.isEmpty())
         return 0;
     QSqlQuery query(archive_->db());
-    return execBound(query, QStringLiteral("SELECT id FROM stations WHERE lower(name) = lower(?)"), {station}) && query.next()
+    return execBound(query, QStringLiteral("SELECT id FROM stations WHERE lower(name) = lower(?)"), {station})
+            && query.next()
         ? query.value(0).toLongLong()
         : -1;
 }
@@ -117,7 +119,8 @@ std::optional<std::pair<qint64, qint64>> ArchiveReader::timeExtent(TimeBase base
     if (id < 0)
         return std::nullopt;
     QSqlQuery query(archive_->db());
-    if (!execBound(query, QStringLiteral("SELECT min(first_ms), max(last_ms) FROM levels WHERE series = ? AND level = ?"),
+    if (!execBound(query,
+                   QStringLiteral("SELECT min(first_ms), max(last_ms) FROM levels WHERE series = ? AND level = ?"),
                    {levelSeries(id, base), LevelCount - 1})
         || !query.next() || query.value(0).isNull())
         return std::nullopt;
@@ -140,8 +143,8 @@ std::optional<std::pair<qint64, qint64>> ArchiveReader::timeExtentAt(TimeBase ba
     return std::pair(timeMs(base, query.value(0)), timeMs(base, query.value(1)));
 }
 
-std::vector<TimeColumn> ArchiveReader::columns(int channel, TimeBase base, qint64 fromMs, qint64 toMs,
-                                                  int columnCount, const QString& station)
+std::vector<TimeColumn> ArchiveReader::columns(int channel, TimeBase base, qint64 fromMs, qint64 toMs, int columnCount,
+                                               const QString& station)
 {
     const qint64 id = stationId(station);
     if (columnCount <= 0 || toMs <= fromMs || id < 0 || channel < 0 || channel >= ChannelCount)
@@ -170,7 +173,8 @@ std::vector<TimeColumn> ArchiveReader::columns(int channel, TimeBase base, qint6
             const qint64 first = query.value(0).toLongLong();
             const qint64 last = query.value(1).toLongLong();
             if (last >= fromMs && first < toMs)
-                fold.add(first, last, query.value(2).toInt(), optionalValue(query.value(3)), optionalValue(query.value(4)));
+                fold.add(first, last, query.value(2).toInt(), optionalValue(query.value(3)),
+                         optionalValue(query.value(4)));
         }
     }
     return fold.take();
@@ -180,7 +184,8 @@ qint64 ArchiveReader::framesInFirstLevel(qint64 series, qint64 fromMs, qint64 to
 {
     QSqlQuery query(archive_->db());
     return execBound(query,
-                     QStringLiteral("SELECT sum(frames) FROM levels WHERE series = ? AND level = 0 AND bucket BETWEEN ? AND ?"),
+                     QStringLiteral(
+                         "SELECT sum(frames) FROM levels WHERE series = ? AND level = 0 AND bucket BETWEEN ? AND ?"),
                      {series, floorDiv(fromMs, levelWidthMs(0)), floorDiv(toMs - 1, levelWidthMs(0))})
             && query.next()
         ? query.value(0).toLongLong()
@@ -188,7 +193,7 @@ qint64 ArchiveReader::framesInFirstLevel(qint64 series, qint64 fromMs, qint64 to
 }
 
 std::vector<TimeColumn> ArchiveReader::columnsFromFrames(int channel, TimeBase base, qint64 fromMs, qint64 toMs,
-                                                            int columnCount, qint64 stationId)
+                                                         int columnCount, qint64 stationId)
 {
     QSqlQuery query(archive_->db());
     query.setForwardOnly(true);
@@ -242,22 +247,24 @@ std::vector<ArchiveSample> ArchiveReader::readSamples(TimeBase base, qint64 from
     }
     QSqlQuery query(archive_->db());
     query.setForwardOnly(true);
-    if (!execBound(query,
-                   QStringLiteral("SELECT f.id, f.t, f.v0, f.v1, f.v2, f.v3, f.message, s.name, f.bytes, r.time_ms, "
-                                  "f.length FROM "
-                                  "(SELECT f.id, %1 AS t, f.v0, f.v1, f.v2, f.v3, f.message, f.bytes, f.length FROM frames f "
-                                  "WHERE %1 >= ? AND %1 < ?%2%3) f "
-                                  "JOIN receptions r ON r.frame_id = f.id JOIN stations s ON s.id = r.station_id "
-                                  "ORDER BY f.t, f.bytes, f.id")
-                       .arg(time, stationFilter(id), page),
-                   bound))
+    if (!execBound(
+            query,
+            QStringLiteral("SELECT f.id, f.t, f.v0, f.v1, f.v2, f.v3, f.message, s.name, f.bytes, r.time_ms, "
+                           "f.length FROM "
+                           "(SELECT f.id, %1 AS t, f.v0, f.v1, f.v2, f.v3, f.message, f.bytes, f.length FROM frames f "
+                           "WHERE %1 >= ? AND %1 < ?%2%3) f "
+                           "JOIN receptions r ON r.frame_id = f.id JOIN stations s ON s.id = r.station_id "
+                           "ORDER BY f.t, f.bytes, f.id")
+                .arg(time, stationFilter(id), page),
+            bound))
         return samples;
     qint64 lastId = -1;
     while (query.next()) {
         const qint64 frameId = query.value(0).toLongLong();
         const QString name = query.value(7).toString();
         const QVariant receptionTime = query.value(9);
-        ArchiveReception reception{name, receptionTime.isNull() ? std::nullopt : std::optional(receptionTime.toLongLong())};
+        ArchiveReception reception{name,
+                                   receptionTime.isNull() ? std::nullopt : std::optional(receptionTime.toLongLong())};
         if (frameId == lastId) {
             if (!samples.back().stations.contains(name))
                 samples.back().stations << name;
@@ -360,7 +367,7 @@ qint64 ArchiveReader::changeMark()
     // into its key's index.
     QSqlQuery query(archive_->db());
     const QString sql = archive_->dialect() == SqlDialect::Sqlite ? QStringLiteral("PRAGMA data_version")
-                                                                   : QStringLiteral("SELECT max(id) FROM frames");
+                                                                  : QStringLiteral("SELECT max(id) FROM frames");
     return query.exec(sql) && query.next() ? query.value(0).toLongLong() : 0;
 }
 

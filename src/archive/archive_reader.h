@@ -32,7 +32,7 @@ struct ArchiveSample {
     std::array<std::optional<double>, ChannelCount> values;  // empty where the layout has no such field
     QString message;
     QStringList stations;  // alphabetical
-    int layout = 0;        // the KISS frame's length, which names its layout
+    int layout = 0;  // the KISS frame's length, which names its layout
     QByteArray bytes = {};  // as archived
     std::vector<ArchiveReception> receptions = {};  // by station, alphabetical
 };
@@ -78,7 +78,7 @@ public:
                                                           const QString& station = {});
     // From pre-aggregated levels.
     std::vector<TimeColumn> columns(int channel, TimeBase base, qint64 fromMs, qint64 toMs, int columnCount,
-                                       const QString& station = {});
+                                    const QString& station = {});
     // Ordered by time, frames of one time by their bytes.
     std::vector<ArchiveSample> samples(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station = {});
     // The same samples a page of at most `frames` at a time: those after `after`, which then moves to
@@ -103,8 +103,8 @@ private:
     // The station's id; 0 for all stations (an empty name), -1 for a station the archive lacks.
     qint64 stationId(const QString& station);
     qint64 framesInFirstLevel(qint64 series, qint64 fromMs, qint64 toMs);
-    std::vector<TimeColumn> columnsFromFrames(int channel, TimeBase base, qint64 fromMs, qint64 toMs,
-                                                 int columnCount, qint64 stationId);
+    std::vector<TimeColumn> columnsFromFrames(int channel, TimeBase base, qint64 fromMs, qint64 toMs, int columnCount,
+                                              qint64 stationId);
     // All samples of the range without a page (after == nullptr).
     std::vector<ArchiveSample> readSamples(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station,
                                            SamplePosition* after, int frames);

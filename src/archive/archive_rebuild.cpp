@@ -32,8 +32,8 @@ BulkTable passSpansTable()
 {
     return {QStringLiteral("passes"),
             QStringLiteral("start_ms, end_ms, %1, id").arg(SpanColumns).split(QStringLiteral(", ")),
-            {"bigint", "bigint", "bigint", "float8", "float8", "float8", "float8", "float8", "float8", "float8", "float8",
-             "bigint"},
+            {"bigint", "bigint", "bigint", "float8", "float8", "float8", "float8", "float8", "float8", "float8",
+             "float8", "bigint"},
             {},
             {},
             QStringLiteral("id")};
@@ -41,7 +41,7 @@ BulkTable passSpansTable()
 
 // The passes of the archive, to find the one a reception belongs to.
 struct PassIndex {
-    std::map<std::pair<qint64, qint64>, qint64> bySource;       // (station, source) -> pass without times
+    std::map<std::pair<qint64, qint64>, qint64> bySource;  // (station, source) -> pass without times
     QHash<qint64, std::map<qint64, std::pair<qint64, qint64>>> byStart;  // station -> start -> (end, pass)
 
     qint64 passOf(qint64 station, qint64 source, qint64 timeMs) const
@@ -96,8 +96,7 @@ public:
                 return false;
         }
         return error_.isEmpty() && flushLevels() && writePasses()
-            && execBound(query, QStringLiteral("DELETE FROM passes WHERE frames = 0"),
-                         {}, &error_);
+            && execBound(query, QStringLiteral("DELETE FROM passes WHERE frames = 0"), {}, &error_);
     }
 
     QString error() const { return error_.isEmpty() ? archive_.db().lastError().text() : error_; }
@@ -107,7 +106,8 @@ private:
     {
         QSqlQuery passes(archive_.db());
         passes.setForwardOnly(true);
-        if (!execBound(passes, QStringLiteral("SELECT id, station_id, source_id, start_ms, end_ms FROM passes"), {}, &error_))
+        if (!execBound(passes, QStringLiteral("SELECT id, station_id, source_id, start_ms, end_ms FROM passes"), {},
+                       &error_))
             return false;
         while (passes.next()) {
             const qint64 id = passes.value(0).toLongLong();
@@ -127,16 +127,18 @@ private:
     bool readPage(qint64 after)
     {
         page_.clear();
-        if (!execBound(frames_,
-                       QStringLiteral("SELECT id, length, bytes, first_ms FROM frames WHERE id > ? ORDER BY id LIMIT %1")
-                           .arg(framesPerPage_),
-                       {after}, &error_))
+        if (!execBound(
+                frames_,
+                QStringLiteral("SELECT id, length, bytes, first_ms FROM frames WHERE id > ? ORDER BY id LIMIT %1")
+                    .arg(framesPerPage_),
+                {after}, &error_))
             return false;
         while (frames_.next()) {
             PageFrame& frame = page_.emplace_back();
             frame.id = frames_.value(0).toLongLong();
             frame.firstMs = frames_.value(3).isNull() ? -1 : frames_.value(3).toLongLong();
-            decodeFrameValues(frames_.value(2).toByteArray(), frames_.value(1).toLongLong(), frame.values, frame.message);
+            decodeFrameValues(frames_.value(2).toByteArray(), frames_.value(1).toLongLong(), frame.values,
+                              frame.message);
             // The all-stations series count a frame at its first reception.
             if (frame.firstMs >= 0)
                 addToLevel(level_, levelSeries(0, TimeBase::Reception), frame.firstMs, frame.values);
@@ -230,7 +232,7 @@ private:
     std::vector<PageFrame> page_;  // by id
     LevelBuckets level_;
     std::map<qint64, FrameSpan> passes_;
-    QSet<qint64> emptyPasses_;    // passes no reception fell in yet
+    QSet<qint64> emptyPasses_;  // passes no reception fell in yet
     QSet<qint64> untimedPasses_;  // passes of logs without stamps
     QString error_;
 };

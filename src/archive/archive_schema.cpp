@@ -87,10 +87,10 @@ const char* const version3[] = {
 // Station names are case-free, as call signs are: twins that differ only in case become the
 // station of the lowest id, a frame both heard kept once; a kept pass grows over the twins' passes
 // that overlap it, which go, and passes and levels are counted again afterwards.
-#define TWIN_IDS \
-    "(SELECT s.id FROM stations s WHERE EXISTS (SELECT 1 FROM stations t WHERE lower(t.name) = lower(s.name) " \
+#define TWIN_IDS                                                                                                       \
+    "(SELECT s.id FROM stations s WHERE EXISTS (SELECT 1 FROM stations t WHERE lower(t.name) = lower(s.name) "         \
     "AND t.id < s.id))"
-#define KEEPER_OF(column) \
+#define KEEPER_OF(column)                                                                                              \
     "(SELECT min(t.id) FROM stations t JOIN stations s ON lower(t.name) = lower(s.name) WHERE s.id = " column ")"
 const char* const version4[] = {
     "DELETE FROM receptions WHERE station_id IN " TWIN_IDS " AND EXISTS (SELECT 1 FROM receptions k "

@@ -66,8 +66,8 @@ BulkTable newPassesTable()
 {
     return {QStringLiteral("passes"),
             QStringLiteral("station_id, source_id, start_ms, end_ms, ").append(SpanColumns).split(QStringLiteral(", ")),
-            {"bigint", "bigint", "bigint", "bigint", "bigint", "float8", "float8", "float8", "float8", "float8", "float8",
-             "float8", "float8"},
+            {"bigint", "bigint", "bigint", "bigint", "bigint", "float8", "float8", "float8", "float8", "float8",
+             "float8", "float8", "float8"},
             {},
             {}};
 }
@@ -75,9 +75,12 @@ BulkTable newPassesTable()
 BulkTable changedPassesTable()
 {
     return {QStringLiteral("passes"),
-            QStringLiteral("start_ms, end_ms, ").append(SpanColumns).append(QStringLiteral(", id")).split(QStringLiteral(", ")),
-            {"bigint", "bigint", "bigint", "float8", "float8", "float8", "float8", "float8", "float8", "float8", "float8",
-             "bigint"},
+            QStringLiteral("start_ms, end_ms, ")
+                .append(SpanColumns)
+                .append(QStringLiteral(", id"))
+                .split(QStringLiteral(", ")),
+            {"bigint", "bigint", "bigint", "float8", "float8", "float8", "float8", "float8", "float8", "float8",
+             "float8", "bigint"},
             {},
             {},
             QStringLiteral("id")};
@@ -85,7 +88,8 @@ BulkTable changedPassesTable()
 
 }  // namespace
 
-ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs, qint64 writeWaitMs, std::function<void()> waiting)
+ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs, qint64 writeWaitMs,
+                           std::function<void()> waiting)
     : archive_(archive)
     , passGapMs_(passGapMs)
     , writeWaitMs_(writeWaitMs)
@@ -177,7 +181,8 @@ bool ArchiveStore::writeRound(std::span<const FrameBatch> batches, std::span<Bat
         if (p.batch->position && !keepPosition(p.stationId, *p.batch->position))
             return false;
         // A reception without a log (the session log could not be written) is still archived.
-        if (!p.batch->source.isEmpty() && !idOf(QStringLiteral("sources"), QStringLiteral("path"), p.batch->source, &p.sourceId))
+        if (!p.batch->source.isEmpty()
+            && !idOf(QStringLiteral("sources"), QStringLiteral("path"), p.batch->source, &p.sourceId))
             return false;
         for (const ArchivedFrame& frame : p.batch->frames)
             p.fresh.push_back(&frame);
@@ -278,10 +283,9 @@ bool ArchiveStore::run(const QString& sql, const QVariantList& values)
 bool ArchiveStore::idOf(const QString& table, const QString& column, const QString& value, qint64* id)
 {
     // Station names are case-free (a unique index on lower(name)); paths are not.
-    const QString match = table == QLatin1String("stations") ? QStringLiteral("lower(%1) = lower(?)")
-                                                             : QStringLiteral("%1 = ?");
-    if (!run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?) ON CONFLICT DO NOTHING").arg(table, column),
-                   {value})
+    const QString match =
+        table == QLatin1String("stations") ? QStringLiteral("lower(%1) = lower(?)") : QStringLiteral("%1 = ?");
+    if (!run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?) ON CONFLICT DO NOTHING").arg(table, column), {value})
         || !run(QStringLiteral("SELECT id FROM %1 WHERE ").arg(table) + match.arg(column), {value}))
         return false;
     if (!query_->next()) {
@@ -319,8 +323,9 @@ bool ArchiveStore::resolveClockFrames()
     rows.erase(std::unique(rows.begin(), rows.end(), [](const auto* a, const auto* b) { return a->ident == b->ident; }),
                rows.end());
     const auto rowOf = [&rows](qint64 ident) {
-        return size_t(std::lower_bound(rows.begin(), rows.end(), ident, [](const auto* f, qint64 i) { return f->ident < i; })
-                      - rows.begin());
+        return size_t(
+            std::lower_bound(rows.begin(), rows.end(), ident, [](const auto* f, qint64 i) { return f->ident < i; })
+            - rows.begin());
     };
     std::vector<qint64> ids(rows.size(), -1);
     std::vector<char> created(rows.size(), false);
@@ -409,14 +414,16 @@ bool ArchiveStore::findKnownWithoutClock(Pending& p)
     }
     if (batch.empty())
         return true;
-    const QString sql = QStringLiteral("SELECT f.ident, r.time_ms, r.occurrence FROM receptions r JOIN frames f ON f.id = "
-                                       "r.frame_id WHERE r.station_id = ? AND f.length = 27 AND ");
+    const QString sql =
+        QStringLiteral("SELECT f.ident, r.time_ms, r.occurrence FROM receptions r JOIN frames f ON f.id = "
+                       "r.frame_id WHERE r.station_id = ? AND f.length = 27 AND ");
     std::set<Key> archived;
     const auto read = [&](const QString& when, const QVariantList& values) {
         if (!run(sql + when, values))
             return false;
         while (query_->next()) {
-            archived.insert({query_->value(0).toLongLong(), query_->value(1).isNull() ? -1 : query_->value(1).toLongLong(),
+            archived.insert({query_->value(0).toLongLong(),
+                             query_->value(1).isNull() ? -1 : query_->value(1).toLongLong(),
                              query_->value(2).toLongLong()});
         }
         return true;
@@ -474,7 +481,8 @@ bool ArchiveStore::resolveFramesWithoutClock(Pending& p)
                  values))
             return false;
         while (query_->next())
-            candidates.insert(query_->value(1).toLongLong(), {query_->value(0).toLongLong(), query_->value(2).toLongLong()});
+            candidates.insert(query_->value(1).toLongLong(),
+                              {query_->value(0).toLongLong(), query_->value(2).toLongLong()});
         return true;
     });
     if (!read)
@@ -482,7 +490,8 @@ bool ArchiveStore::resolveFramesWithoutClock(Pending& p)
     for (const size_t i : timed) {
         const qint64 time = p.fresh[i]->timeMs;
         Candidate* nearest = nullptr;
-        for (auto it = candidates.find(p.fresh[i]->ident); it != candidates.end() && it.key() == p.fresh[i]->ident; ++it) {
+        for (auto it = candidates.find(p.fresh[i]->ident); it != candidates.end() && it.key() == p.fresh[i]->ident;
+             ++it) {
             const qint64 distance = std::abs(it->firstMs - time);
             if (!it->taken && distance <= SameFrameWithoutClockMs
                 && (!nearest || distance < std::abs(nearest->firstMs - time)))
@@ -505,7 +514,9 @@ bool ArchiveStore::resolveFramesWithoutClock(Pending& p)
         rows.push_back(p.fresh[i]);
     // Rows come back in no promised order; equal bytes at an equal time are alike, so either id fits.
     QMultiHash<std::pair<qint64, qint64>, qint64> created;
-    const auto inserted = [&](const std::optional<qint64>* row) { created.insert({*row[1], row[2].value_or(-1)}, *row[0]); };
+    const auto inserted = [&](const std::optional<qint64>* row) {
+        created.insert({*row[1], row[2].value_or(-1)}, *row[0]);
+    };
     if (framesWithoutClock_->insert(qsizetype(rows.size()), frameRows(rows), inserted, &error_) < 0)
         return false;
     for (const size_t i : unmatched) {
@@ -631,8 +642,9 @@ bool ArchiveStore::readPasses(std::vector<PassRow>& passes)
         QVariantList values;
         const QString in = inWholeNumbers(archive_.dialect(), stations.mid(first, count), values);
         values << to << from;
-        if (!run(QStringLiteral("SELECT id, station_id, start_ms, end_ms, %1 FROM passes WHERE station_id%2 AND source_id IS "
-                                "NULL AND start_ms <= ? AND end_ms >= ?")
+        if (!run(QStringLiteral(
+                     "SELECT id, station_id, start_ms, end_ms, %1 FROM passes WHERE station_id%2 AND source_id IS "
+                     "NULL AND start_ms <= ? AND end_ms >= ?")
                      .arg(SpanColumns, in),
                  values))
             return false;
@@ -697,7 +709,8 @@ bool ArchiveStore::writePasses(const std::vector<PassRow>& passes)
 bool ArchiveStore::mergeUntimedPass(const Pending& p, FrameSpan span)
 {
     // A log without stamps has one pass of its own.
-    if (!run(QStringLiteral("SELECT id, %1 FROM passes WHERE station_id = ? AND source_id = ? ORDER BY id").arg(SpanColumns),
+    if (!run(QStringLiteral("SELECT id, %1 FROM passes WHERE station_id = ? AND source_id = ? ORDER BY id")
+                 .arg(SpanColumns),
              {p.stationId, p.sourceId}))
         return false;
     QVariantList merged;
@@ -723,7 +736,8 @@ bool ArchiveStore::mergeUntimedPass(const Pending& p, FrameSpan span)
                             "max1 = ?, min2 = ?, max2 = ?, min3 = ?, max3 = ? WHERE id = ?"),
              values))
         return false;
-    return merged.isEmpty() || run(QStringLiteral("DELETE FROM passes WHERE id IN %1").arg(placeholders(int(merged.size()))), merged);
+    return merged.isEmpty()
+        || run(QStringLiteral("DELETE FROM passes WHERE id IN %1").arg(placeholders(int(merged.size()))), merged);
 }
 
 void ArchiveStore::addToLevels(const Pending& p)

@@ -33,11 +33,11 @@ struct FrameBatch {
 };
 
 struct BatchResult {
-    qint64 added = 0;         // receptions archived now
+    qint64 added = 0;  // receptions archived now
     qint64 alreadyThere = 0;  // receptions the archive held before
-    QString error;            // the batch was not written
+    QString error;  // the batch was not written
     std::vector<qsizetype> addedFrames;  // the batch's frames whose receptions were archived now
-    qint64 newFrames = 0;                // of those, frames no station had brought before
+    qint64 newFrames = 0;  // of those, frames no station had brought before
 };
 
 // The page cache of a writer's SQLite connection: the index of frame identities is written all
@@ -68,11 +68,11 @@ private:
         const FrameBatch* batch = nullptr;
         BatchResult* result = nullptr;
         qint64 stationId = 0;
-        qint64 sourceId = -1;                      // -1: the frames came without a log
+        qint64 sourceId = -1;  // -1: the frames came without a log
         std::vector<const ArchivedFrame*> fresh;  // receptions not archived before from this station
-        std::vector<qint64> frameIds;             // per fresh frame
-        std::vector<char> created;                // per fresh frame: its frame row is new
-        std::vector<char> known;                  // per frame of the batch: this station's reception is there
+        std::vector<qint64> frameIds;  // per fresh frame
+        std::vector<char> created;  // per fresh frame: its frame row is new
+        std::vector<char> known;  // per frame of the batch: this station's reception is there
     };
     // A pass of a station as this round leaves it; id -1: a new one.
     struct PassRow {
@@ -107,7 +107,7 @@ private:
     bool run(const QString& sql, const QVariantList& values);
 
     QHash<QString, std::shared_ptr<QSqlQuery>> statements_;  // compiled, by their text
-    QSqlQuery* query_ = nullptr;                             // the statement run last
+    QSqlQuery* query_ = nullptr;  // the statement run last
     const int lookups_;  // numbers per lookup statement
     std::unique_ptr<BulkInsert> framesWithClock_;
     std::unique_ptr<BulkInsert> framesWithoutClock_;
@@ -117,9 +117,9 @@ private:
     std::unique_ptr<BulkInsert> levels_;
     QString error_;
 
-    std::vector<Pending> round_;        // the batches being written, of distinct stations
+    std::vector<Pending> round_;  // the batches being written, of distinct stations
     QHash<qint64, qint64> earliestOf_;  // existing frame id -> earliest time of this round
-    LevelBuckets level_;                // of the transaction's batches, written before its commit
+    LevelBuckets level_;  // of the transaction's batches, written before its commit
 };
 
 }  // namespace tuvrak

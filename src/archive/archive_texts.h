@@ -12,8 +12,9 @@ inline QString notAnArchive(const QString& location)
 // program: the first version that knows the schema, as the archive names it.
 inline QString newerSchema(const QString& location, int version, int known, const QString& program)
 {
-    return QCoreApplication::translate("Archive", "%1 is an archive of a newer program (schema %2, written by "
-                                                  "version %3 or later; this one knows up to %4)")
+    return QCoreApplication::translate("Archive",
+                                       "%1 is an archive of a newer program (schema %2, written by "
+                                       "version %3 or later; this one knows up to %4)")
         .arg(location)
         .arg(version)
         .arg(program)
@@ -44,7 +45,9 @@ inline QString archived(const QString& logName, qint64 added, qint64 alreadyTher
 inline QString partlyArchived(const QString& logName, qint64 added, qint64 alreadyThere, qint64 notArchived)
 {
     if (added == 0 && alreadyThere == 0)
-        return QCoreApplication::translate("Archive", "%1: %2 frames not archived").arg(streamName(logName)).arg(notArchived);
+        return QCoreApplication::translate("Archive", "%1: %2 frames not archived")
+            .arg(streamName(logName))
+            .arg(notArchived);
     return QCoreApplication::translate("Archive", "%1: %2 frames archived, %3 already there, %4 not archived")
         .arg(streamName(logName))
         .arg(added)
@@ -61,7 +64,8 @@ inline QString writerKeptWaiting(qint64 waitMs)
 {
     const qint64 seconds = (waitMs + 999) / 1000;
     if (seconds >= 60 && seconds % 60 == 0)
-        return QCoreApplication::translate("Archive", "another program kept the archive locked for %1 min").arg(seconds / 60);
+        return QCoreApplication::translate("Archive", "another program kept the archive locked for %1 min")
+            .arg(seconds / 60);
     return QCoreApplication::translate("Archive", "another program kept the archive locked for %1 s").arg(seconds);
 }
 
@@ -135,8 +139,7 @@ inline QString passwordInLocation()
 }
 inline QString notAServerAddress()
 {
-    return QCoreApplication::translate("Archive",
-                                       "not a server address such as postgresql://user@host:port/dbname");
+    return QCoreApplication::translate("Archive", "not a server address such as postgresql://user@host:port/dbname");
 }
 inline QString doesNotExist()
 {

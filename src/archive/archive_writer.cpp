@@ -131,8 +131,9 @@ void ArchiveWriter::writeJobs()
         if (!archive && !job.batch.frames.empty()) {
             archive = ArchiveDatabase::open(location_, &error);
             if (archive) {
-                store = std::make_unique<ArchiveStore>(*archive, passGapMs_, writeWaitMs_,
-                                                       [this] { emit waiting(archivetexts::waitingForWriter(location_)); });
+                store = std::make_unique<ArchiveStore>(*archive, passGapMs_, writeWaitMs_, [this] {
+                    emit waiting(archivetexts::waitingForWriter(location_));
+                });
             }
         }
         if (store) {

@@ -14,7 +14,7 @@ namespace tuvrak {
 struct ArchivedFrame {
     QByteArray bytes;  // after the KISS command byte, unescaped
     qint64 length = 0;  // the length value that selected the layout
-    qint64 ident = 0;   // 64 bits of the bytes' hash
+    qint64 ident = 0;  // 64 bits of the bytes' hash
     qint64 timeMs = -1;  // reception time, UTC; -1 when unknown
     // Of a frame without the clock: how many equal frames with the same time came before it in
     // its stream (equal bytes after one stamp are repeats, not copies). 0 for the others.

@@ -33,8 +33,8 @@ struct BulkTable {
     QString table;
     QStringList columns;
     QStringList postgresTypes;  // of the columns, for PostgreSQL's staging table
-    QString onConflict;         // empty (a row that meets one there already fails the insert), or the ON CONFLICT clause
-    QStringList returning;      // whole-number columns handed back for every row inserted
+    QString onConflict;  // empty (a row that meets one there already fails the insert), or the ON CONFLICT clause
+    QStringList returning;  // whole-number columns handed back for every row inserted
     // Not empty: the rows are no new ones but set the other columns of the table's row whose key
     // (the last of the columns, named so) they hold, where they differ.
     QString updateByKey = {};

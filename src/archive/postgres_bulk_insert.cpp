@@ -66,7 +66,8 @@ PostgresBulkInsert::PostgresBulkInsert(QSqlDatabase& db, const BulkTable& table)
     QStringList typed;
     for (qsizetype c = 0; c < table.columns.size(); ++c)
         typed << table.columns[c] + QLatin1Char(' ') + table.postgresTypes.value(c);
-    const QByteArray create = "CREATE TEMP TABLE IF NOT EXISTS " + staging + " (" + typed.join(QLatin1Char(',')).toUtf8() + "); ";
+    const QByteArray create =
+        "CREATE TEMP TABLE IF NOT EXISTS " + staging + " (" + typed.join(QLatin1Char(',')).toUtf8() + "); ";
     truncateStaging_ = create + "TRUNCATE " + staging;
     deleteStaging_ = create + "DELETE FROM " + staging;
     copy_ = "COPY " + staging + " (" + columns + ") FROM STDIN";
@@ -83,10 +84,11 @@ PostgresBulkInsert::PostgresBulkInsert(QSqlDatabase& db, const BulkTable& table)
             after << QStringLiteral("s.") + table.columns[c];
         }
         const QByteArray key = table.updateByKey.toUtf8();
-        insert_ = "UPDATE " + table.table.toUtf8() + " t SET " + set.join(QLatin1Char(',')).toUtf8() + " FROM " + staging
-            + " s WHERE t." + key + " = s." + key + " AND t." + key + " BETWEEN (SELECT min(" + key + ") FROM " + staging
-            + ") AND (SELECT max(" + key + ") FROM " + staging + ") AND (" + before.join(QLatin1Char(',')).toUtf8()
-            + ") IS DISTINCT FROM (" + after.join(QLatin1Char(',')).toUtf8() + ")";
+        insert_ = "UPDATE " + table.table.toUtf8() + " t SET " + set.join(QLatin1Char(',')).toUtf8() + " FROM "
+            + staging + " s WHERE t." + key + " = s." + key + " AND t." + key + " BETWEEN (SELECT min(" + key
+            + ") FROM " + staging + ") AND (SELECT max(" + key + ") FROM " + staging + ") AND ("
+            + before.join(QLatin1Char(',')).toUtf8() + ") IS DISTINCT FROM (" + after.join(QLatin1Char(',')).toUtf8()
+            + ")";
         return;
     }
     insert_ = "INSERT INTO " + table.table.toUtf8() + " (" + columns + ") SELECT " + columns + " FROM " + staging + ' '
@@ -121,7 +123,8 @@ qint64 PostgresBulkInsert::insert(qsizetype count, const Fill& fill, const Retur
             const char* text = PQgetvalue(result.get(), row, c);
             columns[size_t(c)] = PQgetisnull(result.get(), row, c)
                 ? std::nullopt
-                : (std::from_chars(text, text + PQgetlength(result.get(), row, c), value), std::optional<qint64>(value));
+                : (std::from_chars(text, text + PQgetlength(result.get(), row, c), value),
+                   std::optional<qint64>(value));
         }
         returned(columns.data());
     }

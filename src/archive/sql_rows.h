@@ -47,8 +47,7 @@ QString inWholeNumbers(SqlDialect dialect, const QVariantList& numbers, QVariant
 bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error = nullptr);
 
 // Calls step(first, count) for consecutive slices of at most perSlice of total; stops at a false.
-template <typename Step>
-bool forSlices(qsizetype total, int perSlice, Step&& step)
+template <typename Step> bool forSlices(qsizetype total, int perSlice, Step&& step)
 {
     for (qsizetype first = 0; first < total; first += perSlice) {
         if (!step(first, std::min<qsizetype>(perSlice, total - first)))

@@ -1,7 +1,7 @@
 #include "archive/sqlite_bulk_insert.h"
 
-#include "archive/sqlite_handle.h"
 #include "archive/sql_rows.h"
+#include "archive/sqlite_handle.h"
 
 #include <QSqlDriver>
 #include <QVariant>
@@ -40,9 +40,11 @@ SqliteBulkInsert::SqliteBulkInsert(QSqlDatabase& db, const BulkTable& table)
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4 AND (%5) IS NOT (%6)")
                   .arg(table.table, set.join(QLatin1Char(',')), table.updateByKey)
                   .arg(table.columns.size())
-                  .arg(table.columns.first(table.columns.size() - 1).join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+                  .arg(table.columns.first(table.columns.size() - 1).join(QLatin1Char(',')),
+                       values.join(QLatin1Char(',')));
     }
-    if (sqlite3_prepare_v3(db_, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &statement_, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v3(db_, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &statement_, nullptr)
+        != SQLITE_OK)
         prepareError_ = QString::fromUtf8(sqlite3_errmsg(db_));
 }
 

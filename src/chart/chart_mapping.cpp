@@ -238,7 +238,8 @@ RowRange zoomRange(RowRange view, double anchor, double factor, int total)
 RowRange panRange(RowRange view, double rows, int total)
 {
     view = clampRange(view, total);
-    const int shift = static_cast<int>(std::clamp(std::round(rows), -static_cast<double>(total), static_cast<double>(total)));
+    const int shift =
+        static_cast<int>(std::clamp(std::round(rows), -static_cast<double>(total), static_cast<double>(total)));
     return clampRange({view.first + shift, view.last + shift}, total);
 }
 

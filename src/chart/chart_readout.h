@@ -1,7 +1,7 @@
 #pragma once
 
-#include "telemetry/value_text.h"
 #include "chart/chart_series.h"
+#include "telemetry/value_text.h"
 
 #include <QString>
 

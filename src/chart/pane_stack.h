@@ -7,8 +7,8 @@
 #include <QRect>
 
 #include <map>
-#include <utility>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tuvrak {
@@ -22,10 +22,10 @@ struct CrosshairColumn {
 // Room around the plots, in pixels.
 struct PaneMetrics {
     int titleHeight = 0;  // a pane's title above its plot
-    int axisHeight = 0;   // the shared time axis below the last plot
-    int leftMargin = 0;   // value ticks and their texts
+    int axisHeight = 0;  // the shared time axis below the last plot
+    int leftMargin = 0;  // value ticks and their texts
     int rightMargin = 0;
-    int paneGap = 0;      // between one pane's plot and the next pane's title
+    int paneGap = 0;  // between one pane's plot and the next pane's title
 };
 
 // Stacked panes of channels over one shared time axis: every pane shows the same time range, so
@@ -77,7 +77,11 @@ public:
     void centreOn(qint64 ms);
     // A box drawn from one x to another zooms to the times between them.
     void startBox(double x);
-    void boxTo(double x) { if (box_) box_->second = x; }
+    void boxTo(double x)
+    {
+        if (box_)
+            box_->second = x;
+    }
     std::optional<std::pair<double, double>> box() const { return box_; }
     void endBox();
     // A drag pans: times follow the pointer.

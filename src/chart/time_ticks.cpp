@@ -42,18 +42,12 @@ constexpr std::array Steps = {
 double nominalMs(Step step)
 {
     switch (step.unit) {
-    case Unit::Second:
-        return double(step.count) * SecondMs;
-    case Unit::Minute:
-        return double(step.count) * MinuteMs;
-    case Unit::Hour:
-        return double(step.count) * HourMs;
-    case Unit::Day:
-        return double(step.count) * DayMs;
-    case Unit::Month:
-        return step.count * 30.436875 * DayMs;
-    case Unit::Year:
-        return step.count * 365.2425 * DayMs;
+    case Unit::Second: return double(step.count) * SecondMs;
+    case Unit::Minute: return double(step.count) * MinuteMs;
+    case Unit::Hour: return double(step.count) * HourMs;
+    case Unit::Day: return double(step.count) * DayMs;
+    case Unit::Month: return step.count * 30.436875 * DayMs;
+    case Unit::Year: return step.count * 365.2425 * DayMs;
     }
     return 1;
 }
@@ -125,19 +119,15 @@ QString tickText(Step step, qint64 ms, const ValueText& texts)
         if (at.time() == QTime(0, 0))
             return texts.date(at.date());
         return at.time().toString(step.unit == Unit::Second ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
-    case Unit::Day:
-        return texts.date(at.date());
-    case Unit::Month:
-        return texts.month(at.date());
-    case Unit::Year:
-        return QString::number(at.date().year());
+    case Unit::Day: return texts.date(at.date());
+    case Unit::Month: return texts.month(at.date());
+    case Unit::Year: return QString::number(at.date().year());
     }
     return {};
 }
 }  // namespace
 
-TimeTicks timeTicks(qint64 fromMs, qint64 toMs, int width, int gap, const TextWidth& textWidth,
-                    const ValueText& texts)
+TimeTicks timeTicks(qint64 fromMs, qint64 toMs, int width, int gap, const TextWidth& textWidth, const ValueText& texts)
 {
     TimeTicks result;
     result.caption = utcName();

@@ -25,14 +25,16 @@ struct TimeTicks {
 };
 
 // The caption's name of the time scale: every time axis is in UTC.
-inline QString utcName() { return QStringLiteral("UTC"); }
+inline QString utcName()
+{
+    return QStringLiteral("UTC");
+}
 
 // Ticks for [fromMs, toMs] drawn over width pixels: the finest calendar step (seconds, minutes,
 // hours, days, months or years, in UTC) whose texts fit between their neighbours with gap pixels to
 // spare. Steps fall on round times ("09:20", the 1st of a month, a January), so panning keeps
 // them put. Times of day read "HH:mm" or "HH:mm:ss", a midnight among them its date; dates,
 // months and the caption's date follow the locale's order in ASCII digits.
-TimeTicks timeTicks(qint64 fromMs, qint64 toMs, int width, int gap, const TextWidth& textWidth,
-                    const ValueText& texts);
+TimeTicks timeTicks(qint64 fromMs, qint64 toMs, int width, int gap, const TextWidth& textWidth, const ValueText& texts);
 
 }  // namespace tuvrak

@@ -32,10 +32,10 @@ int binaryStampText(qint64 milliseconds, std::array<char, BinaryStampTextLength 
     const auto day = floor<days>(time);
     const year_month_day date{day};
     const hh_mm_ss clock{time - day};
-    const int written = std::snprintf(text.data(), text.size(), "\t%04d-%02u-%02u %02d:%02d:%02d.%03d UTC",
-                                      int(date.year()), unsigned(date.month()), unsigned(date.day()),
-                                      int(clock.hours().count()), int(clock.minutes().count()),
-                                      int(clock.seconds().count()), int(clock.subseconds().count()));
+    const int written =
+        std::snprintf(text.data(), text.size(), "\t%04d-%02u-%02u %02d:%02d:%02d.%03d UTC", int(date.year()),
+                      unsigned(date.month()), unsigned(date.day()), int(clock.hours().count()),
+                      int(clock.minutes().count()), int(clock.seconds().count()), int(clock.subseconds().count()));
     return written;
 }
 

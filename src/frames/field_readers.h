@@ -25,8 +25,7 @@ inline double bytesToNumber(const quint8* scratch, int start, int end, bool isUn
 
 namespace fieldreaders {
 // Copies k field bytes reversed into scratch positions 1..k, so the field's last byte is position 1.
-template <int k>
-std::array<quint8, k + 1> reversedField(const KissFrame& frame, int p)
+template <int k> std::array<quint8, k + 1> reversedField(const KissFrame& frame, int p)
 {
     std::array<quint8, k + 1> scratch{};
     for (int i = 0; i < k; ++i)

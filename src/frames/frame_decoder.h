@@ -21,8 +21,7 @@ public:
 
     // Decodes bytes; stops after the frame for which stopAfter() returns true. Returns the number
     // of bytes consumed.
-    template <typename StopAfter>
-    qsizetype feed(QByteArrayView bytes, StopAfter&& stopAfter)
+    template <typename StopAfter> qsizetype feed(QByteArrayView bytes, StopAfter&& stopAfter)
     {
         return assembler_.feed(bytes, [&](const KissFrame& frame) {
             layouts_.handleFrame(frame);

@@ -17,7 +17,7 @@ namespace tuvrak {
 
 namespace {
 constexpr int MarkerPosition = 18;  // first byte of the information field, 0xC0 in telemetry
-constexpr int StampLead = 25;       // characters shown before "UTC"
+constexpr int StampLead = 25;  // characters shown before "UTC"
 constexpr qint64 LongLayoutAbove = 51;
 constexpr qint64 UnreadStampMs = -2;
 }  // namespace
@@ -130,8 +130,8 @@ void FrameLayouts::handleStamp(const KissFrame& frame)
 {
     // Live reception stamps each frame with its arrival time, the same for all frames of one read:
     // a binary stamp equal to the one before keeps its text and the stamp stored for it.
-    const bool sameBinary = lastBinaryValid_ && frame.frameLength == BinaryStampFrameLength &&
-                            std::memcmp(frame.positions + 1, lastBinary_.data(), lastBinary_.size()) == 0;
+    const bool sameBinary = lastBinaryValid_ && frame.frameLength == BinaryStampFrameLength
+        && std::memcmp(frame.positions + 1, lastBinary_.data(), lastBinary_.size()) == 0;
     if (sameBinary)
         return;
     if (const std::optional<qint64> milliseconds = binaryStampMs(frame)) {

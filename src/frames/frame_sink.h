@@ -18,11 +18,11 @@ using ChannelValues = std::array<std::optional<double>, ChannelCount>;
 // table: they take its values as decoded, never decode its bytes again.
 struct DecodedFrame {
     QByteArrayView content;  // the frame's bytes after the KISS command byte, unescaped
-    qint64 lengthValue;      // the frame length value that selected the layout (53, 27, 36, 51, >51)
-    qint64 offset;           // byte offset of the frame's opening FEND within its stream (log file / session log)
-    int record;              // the record it became in the session's table (from 1; a sink-only session's table
-                             // holds one block's records)
-    qint64 stampMs;          // the stream's latest stamp (text or binary) as UTC ms since 1970; -1 when none
+    qint64 lengthValue;  // the frame length value that selected the layout (53, 27, 36, 51, >51)
+    qint64 offset;  // byte offset of the frame's opening FEND within its stream (log file / session log)
+    int record;  // the record it became in the session's table (from 1; a sink-only session's table
+                 // holds one block's records)
+    qint64 stampMs;  // the stream's latest stamp (text or binary) as UTC ms since 1970; -1 when none
     ChannelValues values;
     QByteArrayView message;  // its bytes; empty where the layout has none
 };
@@ -32,8 +32,8 @@ class FrameSink {
 public:
     virtual ~FrameSink() = default;
     virtual void streamStarted(const QString& logPath, bool live) = 0;  // a log, or a live source's session log
-    virtual void frameDecoded(const DecodedFrame& frame) = 0;           // telemetry frames only
-    virtual void streamEnded() = 0;                                     // flush what is batched
+    virtual void frameDecoded(const DecodedFrame& frame) = 0;  // telemetry frames only
+    virtual void streamEnded() = 0;  // flush what is batched
 };
 
 }  // namespace tuvrak

@@ -23,8 +23,7 @@ class KissAssembler {
 public:
     // Feeds bytes and calls onFrame(const KissFrame&) for every completed frame. onFrame returns
     // false to stop; the result is the number of bytes consumed.
-    template <typename OnFrame>
-    qsizetype feed(QByteArrayView bytes, OnFrame&& onFrame);
+    template <typename OnFrame> qsizetype feed(QByteArrayView bytes, OnFrame&& onFrame);
 
     // Forgets a frame in progress and an armed escape: bytes up to the next FEND are discarded,
     // as at the start of a stream. The stream's byte count goes on.
@@ -84,15 +83,14 @@ private:
     }
 
     std::array<quint8, FrameBufferSize> buffer_;  // positions 1 to FrameBufferSize of the frame in progress
-    qint64 length_ = 0;                           // positions received, stored or not
+    qint64 length_ = 0;  // positions received, stored or not
     bool inFrame_ = false;
     bool escaped_ = false;
-    qint64 streamOffset_ = 0;   // bytes of the stream fed before the current feed
+    qint64 streamOffset_ = 0;  // bytes of the stream fed before the current feed
     qint64 openingOffset_ = 0;  // stream offset of the last FEND seen: the frame in progress opened there
 };
 
-template <typename OnFrame>
-qsizetype KissAssembler::feed(QByteArrayView bytes, OnFrame&& onFrame)
+template <typename OnFrame> qsizetype KissAssembler::feed(QByteArrayView bytes, OnFrame&& onFrame)
 {
     if (bytes.isEmpty())
         return 0;  // its data may be null, which memchr and memcpy must not see

@@ -29,10 +29,7 @@ struct KissFrame {
 
     quint8 at(int position) const { return positions[position - 1]; }
     // Number of content positions that can be read.
-    int storedContentLength() const
-    {
-        return static_cast<int>(qMin<qint64>(frameLength - 1, FrameBufferSize));
-    }
+    int storedContentLength() const { return static_cast<int>(qMin<qint64>(frameLength - 1, FrameBufferSize)); }
     // length positions from first on, all within the readable ones.
     QByteArrayView bytes(int first, int length) const { return QByteArrayView(positions + first - 1, length); }
 };

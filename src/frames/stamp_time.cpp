@@ -49,8 +49,8 @@ qint64 stampTimeMs(QByteArrayView text)
         timeEnd = fractionAt - 1;
     }
     const qsizetype at = timeEnd - DateTimeLength;
-    if (end < 0 || at < 0 || text[at + 4] != '-' || text[at + 7] != '-' || (text[at + 10] != ' ' && text[at + 10] != 'T')
-        || text[at + 13] != ':' || text[at + 16] != ':')
+    if (end < 0 || at < 0 || text[at + 4] != '-' || text[at + 7] != '-'
+        || (text[at + 10] != ' ' && text[at + 10] != 'T') || text[at + 13] != ':' || text[at + 16] != ':')
         return -1;
     const int year = digits(text, at, 4);
     const int month = digits(text, at + 5, 2);

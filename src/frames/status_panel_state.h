@@ -39,8 +39,7 @@ public:
     QString stampText() const;
 
 private:
-    template <size_t N>
-    static int copyBytes(QByteArrayView bytes, std::array<quint8, N>& into)
+    template <size_t N> static int copyBytes(QByteArrayView bytes, std::array<quint8, N>& into)
     {
         const int length = static_cast<int>(std::min<qsizetype>(bytes.size(), N));
         std::copy_n(bytes.data(), length, into.data());

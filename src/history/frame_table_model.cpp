@@ -8,7 +8,8 @@
 namespace tuvrak {
 
 namespace {
-constexpr std::array<int, FrameTableModel::ColumnCount> ChannelOfColumn = {-1, VoltageChannel, TemperatureChannel, CounterChannel};
+constexpr std::array<int, FrameTableModel::ColumnCount> ChannelOfColumn = {-1, VoltageChannel, TemperatureChannel,
+                                                                           CounterChannel};
 }  // namespace
 
 FrameTableModel::FrameTableModel(QObject* parent)
@@ -62,14 +63,10 @@ QVariant FrameTableModel::data(const QModelIndex& index, int role) const
         return value ? texts_.channelText(c, *value) : QString();
     }
     switch (column) {
-    case TimeColumn:
-        return utcTimeText(frame.timeMs, texts_, true);
-    case MessageColumn:
-        return frame.message;
-    case StationsColumn:
-        return frame.stations.join(QStringLiteral(", "));
-    default:
-        return {};
+    case TimeColumn: return utcTimeText(frame.timeMs, texts_, true);
+    case MessageColumn: return frame.message;
+    case StationsColumn: return frame.stations.join(QStringLiteral(", "));
+    default: return {};
     }
 }
 
@@ -80,12 +77,9 @@ QVariant FrameTableModel::headerData(int section, Qt::Orientation orientation, i
     if (section >= VoltageColumn && section <= CounterColumn)
         return channelCaption(ChannelOfColumn[size_t(section)]).trimmed();
     switch (section) {
-    case TimeColumn:
-        return historytext::frameTimeHeading();
-    case MessageColumn:
-        return historytext::frameMessageHeading();
-    default:
-        return historytext::passStationHeading();
+    case TimeColumn: return historytext::frameTimeHeading();
+    case MessageColumn: return historytext::frameMessageHeading();
+    default: return historytext::passStationHeading();
     }
 }
 

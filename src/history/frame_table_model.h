@@ -16,8 +16,15 @@ class FrameTableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { TimeColumn, VoltageColumn, TemperatureColumn, CounterColumn, MessageColumn, StationsColumn,
-                  ColumnCount };
+    enum Column {
+        TimeColumn,
+        VoltageColumn,
+        TemperatureColumn,
+        CounterColumn,
+        MessageColumn,
+        StationsColumn,
+        ColumnCount
+    };
 
     explicit FrameTableModel(QObject* parent = nullptr);
 

@@ -215,8 +215,9 @@ void HistoryModel::pointAt(qint64 timeMs, const std::vector<CrosshairColumn>& co
         if (!c.column || c.column->frames <= 0)
             continue;
         frames = std::max(frames, c.column->frames);
-        range = range ? TimeRange{std::min(range->fromMs, c.column->firstMs), std::max(range->toMs, c.column->lastMs + 1)}
-                      : TimeRange{c.column->firstMs, c.column->lastMs + 1};
+        range = range
+            ? TimeRange{std::min(range->fromMs, c.column->firstMs), std::max(range->toMs, c.column->lastMs + 1)}
+            : TimeRange{c.column->firstMs, c.column->lastMs + 1};
     }
     emit readoutChanged(columnReadout(columns, ValueText(locale)));
     if (range && frames <= PickFramesLimit)

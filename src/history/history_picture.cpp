@@ -1,10 +1,10 @@
 #include "history/history_picture.h"
 
 #include <QBuffer>
-#include <QImage>
-#include <QRegularExpression>
 #include <QIODevice>
+#include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 
 namespace tuvrak {

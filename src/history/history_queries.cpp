@@ -1,6 +1,5 @@
 #include "history/history_queries.h"
 
-
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -125,7 +124,8 @@ qint64 HistoryQueries::askColumns(const HistoryScope& scope, TimeRange range, in
             answer.serial = serial;
             for (const int channel : channels) {
                 answer.channels.emplace_back(
-                    channel, archive.columns(channel, scope.base, range.fromMs, range.toMs, columnCount, scope.station));
+                    channel,
+                    archive.columns(channel, scope.base, range.fromMs, range.toMs, columnCount, scope.station));
             }
             if (scope.base == TimeBase::SatelliteClock)
                 answer.withoutClock = archive.framesWithoutClock(range.fromMs, range.toMs, scope.station);
@@ -139,8 +139,8 @@ qint64 HistoryQueries::askPick(const HistoryScope& scope, TimeRange range, qint6
     return post<HistoryPick>(
         Pick,
         [scope, range, timeMs](ArchiveReader& archive, qint64 serial) {
-            return HistoryPick{serial,
-                               nearestSample(archive.samples(scope.base, range.fromMs, range.toMs, scope.station), timeMs)};
+            return HistoryPick{
+                serial, nearestSample(archive.samples(scope.base, range.fromMs, range.toMs, scope.station), timeMs)};
         },
         [this](const HistoryPick& pick) { emit pickReady(pick); });
 }

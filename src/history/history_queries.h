@@ -101,7 +101,7 @@ private:
     // One thread that never expires: a database connection belongs to the thread that opened it.
     QThreadPool worker_;
     std::unique_ptr<ArchiveReader> reader_;  // the worker's
-    QString openError_;                      // the worker's
+    QString openError_;  // the worker's
     bool failureSaid_ = false;
     int running_ = 0;
     std::array<std::atomic<qint64>, KindCount> latest_{};

@@ -25,7 +25,7 @@ QString utcTimeText(qint64 ms, const ValueText& texts, bool milliseconds)
 {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
     return texts.date(at.date()) + QLatin1Char(' ')
-           + at.time().toString(milliseconds ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+        + at.time().toString(milliseconds ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
 }
 
 QString durationText(qint64 ms)
@@ -38,8 +38,7 @@ QString durationText(qint64 ms)
     return QStringLiteral("%1:%2").arg(seconds / 3600).arg(minutesAndSeconds.rightJustified(5, QLatin1Char('0')));
 }
 
-QString historyReadout(const ArchiveSample& sample, const std::vector<CrosshairColumn>& columns,
-                       const ValueText& texts)
+QString historyReadout(const ArchiveSample& sample, const std::vector<CrosshairColumn>& columns, const ValueText& texts)
 {
     QStringList parts{utcTimeText(sample.timeMs, texts, true) + QLatin1Char(' ') + utcName()};
     for (const auto& [channel, column] : columns) {
@@ -48,8 +47,8 @@ QString historyReadout(const ArchiveSample& sample, const std::vector<CrosshairC
             continue;
         QString text = channelValueText(channel, texts.channelText(channel, *value));
         if (column && column->frames > 1 && column->max > column->min)
-            text += QStringLiteral(" (%1 - %2)").arg(texts.channelText(channel, column->min),
-                                                    texts.channelText(channel, column->max));
+            text += QStringLiteral(" (%1 - %2)")
+                        .arg(texts.channelText(channel, column->min), texts.channelText(channel, column->max));
         parts << text;
     }
     if (!sample.stations.isEmpty())
@@ -70,9 +69,9 @@ QString columnReadout(const std::vector<CrosshairColumn>& columns, const ValueTe
         span->lastMs = std::max(span->lastMs, column->lastMs);
         span->frames = std::max(span->frames, column->frames);
         const QString low = texts.channelText(channel, column->min);
-        values << channelValueText(channel, column->max > column->min
-                                                ? low + QStringLiteral(" - ") + texts.channelText(channel, column->max)
-                                                : low);
+        values << channelValueText(
+            channel,
+            column->max > column->min ? low + QStringLiteral(" - ") + texts.channelText(channel, column->max) : low);
     }
     if (!span)
         return {};
@@ -81,7 +80,7 @@ QString columnReadout(const std::vector<CrosshairColumn>& columns, const ValueTe
         parts << utcTimeText(span->firstMs, texts, true) + QLatin1Char(' ') + utcName();
     else
         parts << utcTimeText(span->firstMs, texts) + QStringLiteral(" - ") + utcTimeText(span->lastMs, texts)
-                     + QLatin1Char(' ') + utcName();
+                + QLatin1Char(' ') + utcName();
     parts << values;
     if (span->frames > 1)
         parts << historytext::framesInColumn(span->frames);

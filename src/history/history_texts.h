@@ -7,25 +7,58 @@ namespace tuvrak {
 // Every text of the history's model that users see and that must read exactly so.
 namespace historytext {
 
-inline QString historyCaption() { return QStringLiteral("History"); }
-inline QString framesInColumn(int frames) { return QStringLiteral("%1 frames").arg(frames); }
+inline QString historyCaption()
+{
+    return QStringLiteral("History");
+}
+inline QString framesInColumn(int frames)
+{
+    return QStringLiteral("%1 frames").arg(frames);
+}
 // An exported picture's title: "Tuvrak-1 history 8/19/2015 09:20:00 - 8/19/2015 10:05:00 UTC, south".
 inline QString pictureTitle(const QString& from, const QString& to, const QString& station)
 {
     return QStringLiteral("Tuvrak-1 history %1 - %2 UTC, %3")
         .arg(from, to, station.isEmpty() ? QStringLiteral("all stations") : station);
 }
-inline QString exporting(const QString& path) { return QStringLiteral("writing %1").arg(path); }
+inline QString exporting(const QString& path)
+{
+    return QStringLiteral("writing %1").arg(path);
+}
 // The passes list's column headings.
-inline QString passStationHeading() { return QStringLiteral("Station"); }
-inline QString passStartHeading() { return QStringLiteral("Start (UTC)"); }
-inline QString passDurationHeading() { return QStringLiteral("Duration"); }
-inline QString passFramesHeading() { return QStringLiteral("Frames"); }
-inline QString passMinVoltageHeading() { return QStringLiteral("Min V"); }
-inline QString passMaxVoltageHeading() { return QStringLiteral("Max V"); }
+inline QString passStationHeading()
+{
+    return QStringLiteral("Station");
+}
+inline QString passStartHeading()
+{
+    return QStringLiteral("Start (UTC)");
+}
+inline QString passDurationHeading()
+{
+    return QStringLiteral("Duration");
+}
+inline QString passFramesHeading()
+{
+    return QStringLiteral("Frames");
+}
+inline QString passMinVoltageHeading()
+{
+    return QStringLiteral("Min V");
+}
+inline QString passMaxVoltageHeading()
+{
+    return QStringLiteral("Max V");
+}
 // The frames list's.
-inline QString frameTimeHeading() { return QStringLiteral("Time (UTC)"); }
-inline QString frameMessageHeading() { return QStringLiteral("Message"); }
+inline QString frameTimeHeading()
+{
+    return QStringLiteral("Time (UTC)");
+}
+inline QString frameMessageHeading()
+{
+    return QStringLiteral("Message");
+}
 
 }  // namespace historytext
 

@@ -56,20 +56,13 @@ QVariant PassTableModel::data(const QModelIndex& index, int role) const
     }
     const ArchivePass& p = pass(index.row());
     switch (index.column()) {
-    case StationColumn:
-        return p.station;
-    case StartColumn:
-        return utcTimeText(p.startMs, texts_);
-    case DurationColumn:
-        return durationText(p.endMs - p.startMs);
-    case FramesColumn:
-        return QString::number(p.frames);
-    case MinVoltageColumn:
-        return p.min[VoltageChannel] ? texts_.fixed2(*p.min[VoltageChannel]) : QString();
-    case MaxVoltageColumn:
-        return p.max[VoltageChannel] ? texts_.fixed2(*p.max[VoltageChannel]) : QString();
-    default:
-        return {};
+    case StationColumn: return p.station;
+    case StartColumn: return utcTimeText(p.startMs, texts_);
+    case DurationColumn: return durationText(p.endMs - p.startMs);
+    case FramesColumn: return QString::number(p.frames);
+    case MinVoltageColumn: return p.min[VoltageChannel] ? texts_.fixed2(*p.min[VoltageChannel]) : QString();
+    case MaxVoltageColumn: return p.max[VoltageChannel] ? texts_.fixed2(*p.max[VoltageChannel]) : QString();
+    default: return {};
     }
 }
 
@@ -78,20 +71,13 @@ QVariant PassTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case StationColumn:
-        return historytext::passStationHeading();
-    case StartColumn:
-        return historytext::passStartHeading();
-    case DurationColumn:
-        return historytext::passDurationHeading();
-    case FramesColumn:
-        return historytext::passFramesHeading();
-    case MinVoltageColumn:
-        return historytext::passMinVoltageHeading();
-    case MaxVoltageColumn:
-        return historytext::passMaxVoltageHeading();
-    default:
-        return {};
+    case StationColumn: return historytext::passStationHeading();
+    case StartColumn: return historytext::passStartHeading();
+    case DurationColumn: return historytext::passDurationHeading();
+    case FramesColumn: return historytext::passFramesHeading();
+    case MinVoltageColumn: return historytext::passMinVoltageHeading();
+    case MaxVoltageColumn: return historytext::passMaxVoltageHeading();
+    default: return {};
     }
 }
 
@@ -127,18 +113,12 @@ void PassTableModel::sortPasses()
         const auto byStart = [&] { return a.startMs < b.startMs || (a.startMs == b.startMs && a.station < b.station); };
         const auto by = [&](auto key) { return key(a) < key(b) || (!(key(b) < key(a)) && byStart()); };
         switch (sortColumn_) {
-        case StationColumn:
-            return a.station < b.station || (a.station == b.station && byStart());
-        case DurationColumn:
-            return by([](const ArchivePass& p) { return p.endMs - p.startMs; });
-        case FramesColumn:
-            return by([](const ArchivePass& p) { return p.frames; });
-        case MinVoltageColumn:
-            return by([](const ArchivePass& p) { return voltageKey(p.min[VoltageChannel]); });
-        case MaxVoltageColumn:
-            return by([](const ArchivePass& p) { return voltageKey(p.max[VoltageChannel]); });
-        default:
-            return byStart();
+        case StationColumn: return a.station < b.station || (a.station == b.station && byStart());
+        case DurationColumn: return by([](const ArchivePass& p) { return p.endMs - p.startMs; });
+        case FramesColumn: return by([](const ArchivePass& p) { return p.frames; });
+        case MinVoltageColumn: return by([](const ArchivePass& p) { return voltageKey(p.min[VoltageChannel]); });
+        case MaxVoltageColumn: return by([](const ArchivePass& p) { return voltageKey(p.max[VoltageChannel]); });
+        default: return byStart();
         }
     };
     const auto ordered = [&](const ArchivePass& a, const ArchivePass& b) {

@@ -17,8 +17,15 @@ class PassTableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { StationColumn, StartColumn, DurationColumn, FramesColumn, MinVoltageColumn, MaxVoltageColumn,
-                  ColumnCount };
+    enum Column {
+        StationColumn,
+        StartColumn,
+        DurationColumn,
+        FramesColumn,
+        MinVoltageColumn,
+        MaxVoltageColumn,
+        ColumnCount
+    };
 
     explicit PassTableModel(QObject* parent = nullptr);
 

@@ -4,11 +4,16 @@ namespace tuvrak {
 
 QStringList converterArguments(const QString& bmpPath, QRgb transparent)
 {
-    return {QStringLiteral("-out"),        QStringLiteral("png"),
-            QStringLiteral("-transpcolor"), QString::number(qRed(transparent)),
-            QString::number(qGreen(transparent)), QString::number(qBlue(transparent)),
-            QStringLiteral("-colors"),     QStringLiteral("256"),
-            QStringLiteral("-quiet"),      QStringLiteral("-D"),
+    return {QStringLiteral("-out"),
+            QStringLiteral("png"),
+            QStringLiteral("-transpcolor"),
+            QString::number(qRed(transparent)),
+            QString::number(qGreen(transparent)),
+            QString::number(qBlue(transparent)),
+            QStringLiteral("-colors"),
+            QStringLiteral("256"),
+            QStringLiteral("-quiet"),
+            QStringLiteral("-D"),
             bmpPath};
 }
 

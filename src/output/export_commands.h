@@ -25,7 +25,6 @@ ExportResult writeCsvFile(const QString& currentLogPath, const RecordTable& tabl
 
 // Write TLM File: the texts the four value boxes show into outputPath, by default the log's path
 // with ".tlm".
-ExportResult writeTlmFile(const QString& currentLogPath, const StatusPanelState& panel,
-                          const QString& outputPath = {});
+ExportResult writeTlmFile(const QString& currentLogPath, const StatusPanelState& panel, const QString& outputPath = {});
 
 }  // namespace tuvrak

@@ -6,7 +6,7 @@ namespace tuvrak {
 
 // Where the screenshot of the current log goes, or why none is saved.
 struct ImagePathChoice {
-    QString path;     // the BMP path, when allowed
+    QString path;  // the BMP path, when allowed
     QString refusal;  // the status text otherwise
 
     bool allowed() const { return refusal.isEmpty(); }

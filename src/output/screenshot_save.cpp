@@ -12,8 +12,7 @@ namespace tuvrak {
 ScreenshotOutcome saveScreenshot(const QImage& image, const QString& bmpPath, QRgb background,
                                  ConverterLauncher& launcher)
 {
-    const WriteOutcome saved =
-        writeFileAtomically(bmpPath, [&](QIODevice& out) { return image.save(&out, "BMP"); });
+    const WriteOutcome saved = writeFileAtomically(bmpPath, [&](QIODevice& out) { return image.save(&out, "BMP"); });
     if (!saved.ok)
         return {outputtexts::notWritten(bmpPath, saved.error), false};
     if (!launcher.start(converterArguments(bmpPath, background)))

@@ -1,8 +1,8 @@
 #include "output/tlm_writer.h"
 
 #include "output/output_texts.h"
-#include "telemetry/write_all.h"
 #include "telemetry/channels.h"
+#include "telemetry/write_all.h"
 
 #include <QIODevice>
 
@@ -21,7 +21,7 @@ bool writeTlm(QIODevice& out, const QStringList& valueTexts)
     QString report = outputtexts::programTitle() + lineEnd + outputtexts::tlmRule() + lineEnd + lineEnd;
     for (int channel = 0; channel < ChannelCount; ++channel) {
         report += padRight(channelCaption(channel), 32) + padRight(valueTexts.value(channel), 10)
-                  + padRight(channelUnit(channel), 10) + lineEnd;
+            + padRight(channelUnit(channel), 10) + lineEnd;
     }
     return writeAll(out, report.toUtf8());
 }

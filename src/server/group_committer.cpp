@@ -97,8 +97,9 @@ void GroupCommitter::commit(std::vector<Job>& jobs)
         // A station's position is written when it changes, not with every frame.
         const auto& position = job.submission.position;
         const auto known = positions_.constFind(job.station);
-        if (position && (known == positions_.cend() || known->latitude != position->latitude
-                         || known->longitude != position->longitude))
+        if (position
+            && (known == positions_.cend() || known->latitude != position->latitude
+                || known->longitude != position->longitude))
             batch.position = position;
         placeOf[j] = {*it, qsizetype(batch.frames.size())};
         batch.frames.push_back(std::move(job.submission.frame));

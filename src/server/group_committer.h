@@ -14,7 +14,7 @@
 namespace tuvrak {
 
 struct CommitOutcome {
-    QString error;       // empty: committed
+    QString error;  // empty: committed
     bool added = false;  // the reception is new (false for a submission retried)
 };
 

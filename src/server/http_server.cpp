@@ -37,11 +37,11 @@ struct RequestState {
     Clock::time_point start = Clock::now();
     HttpRequest request;
     QByteArray body;
-    bool refused = false;   // answered before its body was read: the connection closes
+    bool refused = false;  // answered before its body was read: the connection closes
     bool tooLarge = false;  // its body grew past the limit
 
     std::mutex mutex;
-    bool handled = false;    // given to the handler
+    bool handled = false;  // given to the handler
     bool answered = false;
     bool suspended = false;  // waiting for its answer, or for its stream's bytes
     bool wakePending = false;
@@ -75,13 +75,12 @@ MHD_Result queue(const HttpAnswer& answer, const std::shared_ptr<RequestState>& 
 {
     MHD_Response* response = nullptr;
     if (answer.stream) {
-        response = MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, StreamBlock, readStream,
-                                                      new std::shared_ptr<RequestState>(state), [](void* cls) {
-                                                          delete static_cast<std::shared_ptr<RequestState>*>(cls);
-                                                      });
+        response = MHD_create_response_from_callback(
+            MHD_SIZE_UNKNOWN, StreamBlock, readStream, new std::shared_ptr<RequestState>(state),
+            [](void* cls) { delete static_cast<std::shared_ptr<RequestState>*>(cls); });
     } else {
-        response = MHD_create_response_from_buffer(size_t(answer.body.size()), const_cast<char*>(answer.body.constData()),
-                                                   MHD_RESPMEM_MUST_COPY);
+        response = MHD_create_response_from_buffer(size_t(answer.body.size()),
+                                                   const_cast<char*>(answer.body.constData()), MHD_RESPMEM_MUST_COPY);
     }
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.contentType.constData());
     for (const auto& [name, value] : answer.headers)
@@ -178,7 +177,8 @@ struct HttpCallbacks {
         ConnectionState* place = connectionState(connection);
         // The library times a connection out after a pause of its timeout; the first request's
         // whole header is also held to the header time.
-        if (place && !place->servedOne && Clock::now() - place->idleSince > std::chrono::seconds(limits.headerSeconds)) {
+        if (place && !place->servedOne
+            && Clock::now() - place->idleSince > std::chrono::seconds(limits.headerSeconds)) {
             state.refused = true;
             return queue(HttpAnswer::text(408, servertexts::headerTooSlow(limits.headerSeconds)), shared);
         }
@@ -244,12 +244,14 @@ struct HttpCallbacks {
         --server.inFlight_;
     }
 
-    static void connection(void* cls, MHD_Connection* connection, void** socketContext, MHD_ConnectionNotificationCode code)
+    static void connection(void* cls, MHD_Connection* connection, void** socketContext,
+                           MHD_ConnectionNotificationCode code)
     {
         auto& server = *static_cast<HttpServer*>(cls);
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             *socketContext = new ConnectionState;
-            MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, unsigned(server.limits_.headerSeconds));
+            MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT,
+                                      unsigned(server.limits_.headerSeconds));
         } else {
             delete static_cast<ConnectionState*>(*socketContext);
             *socketContext = nullptr;
@@ -300,12 +302,13 @@ bool HttpServer::listen(const QString& hostPort, QString* error)
     unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME;
     if (v6)
         flags |= MHD_USE_IPv6;
-    daemon_ = MHD_start_daemon(
-        flags, quint16(port), nullptr, nullptr, &HttpCallbacks::access, this, MHD_OPTION_SOCK_ADDR, &socket,
-        MHD_OPTION_THREAD_POOL_SIZE, unsigned(limits_.threads), MHD_OPTION_CONNECTION_LIMIT, unsigned(limits_.connections),
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, ConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT, unsigned(limits_.idleSeconds),
-        MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u, MHD_OPTION_NOTIFY_COMPLETED, &HttpCallbacks::completed, this,
-        MHD_OPTION_NOTIFY_CONNECTION, &HttpCallbacks::connection, this, MHD_OPTION_END);
+    daemon_ =
+        MHD_start_daemon(flags, quint16(port), nullptr, nullptr, &HttpCallbacks::access, this, MHD_OPTION_SOCK_ADDR,
+                         &socket, MHD_OPTION_THREAD_POOL_SIZE, unsigned(limits_.threads), MHD_OPTION_CONNECTION_LIMIT,
+                         unsigned(limits_.connections), MHD_OPTION_CONNECTION_MEMORY_LIMIT, ConnectionMemory,
+                         MHD_OPTION_CONNECTION_TIMEOUT, unsigned(limits_.idleSeconds),
+                         MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u, MHD_OPTION_NOTIFY_COMPLETED, &HttpCallbacks::completed,
+                         this, MHD_OPTION_NOTIFY_CONNECTION, &HttpCallbacks::connection, this, MHD_OPTION_END);
     if (!daemon_) {
         *error = QStringLiteral("cannot listen on %1: %2").arg(hostPort, QString::fromLocal8Bit(strerror(errno)));
         return false;

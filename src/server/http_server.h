@@ -17,7 +17,7 @@ namespace tuvrak {
 
 struct HttpRequest {
     QByteArray method;
-    QByteArray path;    // without the query string
+    QByteArray path;  // without the query string
     FormFields fields;  // the query string's, then those of a form-encoded body over them
     QByteArray origin;  // the Origin header of a page on another site; empty when none came
     bool formEncoded = true;  // false when the body is no form encoding
@@ -39,7 +39,7 @@ struct HttpAnswer {
     QByteArray body;
     std::vector<std::pair<QByteArray, QByteArray>> headers;
     std::shared_ptr<BodyStream> stream;  // instead of body
-    bool endless = false;                // an event stream: no idle timeout
+    bool endless = false;  // an event stream: no idle timeout
 
     // A one-line text answer: a reason, or "ok".
     static HttpAnswer text(int status, const QString& line);
@@ -61,7 +61,7 @@ struct HttpLimits {
     int bodyBytes = 16 * 1024;
     int headerBytes = 8 * 1024;
     int headerSeconds = 10;  // to send a connection's first request header
-    int idleSeconds = 60;    // between requests on a kept-alive connection
+    int idleSeconds = 60;  // between requests on a kept-alive connection
     int threads = 4;
 };
 

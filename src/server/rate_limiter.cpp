@@ -28,7 +28,8 @@ int RateLimiter::admit(const QString& key, qint64 nowMs)
     if (it == buckets_.end())
         it = buckets_.insert(key, {burst_, nowMs});
     Bucket& bucket = *it;
-    bucket.tokens = std::min(burst_, bucket.tokens + double(std::max<qint64>(nowMs - bucket.lastMs, 0)) * perSecond_ / 1000);
+    bucket.tokens =
+        std::min(burst_, bucket.tokens + double(std::max<qint64>(nowMs - bucket.lastMs, 0)) * perSecond_ / 1000);
     bucket.lastMs = std::max(bucket.lastMs, nowMs);
     if (bucket.tokens >= 1) {
         bucket.tokens -= 1;

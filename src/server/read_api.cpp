@@ -129,7 +129,9 @@ HttpAnswer stations(ArchiveReader& reader)
 {
     QJsonArray list;
     for (const ArchiveStation& station : reader.stationSummaries()) {
-        const auto time = [](const std::optional<qint64>& ms) { return ms ? QJsonValue(isoUtcText(*ms)) : QJsonValue(); };
+        const auto time = [](const std::optional<qint64>& ms) {
+            return ms ? QJsonValue(isoUtcText(*ms)) : QJsonValue();
+        };
         list.append(QJsonObject{{QStringLiteral("name"), station.name},
                                 {QStringLiteral("latitude"), number(station.latitude)},
                                 {QStringLiteral("longitude"), number(station.longitude)},
@@ -147,11 +149,12 @@ HttpAnswer passes(ArchiveReader& reader, const Range& range)
     for (const ArchivePass& pass : reader.passes(range.station)) {
         if (pass.startMs >= 0 && (pass.endMs < range.fromMs || pass.startMs >= range.toMs))
             continue;
-        QJsonObject object{{QStringLiteral("id"), pass.id},
-                           {QStringLiteral("station"), pass.station},
-                           {QStringLiteral("start"), pass.startMs >= 0 ? QJsonValue(isoUtcText(pass.startMs)) : QJsonValue()},
-                           {QStringLiteral("end"), pass.startMs >= 0 ? QJsonValue(isoUtcText(pass.endMs)) : QJsonValue()},
-                           {QStringLiteral("frames"), pass.frames}};
+        QJsonObject object{
+            {QStringLiteral("id"), pass.id},
+            {QStringLiteral("station"), pass.station},
+            {QStringLiteral("start"), pass.startMs >= 0 ? QJsonValue(isoUtcText(pass.startMs)) : QJsonValue()},
+            {QStringLiteral("end"), pass.startMs >= 0 ? QJsonValue(isoUtcText(pass.endMs)) : QJsonValue()},
+            {QStringLiteral("frames"), pass.frames}};
         for (int channel = 0; channel < ChannelCount; ++channel) {
             object.insert(QStringLiteral("min%1").arg(channel), number(pass.min[size_t(channel)]));
             object.insert(QStringLiteral("max%1").arg(channel), number(pass.max[size_t(channel)]));

@@ -53,7 +53,8 @@ QByteArray ServerMetrics::text(qint64 eventListeners) const
     const auto perStation = [&](const char* name, const char* help, qint64 StationCounts::*count) {
         out += QByteArray("# HELP ") + name + ' ' + help + "\n# TYPE " + name + " counter\n";
         for (auto it = stations_.cbegin(); it != stations_.cend(); ++it)
-            out += QByteArray(name) + "{station=\"" + label(it.key()) + "\"} " + QByteArray::number((*it).*count) + '\n';
+            out +=
+                QByteArray(name) + "{station=\"" + label(it.key()) + "\"} " + QByteArray::number((*it).*count) + '\n';
     };
     perStation("tuvrak_submissions_accepted_total", "Submissions answered 201.", &StationCounts::accepted);
     perStation("tuvrak_receptions_archived_total", "Receptions archived.", &StationCounts::receptions);

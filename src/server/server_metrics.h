@@ -29,7 +29,8 @@ private:
         qint64 frames = 0;
         qint64 alreadyThere = 0;
     };
-    static constexpr std::array<double, 12> Buckets{0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 10};
+    static constexpr std::array<double, 12> Buckets{0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
+                                                    0.1,   0.25,   0.5,   1,    2.5,   10};
 
     mutable std::mutex mutex_;
     QMap<QString, StationCounts> stations_;

@@ -19,8 +19,8 @@ struct Submission {
 };
 
 struct SubmissionRules {
-    int noradId = 0;    // 0: any satellite number is taken
-    qint64 nowMs = 0;   // a timestamp may lie at most a day after it
+    int noradId = 0;  // 0: any satellite number is taken
+    qint64 nowMs = 0;  // a timestamp may lie at most a day after it
     bool needsSource = true;  // false where a write token names the station
 };
 

@@ -19,10 +19,11 @@ constexpr QByteArrayView SubmitPath = "/api/telemetry";
 // One committed frame: its time, station and values, as /api/frames gives them, in one line.
 QByteArray frameJson(const QString& station, const ArchivedFrame& frame)
 {
-    QJsonObject object{{QStringLiteral("time"), frame.timeMs >= 0 ? QJsonValue(isoUtcText(frame.timeMs)) : QJsonValue()},
-                       {QStringLiteral("station"), station},
-                       {QStringLiteral("length"), frame.length},
-                       {QStringLiteral("message"), textFromBytes(frame.message)}};
+    QJsonObject object{
+        {QStringLiteral("time"), frame.timeMs >= 0 ? QJsonValue(isoUtcText(frame.timeMs)) : QJsonValue()},
+        {QStringLiteral("station"), station},
+        {QStringLiteral("length"), frame.length},
+        {QStringLiteral("message"), textFromBytes(frame.message)}};
     for (int channel = 0; channel < ChannelCount; ++channel) {
         const auto& value = frame.values[size_t(channel)];
         object.insert(QStringLiteral("v%1").arg(channel), value ? QJsonValue(*value) : QJsonValue());
@@ -58,12 +59,12 @@ private:
 TelemetryService::TelemetryService(ServiceSettings settings)
     : settings_(std::move(settings))
     , limiter_(settings_.ratePerSecond, settings_.rateBurst)
-    , listener_(isPostgresLocation(settings_.archive)
-                    ? std::make_unique<PostgresEventListener>(
-                          settings_.archive, [this](const QByteArray& json) { events_.publish(frameEvent(json)); })
-                    : nullptr)
-    , committer_(settings_.archive, settings_.passGapMs, SubmissionWriteWaitMs,
-                 [this](const std::vector<CommittedBatch>& batches, ArchiveDatabase& archive) { committed(batches, archive); })
+    , listener_(isPostgresLocation(settings_.archive) ? std::make_unique<PostgresEventListener>(
+                    settings_.archive, [this](const QByteArray& json) { events_.publish(frameEvent(json)); })
+                                                      : nullptr)
+    , committer_(
+          settings_.archive, settings_.passGapMs, SubmissionWriteWaitMs,
+          [this](const std::vector<CommittedBatch>& batches, ArchiveDatabase& archive) { committed(batches, archive); })
 {
 }
 
@@ -111,8 +112,9 @@ void TelemetryService::route(const HttpRequest& request, const HttpReply& reply)
     }
     if (path == "/health") {
         return committer_.probe([reply](const CommitOutcome& outcome) {
-            HttpAnswer answer = outcome.error.isEmpty() ? HttpAnswer::text(200, QStringLiteral("ok"))
-                                                        : HttpAnswer::text(503, servertexts::archiveUnavailable(outcome.error));
+            HttpAnswer answer = outcome.error.isEmpty()
+                ? HttpAnswer::text(200, QStringLiteral("ok"))
+                : HttpAnswer::text(503, servertexts::archiveUnavailable(outcome.error));
             if (!outcome.error.isEmpty())
                 answer.headers.emplace_back("Retry-After", QByteArray::number(RetryAfterUnavailableSeconds));
             reply(std::move(answer));

@@ -20,7 +20,7 @@ struct ServiceSettings {
     int ratePerSecond = 50;
     int rateBurst = 100;
     std::function<qint64()> clock;  // ms since 1970, UTC; the system's when empty
-    QStringList corsOrigins = {};   // other sites whose pages may read the server (CORS)
+    QStringList corsOrigins = {};  // other sites whose pages may read the server (CORS)
 };
 
 // The archive may take this long for a write lock before a submission is answered 503: a request

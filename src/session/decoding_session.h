@@ -1,9 +1,9 @@
 #pragma once
 
-#include "session/byte_source.h"
 #include "frames/frame_decoder.h"
 #include "frames/frame_sinks.h"
 #include "frames/status_panel_state.h"
+#include "session/byte_source.h"
 #include "telemetry/record_table.h"
 
 #include <QByteArray>
@@ -112,7 +112,7 @@ private:
     StatusPanelState panel_;
     FrameDecoder decoder_{table_, panel_};
     std::vector<std::unique_ptr<ByteSource>> sources_;
-    size_t next_ = 0;        // index of the source to open next
+    size_t next_ = 0;  // index of the source to open next
     bool inSource_ = false;  // sources_[next_ - 1] is being decoded
     QString currentLogPath_;
     QStringList failures_;
@@ -122,7 +122,7 @@ private:
     QTimer sliceTimer_;
     std::function<qint64()> nowMs_;
     qint64 progressAtMs_ = 0;  // when progress() was last said
-    qint64 recordsAtMs_ = 0;   // when recordsAdded() was last said
+    qint64 recordsAtMs_ = 0;  // when recordsAdded() was last said
     int reportedRecords_ = 0;
     bool sinkOnly_ = false;
     int droppedRecords_ = 0;  // emptied out of a sink-only session's table

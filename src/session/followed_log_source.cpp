@@ -27,7 +27,7 @@ FollowedLogSource::FollowedLogSource(const QString& path, QObject* parent)
 
 FollowedLogSource::FileState FollowedLogSource::stateOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
     return {true, static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino),

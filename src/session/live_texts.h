@@ -22,7 +22,10 @@ inline QString receiving(const QString& hostPort, qint64 frames, const QString& 
     return notSaved.isEmpty() ? text : text + QStringLiteral(" \u2014 not saved: ") + notSaved;
 }
 // Before the first connection is made; between connections the retry text stays instead of a count.
-inline QString waitingFor(const QString& hostPort) { return QStringLiteral("Waiting for %1").arg(hostPort); }
+inline QString waitingFor(const QString& hostPort)
+{
+    return QStringLiteral("Waiting for %1").arg(hostPort);
+}
 inline QString connected(const QString& hostPort, const QString& logPath)
 {
     return logPath.isEmpty() ? QStringLiteral("Connected to %1").arg(hostPort)
@@ -76,14 +79,35 @@ inline QString followedLogUnreadable(const QString& path, const QString& reason)
 
 // What the status line says when one kind of load ends another (Open, Connect and Follow exclude
 // each other), and the frame count of a followed log.
-inline QString disconnectedFrom(const QString& hostPort) { return QStringLiteral("Disconnected from %1").arg(hostPort); }
-inline QString stoppedFollowing(const QString& path) { return QStringLiteral("Stopped following %1").arg(path); }
-inline QString loadStopped(const QString& path) { return QStringLiteral("Load of %1 stopped").arg(path); }
-inline QString openingLogs() { return QStringLiteral("opening logs"); }
-inline QString connectingTo(const QString& hostPort) { return QStringLiteral("connecting to %1").arg(hostPort); }
-inline QString startingToFollow(const QString& path) { return QStringLiteral("following %1").arg(path); }
+inline QString disconnectedFrom(const QString& hostPort)
+{
+    return QStringLiteral("Disconnected from %1").arg(hostPort);
+}
+inline QString stoppedFollowing(const QString& path)
+{
+    return QStringLiteral("Stopped following %1").arg(path);
+}
+inline QString loadStopped(const QString& path)
+{
+    return QStringLiteral("Load of %1 stopped").arg(path);
+}
+inline QString openingLogs()
+{
+    return QStringLiteral("opening logs");
+}
+inline QString connectingTo(const QString& hostPort)
+{
+    return QStringLiteral("connecting to %1").arg(hostPort);
+}
+inline QString startingToFollow(const QString& path)
+{
+    return QStringLiteral("following %1").arg(path);
+}
 // What ended, then what begins: "Disconnected from localhost:8001; following /x/pass.kss".
-inline QString endedFor(const QString& ended, const QString& next) { return QStringLiteral("%1; %2").arg(ended, next); }
+inline QString endedFor(const QString& ended, const QString& next)
+{
+    return QStringLiteral("%1; %2").arg(ended, next);
+}
 inline QString following(const QString& path, int frames)
 {
     return QStringLiteral("Following %1: %2 frames").arg(path).arg(frames);

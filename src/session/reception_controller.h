@@ -85,8 +85,8 @@ private:
     bool liveLoad_ = false;
     QTimer countTimer_{this};
     int shownCount_ = -1;
-    QString notSaved_;     // why the session log fails now, empty while it is written
-    bool alerted_ = false;    // the reception's first session-log failure has been shown
+    QString notSaved_;  // why the session log fails now, empty while it is written
+    bool alerted_ = false;  // the reception's first session-log failure has been shown
     bool connected_ = false;  // a connection of the server reception is open
 };
 

@@ -30,8 +30,7 @@ SessionLogSource::~SessionLogSource()
     // Quietly: whoever listened is going away too.
     blockSignals(true);
     char block[16 * 1024];
-    while (read(block, sizeof block) > 0) {
-    }
+    while (read(block, sizeof block) > 0) { }
 }
 
 // The log of the stream before stays open until now: bytes read after its break still belong to it.

@@ -57,7 +57,7 @@ private:
     bool failing_ = false;
     ArrivalStamps stamps_;
     std::function<qint64()> clock_;
-    QByteArray stamped_;   // read from the inner source, stamped and saved; handed on up to handedOn_
+    QByteArray stamped_;  // read from the inner source, stamped and saved; handed on up to handedOn_
     qsizetype handedOn_ = 0;
 };
 

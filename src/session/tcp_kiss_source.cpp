@@ -84,10 +84,10 @@ void TcpKissSource::onError(QAbstractSocket::SocketError error)
     // Qt names a reset as it names an orderly close, and has closed its descriptor by now. The
     // copy kept since the connection was made tells them apart: a peer that closed leaves the
     // connection waiting for our close, a reset has ended it.
-    tcp_info info {};
+    tcp_info info{};
     socklen_t size = sizeof info;
-    resetByPeer_ = error == QAbstractSocket::RemoteHostClosedError && watchFd_ >= 0 &&
-                   ::getsockopt(watchFd_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_state == TCP_CLOSE;
+    resetByPeer_ = error == QAbstractSocket::RemoteHostClosedError && watchFd_ >= 0
+        && ::getsockopt(watchFd_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_state == TCP_CLOSE;
 }
 
 void TcpKissSource::closeWatch()

@@ -86,10 +86,14 @@ const SettingKey settingKeys[] = {
              s.stationSet = true;
          }
      }},
-    {QLatin1StringView("LOCATOR"), [](Settings& s, QStringView value, const QString&) { s.locator = value.toString(); }},
-    {QLatin1StringView("LATITUDE"), [](Settings& s, QStringView value, const QString&) { s.latitude = value.toString(); }},
-    {QLatin1StringView("LONGITUDE"), [](Settings& s, QStringView value, const QString&) { s.longitude = value.toString(); }},
-    {QLatin1StringView("SUBMIT_URL"), [](Settings& s, QStringView value, const QString&) { s.submitUrl = value.toString(); }},
+    {QLatin1StringView("LOCATOR"),
+     [](Settings& s, QStringView value, const QString&) { s.locator = value.toString(); }},
+    {QLatin1StringView("LATITUDE"),
+     [](Settings& s, QStringView value, const QString&) { s.latitude = value.toString(); }},
+    {QLatin1StringView("LONGITUDE"),
+     [](Settings& s, QStringView value, const QString&) { s.longitude = value.toString(); }},
+    {QLatin1StringView("SUBMIT_URL"),
+     [](Settings& s, QStringView value, const QString&) { s.submitUrl = value.toString(); }},
     {QLatin1StringView("PASS_GAP"),
      [](Settings& s, QStringView value, const QString&) {
          if (const int minutes = value.toInt(); minutes > 0)
@@ -111,8 +115,10 @@ const SettingKey settingKeys[] = {
      [](Settings& s, QStringView value, const QString& base) {
          s.serverTokens = value.isEmpty() ? QString() : folderIn(base, value);
      }},
-    {QLatin1StringView("SERVER_RATE"), [](Settings& s, QStringView value, const QString&) { setCount(s.serverRate, value); }},
-    {QLatin1StringView("SERVER_BURST"), [](Settings& s, QStringView value, const QString&) { setCount(s.serverBurst, value); }},
+    {QLatin1StringView("SERVER_RATE"),
+     [](Settings& s, QStringView value, const QString&) { setCount(s.serverRate, value); }},
+    {QLatin1StringView("SERVER_BURST"),
+     [](Settings& s, QStringView value, const QString&) { setCount(s.serverBurst, value); }},
     {QLatin1StringView("SERVER_CONNECTIONS"),
      [](Settings& s, QStringView value, const QString&) {
          if (const int count = value.toInt(); count > 0)
@@ -167,8 +173,8 @@ Settings defaultSettings(const QString& programFolder)
     // A user cannot write into an installed program's folder (/usr/bin).
     const QFileInfo folder(programFolder);
     settings.imageFolder = folder.exists() && !folder.isWritable()
-                               ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
-                               : QDir::cleanPath(programFolder);
+        ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+        : QDir::cleanPath(programFolder);
     settings.sessionFolder = QDir(userDataFolder()).filePath(QStringLiteral("sessions"));
     settings.archive = QDir(userDataFolder()).filePath(QStringLiteral("archive.sqlite"));
     return settings;

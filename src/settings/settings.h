@@ -18,13 +18,13 @@ struct Settings {
     // postgresql:// URL, kept as written.
     QString archive = {};
     QString station = QStringLiteral("local");  // the name this station's receptions are archived under
-    bool stationSet = false;                    // conf.ini names the station (the default is no callsign)
-    QString locator = {};                       // Maidenhead, optional
-    QString latitude = {};                      // the station's position in degrees, north and east positive;
-    QString longitude = {};                     // kept as written, read where they are used
-    int passGapMinutes = 10;                    // more time than this between two frames starts a new pass
-    int archiveWaitMinutes = 10;                // how long a writer waits for another program writing the archive
-    int noradId = 0;                            // the satellite's catalogue number; 0: not set
+    bool stationSet = false;  // conf.ini names the station (the default is no callsign)
+    QString locator = {};  // Maidenhead, optional
+    QString latitude = {};  // the station's position in degrees, north and east positive;
+    QString longitude = {};  // kept as written, read where they are used
+    int passGapMinutes = 10;  // more time than this between two frames starts a new pass
+    int archiveWaitMinutes = 10;  // how long a writer waits for another program writing the archive
+    int noradId = 0;  // the satellite's catalogue number; 0: not set
     // The telemetry server: where it listens (HOST:PORT, IPv6 in brackets), the file of its write
     // tokens (empty: none), the frames a token or source may submit per second and at once (0: no
     // limit), the connections it holds at most and the web origins whose pages may read it (CORS;

@@ -26,7 +26,8 @@ bool BackgroundImport::start(const QString& location, const QString& station, qi
     cancelled_ = false;
     const auto reportProgress = [this](const QString& logPath, qint64 position, qint64 size) {
         const int percent = size > 0 ? int(position * 100 / size) : 0;
-        QMetaObject::invokeMethod(this, [=, this] { emit progress(logPath, percent); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [=, this] { emit progress(logPath, percent); }, Qt::QueuedConnection);
         return !cancelled_;
     };
     watcher_.setFuture(QtConcurrent::run(importer_, location, station, passGapMs, paths, reportProgress, options));

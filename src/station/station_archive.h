@@ -82,12 +82,12 @@ private:
     BackgroundImport import_;
     std::unique_ptr<ArchiveWriter> writer_;
     bool archiving_ = false;  // the stream that runs is archived
-    QString stream_;          // the log of the stream archived last
-    bool behind_ = false;     // the writer's last batch failed
+    QString stream_;  // the log of the stream archived last
+    bool behind_ = false;  // the writer's last batch failed
     QString behindText_;
-    QStringList missed_;      // the session logs of streams the archive missed, to import
+    QStringList missed_;  // the session logs of streams the archive missed, to import
     QStringList catchingUp_;  // those the import that runs takes
-    bool lost_ = false;       // frames not archived that no log holds
+    bool lost_ = false;  // frames not archived that no log holds
 };
 
 }  // namespace tuvrak

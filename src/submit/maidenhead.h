@@ -7,7 +7,7 @@
 namespace tuvrak {
 
 struct GeoPosition {
-    double latitude = 0;   // degrees, north positive
+    double latitude = 0;  // degrees, north positive
     double longitude = 0;  // degrees, east positive
 };
 

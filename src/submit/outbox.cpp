@@ -86,8 +86,8 @@ QString Outbox::add(const QList<OutboxEntry>& entries)
     insert.prepare(QStringLiteral("INSERT OR IGNORE INTO outbox (url, norad, source, time_ms, frame, latitude, "
                                   "longitude) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (const OutboxEntry& entry : entries) {
-        for (const QVariant& value : QVariantList{entry.url, entry.noradId, entry.source, entry.timeMs, entry.frame} +
-                                         positionColumns(entry.position))
+        for (const QVariant& value : QVariantList{entry.url, entry.noradId, entry.source, entry.timeMs, entry.frame}
+                 + positionColumns(entry.position))
             insert.addBindValue(value);
         if (!insert.exec()) {
             const QString reason = insert.lastError().text();
@@ -126,8 +126,8 @@ std::optional<OutboxEntry> Outbox::nextWaiting()
 {
     QSqlQuery query(databaseOf(connection_));
     if (!query.exec(QStringLiteral("SELECT %1 FROM outbox WHERE refusal IS NULL ORDER BY id LIMIT 1")
-                        .arg(QLatin1String(Columns))) ||
-        !query.next())
+                        .arg(QLatin1String(Columns)))
+        || !query.next())
         return std::nullopt;
     return entryOf(query);
 }

@@ -17,9 +17,9 @@ struct OutboxEntry {
     int noradId = 0;
     QString source;
     qint64 timeMs = 0;  // when it was received, UTC ms since 1970
-    QByteArray frame;   // the bytes after the KISS command byte
+    QByteArray frame;  // the bytes after the KISS command byte
     std::optional<GeoPosition> position;
-    QString refusal;    // the server's reason when it refused the frame; empty while it waits
+    QString refusal;  // the server's reason when it refused the frame; empty while it waits
 };
 
 // The frames not yet acknowledged, in a SQLite file of their own: each kept until the server

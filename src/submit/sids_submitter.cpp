@@ -147,7 +147,8 @@ void SidsSubmitter::answered()
         return;
     }
     if (status == 0 || status == 429 || status >= 500) {
-        const QString reason = status == 0 ? reply->errorString() : QStringLiteral("%1 %2").arg(status).arg(reasonOf(*reply));
+        const QString reason =
+            status == 0 ? reply->errorString() : QStringLiteral("%1 %2").arg(status).arg(reasonOf(*reply));
         const qint64 asked = status == 429 || status == 503 ? retryAfterHeader(*reply) : -1;
         const qint64 backoff = std::min(FirstRetryMs << std::min(failures_, 6), LongestBackoffMs);
         ++failures_;

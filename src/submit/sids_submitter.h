@@ -45,7 +45,7 @@ public:
 
     qint64 submitted() const { return submitted_; }  // acknowledged since it was opened
     qint64 waiting() const { return waiting_; }
-    qint64 refused() const { return refused_; }      // listed as refused, from any run
+    qint64 refused() const { return refused_; }  // listed as refused, from any run
     qint64 refusedNow() const { return refusedNow_; }  // refused since it was opened
     QString statusText() const;
     Outbox* outbox() const { return outbox_.get(); }

@@ -22,7 +22,7 @@ public:
 
     void streamStarted(const QString& logPath, bool live) override;
     void frameDecoded(const DecodedFrame& frame) override;
-    void streamEnded() override {}
+    void streamEnded() override { }
 
     // The logs that held frames without a reception time, which were not taken.
     const QStringList& untimedLogs() const { return untimedLogs_; }

@@ -12,12 +12,12 @@ struct Settings;
 
 // What a program needs of the settings to share what it receives with a SiDS server, taken once.
 struct SubmitConfig {
-    QString url;         // the server's submission URL; empty submits nothing
-    QString source;      // the station's callsign
+    QString url;  // the server's submission URL; empty submits nothing
+    QString source;  // the station's callsign
     int noradId = 0;
     std::optional<GeoPosition> position;
     QString outboxPath;  // the outbox's SQLite file, beside the session logs
-    QString problem;     // why submission cannot start with these settings, else empty
+    QString problem;  // why submission cannot start with these settings, else empty
 
     bool isOn() const { return !url.isEmpty(); }
 

@@ -43,7 +43,8 @@ inline QString status(qint64 submitted, qint64 waiting, qint64 refused)
 // A server's refusal, said once per reason: the frames stay listed.
 inline QString refused(const QString& url, int status, const QString& reason)
 {
-    return tr("%1 refused a frame (%2 %3); such frames stay in the outbox: tuvrak-export --outbox lists and resends them")
+    return tr("%1 refused a frame (%2 %3); such frames stay in the outbox: tuvrak-export --outbox lists and resends "
+              "them")
         .arg(url)
         .arg(status)
         .arg(reason);

@@ -13,7 +13,7 @@ QString quoted(QString text)
 QString field(const QString& text)
 {
     const bool plain = !text.contains(QLatin1Char(Separator)) && !text.contains(QLatin1Char('"'))
-                       && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
     return plain ? text : quoted(text);
 }
 

@@ -3,8 +3,8 @@
 #include "telemetry/telemetry_record.h"
 
 #include <QByteArray>
-#include <QFuture>
 #include <QByteArrayView>
+#include <QFuture>
 #include <QString>
 
 #include <memory>

@@ -6,11 +6,11 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <bit>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
-#include <cmath>
 
 namespace tuvrak {
 
@@ -147,8 +147,7 @@ const char* twoDigits(quint64 value)
 
 // Writes the digits of value backwards, ending at end. Four digits per division keep the chain of
 // dependent divisions short for long numbers (times are ten digits).
-template <typename Unsigned>
-void digitsBackwards(char* end, Unsigned value)
+template <typename Unsigned> void digitsBackwards(char* end, Unsigned value)
 {
     while (value >= 10000) {
         const Unsigned four = value % 10000;
@@ -314,12 +313,9 @@ QString ValueText::month(const QDate& date) const
 QString ValueText::channelText(int channel, double value) const
 {
     switch (channel) {
-    case TimeChannel:
-        return dateTime(unixToDate(static_cast<qint64>(value)));
-    case CounterChannel:
-        return whole(value);
-    default:
-        return fixed2(value);
+    case TimeChannel: return dateTime(unixToDate(static_cast<qint64>(value)));
+    case CounterChannel: return whole(value);
+    default: return fixed2(value);
     }
 }
 

@@ -25,10 +25,10 @@ constexpr float LinePlotAttribute = 100;
 
 constexpr int TickLength = 4;
 constexpr int TextGap = 2;
-constexpr int LabelGap = 8;        // free pixels between neighbouring row labels
-constexpr double MarkerSlot = 8;    // a line gets point markers while rows are at least this far apart
+constexpr int LabelGap = 8;  // free pixels between neighbouring row labels
+constexpr double MarkerSlot = 8;  // a line gets point markers while rows are at least this far apart
 constexpr int MarkerRadius = 3;
-constexpr double BarGapShare = 0.2; // of a slot, between wide bars
+constexpr double BarGapShare = 0.2;  // of a slot, between wide bars
 
 const QColor plotBackground(255, 255, 255);
 const QColor gridColour(225, 225, 225);
@@ -286,7 +286,8 @@ void ChartWidget::drawBars(QPainter& painter) const
     for (int b = 0; b < bins; ++b) {
         const ColumnExtent& c = columns_[static_cast<size_t>(b)];
         const int x0 = static_cast<int>(std::lround(rows_.binLeft(b) + gap / 2));
-        const int x1 = static_cast<int>(std::lround((b + 1 < bins ? rows_.binLeft(b + 1) : plot_.right() + 1) - gap / 2));
+        const int x1 =
+            static_cast<int>(std::lround((b + 1 < bins ? rows_.binLeft(b + 1) : plot_.right() + 1) - gap / 2));
         const int yTop = static_cast<int>(std::lround(scale.y(std::max(c.max, base))));
         const int yBottom = static_cast<int>(std::lround(scale.y(std::min(c.min, base))));
         // A value on the base still shows as a one-pixel bar.

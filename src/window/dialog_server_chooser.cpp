@@ -1,8 +1,8 @@
 #include "window/dialog_server_chooser.h"
 
 #include "session/tcp_kiss_source.h"
-#include "window/connect_dialog.h"
 #include "settings/dialog_memory.h"
+#include "window/connect_dialog.h"
 
 namespace tuvrak {
 

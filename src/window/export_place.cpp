@@ -9,8 +9,8 @@
 
 namespace tuvrak {
 
-ExportResult exportOrAskWhere(const std::function<ExportResult(const QString& outputPath)>& write,
-                              FileChooser& chooser, QWidget* parent)
+ExportResult exportOrAskWhere(const std::function<ExportResult(const QString& outputPath)>& write, FileChooser& chooser,
+                              QWidget* parent)
 {
     const ExportResult besideLog = write({});
     if (besideLog.failedPath.isEmpty())

@@ -13,7 +13,7 @@ class FileChooser;
 // Writes an export beside its log (write with an empty path); when that fails (a read-only share,
 // another user's folder) asks where to save it instead, starting in the user's documents folder
 // with the proposed name, and writes it there. A cancelled dialog leaves the first failure.
-ExportResult exportOrAskWhere(const std::function<ExportResult(const QString& outputPath)>& write,
-                              FileChooser& chooser, QWidget* parent);
+ExportResult exportOrAskWhere(const std::function<ExportResult(const QString& outputPath)>& write, FileChooser& chooser,
+                              QWidget* parent);
 
 }  // namespace tuvrak

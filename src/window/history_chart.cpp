@@ -23,15 +23,15 @@ constexpr int TickLength = 4;
 constexpr int TextGap = 3;
 constexpr int PaneGap = 8;
 constexpr int RightMargin = 16;
-constexpr int TimeLabelGap = 12;    // free pixels between neighbouring time labels
-constexpr double MarkerSlot = 8;    // a line gets point markers while its columns are this far apart
-constexpr double DenseSpread = 3;   // columns closer than this are drawn as bands
+constexpr int TimeLabelGap = 12;  // free pixels between neighbouring time labels
+constexpr double MarkerSlot = 8;  // a line gets point markers while its columns are this far apart
+constexpr double DenseSpread = 3;  // columns closer than this are drawn as bands
 constexpr double LineWidth = 1.5;
 constexpr double MarkerRadius = 2.5;
 // Pixels around the crosshair where a pane looks for its frames: a channel that the frame under the
 // pointer lacks is read from frames this near.
 constexpr double PointerReach = 24;
-constexpr int PointerGap = 14;      // between the pointer and its read-out
+constexpr int PointerGap = 14;  // between the pointer and its read-out
 
 const QColor plotBackground(255, 255, 255);
 const QColor gridColour(228, 228, 228);
@@ -255,9 +255,9 @@ void HistoryChart::paintPanes(QPainter& painter) const
     }
     const QFontMetrics metrics = fontMetrics();
     const TimeRange view = panes_.view();
-    const TimeTicks ticks =
-        timeTicks(view.fromMs, view.toMs, panes_.timeAxisRect().width(), TimeLabelGap,
-                  [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, texts_);
+    const TimeTicks ticks = timeTicks(
+        view.fromMs, view.toMs, panes_.timeAxisRect().width(), TimeLabelGap,
+        [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, texts_);
     for (int pane = 0; pane < panes_.paneCount(); ++pane)
         drawPane(painter, pane, ticks);
     drawTimeAxis(painter, ticks);
@@ -296,8 +296,8 @@ void HistoryChart::paintPicture(QPainter& painter, const QString& title) const
         x += 2 * TickLength * 3 + TextGap;
         const QString text = windowtext::paneTitle(channel);
         painter.setPen(textColour);
-        painter.drawText(QRect(x, y, metrics.horizontalAdvance(text) + 2, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         text);
+        painter.drawText(QRect(x, y, metrics.horizontalAdvance(text) + 2, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, text);
         x += metrics.horizontalAdvance(text) + 4 * TextGap;
     }
     painter.save();
@@ -357,8 +357,8 @@ void HistoryChart::traceRun(Trace& trace, const std::vector<TimeColumn>& run, co
                             const ValueScale& values) const
 {
     const double spread = run.size() > 1
-                              ? (times.x(run.back().middleMs()) - times.x(run.front().middleMs())) / double(run.size() - 1)
-                              : 0;
+        ? (times.x(run.back().middleMs()) - times.x(run.front().middleMs())) / double(run.size() - 1)
+        : 0;
     if (spread < DenseSpread) {
         // Columns side by side (or one alone): each a band from its min to its max, reaching to
         // where the column before left off, so the line has no holes and no spike is hidden.
@@ -507,7 +507,8 @@ void HistoryChart::pointAt(QPointF position)
     crosshair_ = position.x();
     pointer_ = position;
     update();
-    emit pointerAt(qint64(std::llround(panes_.timeScale().ms(position.x()))), panes_.columnsAt(position.x(), PointerReach));
+    emit pointerAt(qint64(std::llround(panes_.timeScale().ms(position.x()))),
+                   panes_.columnsAt(position.x(), PointerReach));
 }
 
 }  // namespace tuvrak

@@ -4,11 +4,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QDateTimeEdit>
-#include <QPushButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 #include <algorithm>
 #include <utility>
@@ -59,7 +59,8 @@ HistoryControls::HistoryControls(QWidget* parent)
     goTo->installEventFilter(this);
     auto* goButton = new QPushButton(windowtext::goToButton());
     goButton->setObjectName(QStringLiteral("goToButton"));
-    connect(goButton, &QPushButton::clicked, this, [this, goTo] { emit goToAsked(goTo->dateTime().toMSecsSinceEpoch()); });
+    connect(goButton, &QPushButton::clicked, this,
+            [this, goTo] { emit goToAsked(goTo->dateTime().toMSecsSinceEpoch()); });
     connect(goTo, &QAbstractSpinBox::editingFinished, goButton, &QPushButton::click);
     layout->addWidget(goTo);
     layout->addWidget(goButton);

@@ -162,9 +162,9 @@ void HistoryWindow::remember() const
     if (!memory_)
         return;
     const QHeaderView* header = passList_->horizontalHeader();
-    rememberHistoryLayout(*memory_, {saveGeometry(), splitter_->saveState(), controls_->checkedChannels(),
-                                     header->sortIndicatorSection(), header->sortIndicatorOrder(),
-                                     controls_->station()});
+    rememberHistoryLayout(*memory_,
+                          {saveGeometry(), splitter_->saveState(), controls_->checkedChannels(),
+                           header->sortIndicatorSection(), header->sortIndicatorOrder(), controls_->station()});
 }
 
 QString HistoryWindow::statusText() const
@@ -223,18 +223,17 @@ void HistoryWindow::choosePass(int row)
 
 void HistoryWindow::exportCsv()
 {
-    const FileChoice choice = chooser_->chooseFileToWrite(this, windowtext::exportCsvCaption(),
-                                                          proposedPath(QStringLiteral("history.csv")),
-                                                          windowtext::csvFilter());
+    const FileChoice choice = chooser_->chooseFileToWrite(
+        this, windowtext::exportCsvCaption(), proposedPath(QStringLiteral("history.csv")), windowtext::csvFilter());
     if (choice.outcome == FileChoice::Chosen)
         model_.exportCsv(choice.paths.front(), locale());
 }
 
 void HistoryWindow::exportPicture()
 {
-    const FileChoice choice = chooser_->chooseFileToWrite(this, windowtext::exportPictureCaption(),
-                                                          proposedPath(QStringLiteral("history.png")),
-                                                          windowtext::pictureFilters());
+    const FileChoice choice =
+        chooser_->chooseFileToWrite(this, windowtext::exportPictureCaption(),
+                                    proposedPath(QStringLiteral("history.png")), windowtext::pictureFilters());
     if (choice.outcome != FileChoice::Chosen)
         return;
     const QString title = model_.pictureTitle(locale());

@@ -171,9 +171,8 @@ void MainWindow::connectSession()
     connect(&session_, &DecodingSession::sourceFinished, this, &MainWindow::showFileDone);
     connect(&reception_, &ReceptionController::started, this, &MainWindow::showNewLoad);
     connect(&reception_, &ReceptionController::modeChanged, this, &MainWindow::showMode);
-    connect(&reception_, &ReceptionController::alert, this, [this](const QString& text) {
-        messages_->showWithoutWaiting(this, outputtexts::programTitle(), text);
-    });
+    connect(&reception_, &ReceptionController::alert, this,
+            [this](const QString& text) { messages_->showWithoutWaiting(this, outputtexts::programTitle(), text); });
 }
 
 void MainWindow::applySettings(const Settings& settings)

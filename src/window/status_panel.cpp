@@ -26,8 +26,7 @@ constexpr std::array<ChannelRow, ChannelCount> rows = {{
     {4800, 5160, 6720, 1935, 7920, 720},
 }};
 
-template <typename W>
-W* control(QWidget* parent, const QString& name, const QRect& geometry, const QFont& font)
+template <typename W> W* control(QWidget* parent, const QString& name, const QRect& geometry, const QFont& font)
 {
     auto* widget = new W(parent);
     widget->setObjectName(name);
@@ -78,8 +77,8 @@ StatusPanel::StatusPanel(QWidget* parent)
                                             twipsRect(r.captionLeft, r.top, 1455, 255), plain);
         valueBoxes_[i] = valueBox(this, QStringLiteral("valueBox") + number,
                                   twipsRect(r.boxLeft, r.top, r.boxWidth, 285), plain, true);
-        unitLabels_[i] = control<QLabel>(this, QStringLiteral("unitLabel") + number,
-                                         twipsRect(r.unitLeft, r.top, 375, 255), plain);
+        unitLabels_[i] =
+            control<QLabel>(this, QStringLiteral("unitLabel") + number, twipsRect(r.unitLeft, r.top, 375, 255), plain);
     }
     valueBoxes_[TimeChannel]->setToolTip(windowtext::satelliteClockToolTip());
     stampLabel_ = control<QLabel>(this, QStringLiteral("stampLabel"), twipsRect(4800, 360, 3135, 255),

@@ -12,8 +12,8 @@ QFont sansFont(int pixelSize, bool bold)
 {
     QFont font;
     // Narrow enough for the design's boxes, which were measured for MS Sans Serif.
-    font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
-                      QStringLiteral("Arial")});
+    font.setFamilies(
+        {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     font.setBold(bold);

@@ -10,24 +10,75 @@ namespace tuvrak {
 // Every text of the windows that users see and that must read exactly so.
 namespace windowtext {
 
-inline QString fileMenu() { return QStringLiteral("File"); }
-inline QString openItem() { return QStringLiteral("Open"); }
-inline QString cancelLoadItem() { return QStringLiteral("Cancel load"); }
-inline QString exitItem() { return QStringLiteral("Exit"); }
-inline QString tlmFileMenu() { return QStringLiteral("TLM File"); }
-inline QString writeCsvItem() { return QStringLiteral("Write CSV File"); }
-inline QString writeTlmItem() { return QStringLiteral("Write TLM File"); }
-inline QString infoItem() { return QStringLiteral("Info"); }
+inline QString fileMenu()
+{
+    return QStringLiteral("File");
+}
+inline QString openItem()
+{
+    return QStringLiteral("Open");
+}
+inline QString cancelLoadItem()
+{
+    return QStringLiteral("Cancel load");
+}
+inline QString exitItem()
+{
+    return QStringLiteral("Exit");
+}
+inline QString tlmFileMenu()
+{
+    return QStringLiteral("TLM File");
+}
+inline QString writeCsvItem()
+{
+    return QStringLiteral("Write CSV File");
+}
+inline QString writeTlmItem()
+{
+    return QStringLiteral("Write TLM File");
+}
+inline QString infoItem()
+{
+    return QStringLiteral("Info");
+}
 
-inline QString statusFrame() { return QStringLiteral("Status"); }
-inline QString textMessageLabel() { return QStringLiteral("text message"); }
-inline QString barsCheck() { return QStringLiteral("B"); }
-inline QString screenshotButton() { return QStringLiteral("S"); }
-inline QString chartToolTip() { return QStringLiteral("graphical value"); }
-inline QString screenshotToolTip() { return QStringLiteral("saves a picture of the window"); }
-inline QString barsToolTip() { return QStringLiteral("bars or line"); }
-inline QString satelliteClockToolTip() { return QStringLiteral("satellite clock"); }
-inline QString stampToolTip() { return QStringLiteral("received, from the log's time frames"); }
+inline QString statusFrame()
+{
+    return QStringLiteral("Status");
+}
+inline QString textMessageLabel()
+{
+    return QStringLiteral("text message");
+}
+inline QString barsCheck()
+{
+    return QStringLiteral("B");
+}
+inline QString screenshotButton()
+{
+    return QStringLiteral("S");
+}
+inline QString chartToolTip()
+{
+    return QStringLiteral("graphical value");
+}
+inline QString screenshotToolTip()
+{
+    return QStringLiteral("saves a picture of the window");
+}
+inline QString barsToolTip()
+{
+    return QStringLiteral("bars or line");
+}
+inline QString satelliteClockToolTip()
+{
+    return QStringLiteral("satellite clock");
+}
+inline QString stampToolTip()
+{
+    return QStringLiteral("received, from the log's time frames");
+}
 
 // "#" value " / " count
 inline QString position(int value, int count)
@@ -35,16 +86,31 @@ inline QString position(int value, int count)
     return QStringLiteral("#%1 / %2").arg(value).arg(count);
 }
 
-inline QString openDialogCaption() { return QStringLiteral("Open"); }
-inline QString saveDialogCaption() { return QStringLiteral("Save as"); }
+inline QString openDialogCaption()
+{
+    return QStringLiteral("Open");
+}
+inline QString saveDialogCaption()
+{
+    return QStringLiteral("Save as");
+}
 inline QString openDialogFilters()
 {
     return QStringLiteral("Log Files (*.kss);;Text Files (*.txt);;All Files (*)");
 }
 // Logs imported into the archive under a station.
-inline QString importLogsItem() { return QStringLiteral("Import logs…"); }
-inline QString importCaption() { return QStringLiteral("Import logs"); }
-inline QString stationQuestion() { return QStringLiteral("Station that received these logs:"); }
+inline QString importLogsItem()
+{
+    return QStringLiteral("Import logs…");
+}
+inline QString importCaption()
+{
+    return QStringLiteral("Import logs");
+}
+inline QString stationQuestion()
+{
+    return QStringLiteral("Station that received these logs:");
+}
 inline QString newStationNote(const QString& station)
 {
     return QStringLiteral("\u201c%1\u201d is not in the archive yet: a new station will be made.").arg(station);
@@ -56,44 +122,125 @@ inline QString openRefusedWhileLoading()
 }
 
 // Live reception: the menu and the connect dialog (the status texts are in session/live_texts.h).
-inline QString connectItem() { return QStringLiteral("Connect to KISS server…"); }
-inline QString disconnectItem() { return QStringLiteral("Disconnect"); }
-inline QString followItem() { return QStringLiteral("Follow log…"); }
-inline QString stopFollowingItem() { return QStringLiteral("Stop following"); }
-inline QString connectDialogCaption() { return QStringLiteral("Connect to KISS server"); }
-inline QString hostLabel() { return QStringLiteral("Host:"); }
-inline QString portLabel() { return QStringLiteral("Port:"); }
-inline QString followDialogCaption() { return QStringLiteral("Follow log"); }
+inline QString connectItem()
+{
+    return QStringLiteral("Connect to KISS server…");
+}
+inline QString disconnectItem()
+{
+    return QStringLiteral("Disconnect");
+}
+inline QString followItem()
+{
+    return QStringLiteral("Follow log…");
+}
+inline QString stopFollowingItem()
+{
+    return QStringLiteral("Stop following");
+}
+inline QString connectDialogCaption()
+{
+    return QStringLiteral("Connect to KISS server");
+}
+inline QString hostLabel()
+{
+    return QStringLiteral("Host:");
+}
+inline QString portLabel()
+{
+    return QStringLiteral("Port:");
+}
+inline QString followDialogCaption()
+{
+    return QStringLiteral("Follow log");
+}
 
 // The history window over the archive.
-inline QString archiveMenu() { return QStringLiteral("Archive"); }
-inline QString historyItem() { return QStringLiteral("History…"); }
-inline QString exportMenu() { return QStringLiteral("Export"); }
-inline QString exportCsvItem() { return QStringLiteral("CSV…"); }
-inline QString exportPictureItem() { return QStringLiteral("Picture…"); }
-inline QString exportCsvCaption() { return QStringLiteral("Export CSV"); }
-inline QString exportPictureCaption() { return QStringLiteral("Export picture"); }
-inline QString csvFilter() { return QStringLiteral("CSV files (*.csv)"); }
-inline QString pictureFilters() { return QStringLiteral("PNG image (*.png);;SVG image (*.svg)"); }
-inline QString satelliteClockCheck() { return QStringLiteral("Satellite clock"); }
-inline QString allStations() { return QStringLiteral("All stations"); }
-inline QString stationLabel() { return QStringLiteral("Station:"); }
+inline QString archiveMenu()
+{
+    return QStringLiteral("Archive");
+}
+inline QString historyItem()
+{
+    return QStringLiteral("History…");
+}
+inline QString exportMenu()
+{
+    return QStringLiteral("Export");
+}
+inline QString exportCsvItem()
+{
+    return QStringLiteral("CSV…");
+}
+inline QString exportPictureItem()
+{
+    return QStringLiteral("Picture…");
+}
+inline QString exportCsvCaption()
+{
+    return QStringLiteral("Export CSV");
+}
+inline QString exportPictureCaption()
+{
+    return QStringLiteral("Export picture");
+}
+inline QString csvFilter()
+{
+    return QStringLiteral("CSV files (*.csv)");
+}
+inline QString pictureFilters()
+{
+    return QStringLiteral("PNG image (*.png);;SVG image (*.svg)");
+}
+inline QString satelliteClockCheck()
+{
+    return QStringLiteral("Satellite clock");
+}
+inline QString allStations()
+{
+    return QStringLiteral("All stations");
+}
+inline QString stationLabel()
+{
+    return QStringLiteral("Station:");
+}
 // Frames left out while samples stand at the satellite's clock.
 inline QString framesWithoutClock(qint64 frames)
 {
     return QStringLiteral("%1 frames without the satellite's clock left out").arg(frames);
 }
-inline QString historyEmpty() { return QStringLiteral("The archive holds no frames yet"); }
-inline QString historyUnreadable() { return QStringLiteral("The archive cannot be read"); }
+inline QString historyEmpty()
+{
+    return QStringLiteral("The archive holds no frames yet");
+}
+inline QString historyUnreadable()
+{
+    return QStringLiteral("The archive cannot be read");
+}
 inline QString archiveUnreadable(const QString& reason)
 {
     return QStringLiteral("The archive cannot be read. %1").arg(reason);
 }
-inline QString retryButton() { return QStringLiteral("Try again"); }
-inline QString followNewestCheck() { return QStringLiteral("Follow newest"); }
-inline QString goToButton() { return QStringLiteral("Go to"); }
-inline QString passesTab() { return QStringLiteral("Passes"); }
-inline QString framesTab() { return QStringLiteral("Frames"); }
+inline QString retryButton()
+{
+    return QStringLiteral("Try again");
+}
+inline QString followNewestCheck()
+{
+    return QStringLiteral("Follow newest");
+}
+inline QString goToButton()
+{
+    return QStringLiteral("Go to");
+}
+inline QString passesTab()
+{
+    return QStringLiteral("Passes");
+}
+inline QString framesTab()
+{
+    return QStringLiteral("Frames");
+}
 // A pane's title: the channel's caption and its unit, "Batt bus voltage (V)".
 inline QString paneTitle(int channel)
 {
@@ -102,7 +249,10 @@ inline QString paneTitle(int channel)
     return unit.isEmpty() ? caption : QStringLiteral("%1 (%2)").arg(caption, unit);
 }
 
-inline QString tooManyFiles() { return QStringLiteral("Es wurden zu viele Dateien ausgewählt!"); }
+inline QString tooManyFiles()
+{
+    return QStringLiteral("Es wurden zu viele Dateien ausgewählt!");
+}
 
 // tuvrak-decoder --help
 inline QString commandLineHelp()
@@ -125,19 +275,21 @@ inline QString commandLineHelp()
         "what the dialogs remember. See the manual page tuvrak-decoder(1).\n");
 }
 
-inline QString infoCaption() { return QStringLiteral("Info"); }
+inline QString infoCaption()
+{
+    return QStringLiteral("Info");
+}
 inline QString versionLine()
 {
     return QStringLiteral("Version %1    (12 December 2015)").arg(QLatin1String(ProgramVersion));
 }
 inline QString disclaimer()
 {
-    return QStringLiteral(
-        "This program is provided as is, without warranty of any kind, express or implied, "
-        "including but not limited to the warranties of merchantability, fitness for a particular "
-        "purpose and accuracy of the decoded values. It is meant for amateur and educational use. "
-        "In no event shall the authors be liable for any claim, damages or other liability arising "
-        "from the use of this program or of the data it produces.");
+    return QStringLiteral("This program is provided as is, without warranty of any kind, express or implied, "
+                          "including but not limited to the warranties of merchantability, fitness for a particular "
+                          "purpose and accuracy of the decoded values. It is meant for amateur and educational use. "
+                          "In no event shall the authors be liable for any claim, damages or other liability arising "
+                          "from the use of this program or of the data it produces.");
 }
 
 }  // namespace windowtext

@@ -42,8 +42,9 @@ protected:
     // tuvrak-export --archive location (the test's archive by default) with the arguments.
     ToolRun onArchive(const QStringList& arguments, const QString& location = {}) const
     {
-        return runTool(Program, QStringList{QStringLiteral("--archive"), location.isEmpty() ? archive.location : location}
-                                    + arguments);
+        return runTool(Program,
+                       QStringList{QStringLiteral("--archive"), location.isEmpty() ? archive.location : location}
+                           + arguments);
     }
 
     // A log of frames 10 s apart from T0 + shiftMs, imported under station.
@@ -74,18 +75,30 @@ TEST_F(ArchiveCommands, ReadingCommandsSayWhatTheyCannotAnswer)
     std::vector<Refusal> cases{
         {"UnknownStationsPasses", {"--passes", "--station", "nosuch"}, nosuch, out},
         {"UnknownStationsFrames", {"--export", out, "--from", From, "--to", To, "--station", "nosuch"}, nosuch, out},
-        {"ReversedRange", {"--export", out, "--from", To, "--to", From}, "tuvrak-export: --from must come before --to", out},
-        {"EmptyRange", {"--export", out, "--from", From, "--to", From}, "tuvrak-export: --from must come before --to", out},
-        {"ExportOntoAnArchivedLog", {"--export", log, "--from", From, "--to", To},
-         log + " is a log the archive was imported from and is not replaced", log},
+        {"ReversedRange",
+         {"--export", out, "--from", To, "--to", From},
+         "tuvrak-export: --from must come before --to",
+         out},
+        {"EmptyRange",
+         {"--export", out, "--from", From, "--to", From},
+         "tuvrak-export: --from must come before --to",
+         out},
+        {"ExportOntoAnArchivedLog",
+         {"--export", log, "--from", From, "--to", To},
+         log + " is a log the archive was imported from and is not replaced",
+         log},
     };
     if (!TestArchive::onPostgres()) {
-        cases.push_back({"ExportOntoTheArchive", {"--export", archive.location, "--from", From, "--to", To},
-                         archive.location + " belongs to the archive and is not replaced", archive.location});
+        cases.push_back({"ExportOntoTheArchive",
+                         {"--export", archive.location, "--from", From, "--to", To},
+                         archive.location + " belongs to the archive and is not replaced",
+                         archive.location});
         // A reader keeps the write-ahead log beside the file while it reads.
         const QString wal = archive.location + "-wal";
-        cases.push_back({"ExportOntoItsWriteAheadLog", {"--export", wal, "--from", From, "--to", To},
-                         wal + " belongs to the archive and is not replaced", archive.location});
+        cases.push_back({"ExportOntoItsWriteAheadLog",
+                         {"--export", wal, "--from", From, "--to", To},
+                         wal + " belongs to the archive and is not replaced",
+                         archive.location});
     }
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,8 +133,8 @@ TEST_F(ArchiveCommands, ReadingAnArchiveThatIsNotThereCreatesNone)
     const QString message = TestArchive::onPostgres()
         ? archive.location + " holds no telemetry archive\n"
         : "Cannot open the archive " + archive.location + ": does not exist\n";
-    for (const QStringList& arguments : {QStringList{"--passes"}, QStringList{"--export", out, "--from", From, "--to", To},
-                                         QStringList{"--passes"}}) {
+    for (const QStringList& arguments :
+         {QStringList{"--passes"}, QStringList{"--export", out, "--from", From, "--to", To}, QStringList{"--passes"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const ToolRun run = onArchive(arguments);
         EXPECT_EQ(run.exitCode, 1);
@@ -141,10 +154,14 @@ TEST_F(ArchiveCommands, ReadersNameAnArchiveOfAnotherVersion)
         int version;
         QString message;
     } cases[] = {
-        {0, archive.location + " is an archive of an older program (schema 0; this one reads 4); an import or "
-                               "--rebuild brings it up to date\n"},
-        {99, archive.location + " is an archive of a newer program (schema 99, written by version 1.4 or later; this "
-                                "one knows up to 4)\n"},
+        {0,
+         archive.location
+             + " is an archive of an older program (schema 0; this one reads 4); an import or "
+               "--rebuild brings it up to date\n"},
+        {99,
+         archive.location
+             + " is an archive of a newer program (schema 99, written by version 1.4 or later; this "
+               "one knows up to 4)\n"},
     };
     QString error;
     const auto writer = ArchiveDatabase::open(archive.location, &error);
@@ -152,7 +169,8 @@ TEST_F(ArchiveCommands, ReadersNameAnArchiveOfAnotherVersion)
     QSqlQuery query(writer->db());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
-        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE archive_schema SET version = %1, program = '1.4'").arg(c.version)));
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("UPDATE archive_schema SET version = %1, program = '1.4'").arg(c.version)));
         const ToolRun run = onArchive({QStringLiteral("--passes")});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(QString::fromUtf8(run.err), c.message);
@@ -168,8 +186,10 @@ TEST_F(ArchiveCommands, AnArchiveThatCannotBeOpenedIsNamedBeforeAnything)
         QString location;
         QString reason;  // the start of standard error after "Cannot open the archive "
     } cases[] = {
-        {path(QStringLiteral("missing/folder/archive.sqlite")), path(QStringLiteral("missing/folder/archive.sqlite: "))},
-        {QStringLiteral("postgresql://tuvrak@127.0.0.1:1/tuvrak"), QStringLiteral("postgresql://tuvrak@127.0.0.1:1/tuvrak: ")},
+        {path(QStringLiteral("missing/folder/archive.sqlite")),
+         path(QStringLiteral("missing/folder/archive.sqlite: "))},
+        {QStringLiteral("postgresql://tuvrak@127.0.0.1:1/tuvrak"),
+         QStringLiteral("postgresql://tuvrak@127.0.0.1:1/tuvrak: ")},
         {QStringLiteral("postgresql://tuvrak:secret@127.0.0.1:1/tuvrak"),
          QStringLiteral("postgresql://tuvrak@127.0.0.1:1/tuvrak: the address holds a password; give it in ~/.pgpass, "
                         "PGPASSFILE or PGPASSWORD instead\n")},
@@ -185,11 +205,13 @@ TEST_F(ArchiveCommands, AnArchiveThatCannotBeOpenedIsNamedBeforeAnything)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.location.toStdString());
-        for (const QStringList& command : {QStringList{"--import", log, "--station", "OK1TVR"}, QStringList{"--passes"}}) {
+        for (const QStringList& command :
+             {QStringList{"--import", log, "--station", "OK1TVR"}, QStringList{"--passes"}}) {
             const ToolRun run = onArchive(command, c.location);
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_EQ(run.out, QByteArray());
-            EXPECT_TRUE(QString::fromUtf8(run.err).startsWith("Cannot open the archive " + c.reason)) << run.err.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(run.err).startsWith("Cannot open the archive " + c.reason))
+                << run.err.toStdString();
             EXPECT_FALSE(run.err.contains("secret"));
         }
     }
@@ -228,8 +250,9 @@ TEST_F(ArchiveCommands, StationNamesTheArchiveCannotKeepAreRefused)
     const QByteArray ownConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     const QString save = path(QStringLiteral("pass.kss"));
-    const ToolRun live = runTool(Program, {QStringLiteral("--kiss"), QStringLiteral("nowhere.invalid"),
-                                           QStringLiteral("--save"), save, QStringLiteral("--archive"), archive.location});
+    const ToolRun live = runTool(Program,
+                                 {QStringLiteral("--kiss"), QStringLiteral("nowhere.invalid"), QStringLiteral("--save"),
+                                  save, QStringLiteral("--archive"), archive.location});
     ownConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", ownConfig);
     EXPECT_EQ(live.exitCode, 1);
     EXPECT_EQ(QString::fromUtf8(live.err), cases[2].message);
@@ -280,7 +303,8 @@ TEST_F(ArchiveCommands, AnArchiveOnReadOnlyStorageIsRead)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(runOnSqliteFile(archive.location, QStringLiteral("PRAGMA journal_mode=%1").arg(QLatin1String(c.journal))));
+        ASSERT_TRUE(
+            runOnSqliteFile(archive.location, QStringLiteral("PRAGMA journal_mode=%1").arg(QLatin1String(c.journal))));
         const QString folder = path(QString::fromLatin1(c.name));
         QDir().mkpath(folder);
         SmallFileSystem storage(folder, "1m");
@@ -319,8 +343,9 @@ TEST_F(ArchiveCommands, AServerThatStopsDuringAnImportIsNamedWithoutDriverNoise)
     // Four batches: the server stops while the later ones are still to come.
     const QString log = writeLog(QStringLiteral("night.kss"), nightOfClockFrames(400000, 0));
     QProcess importing;
-    importing.start(Program, {QStringLiteral("--archive"), archive.location, QStringLiteral("--import"), log,
-                              QStringLiteral("--station"), QStringLiteral("OK1TVR")});
+    importing.start(Program,
+                    {QStringLiteral("--archive"), archive.location, QStringLiteral("--import"), log,
+                     QStringLiteral("--station"), QStringLiteral("OK1TVR")});
     const auto framesArchived = [&] {
         QString error;
         const auto reader = ArchiveReader::open(archive.location, &error);

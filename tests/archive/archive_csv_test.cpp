@@ -46,15 +46,17 @@ protected:
 // holds the separator or quotes is quoted; the decimal separator follows the locale.
 TEST_F(ArchiveCsv, EmptyFieldsWhereTheLayoutHasNoneAndQuotedMessages)
 {
-    const QByteArray log = textStampFrame(T0) + messageFrame(1439976000, 1400, "A; \"B\" C; \"D\"") + textStampFrame(T0 + 9877)
-        + plainFrame(1500);
+    const QByteArray log = textStampFrame(T0) + messageFrame(1439976000, 1400, "A; \"B\" C; \"D\"")
+        + textStampFrame(T0 + 9877) + plainFrame(1500);
     import(QStringLiteral("OK1TVR"), log);
     import(QStringLiteral("DL2ABC"), log);
-    const QList<QByteArray> lines = csv(TimeBase::Reception, {}, 100, QLocale(QLocale::German, QLocale::Germany)).split('\n');
+    const QList<QByteArray> lines =
+        csv(TimeBase::Reception, {}, 100, QLocale(QLocale::German, QLocale::Germany)).split('\n');
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[0].startsWith("Received (UTC);timestamp"));
     EXPECT_TRUE(lines[0].endsWith(";Message;Stations;\r"));
-    EXPECT_EQ(lines[1], "2015-08-19T09:20:00.123Z;1439976000,00;4,08;0,15;7,00;\"A; \"\"B\"\" C; \"\"D\"\"\";DL2ABC OK1TVR;\r");
+    EXPECT_EQ(lines[1],
+              "2015-08-19T09:20:00.123Z;1439976000,00;4,08;0,15;7,00;\"A; \"\"B\"\" C; \"\"D\"\"\";DL2ABC OK1TVR;\r");
     EXPECT_EQ(lines[2], "2015-08-19T09:20:10.000Z;;4,37;;;;DL2ABC OK1TVR;\r");
     EXPECT_EQ(lines[3], "");
 }
@@ -101,7 +103,8 @@ TEST_F(ArchiveCsv, PagesOfAnySizeGiveTheSamplesAndTheFileOfOneRead)
                                                 << station.toStdString() << " pages of " << frames);
                 std::vector<ArchiveSample> paged;
                 SamplePosition after;
-                for (std::vector<ArchiveSample> page; !(page = reader->samplePage(base, 0, T0 * 2, station, after, frames)).empty();) {
+                for (std::vector<ArchiveSample> page;
+                     !(page = reader->samplePage(base, 0, T0 * 2, station, after, frames)).empty();) {
                     EXPECT_LE(page.size(), size_t(frames));
                     paged.insert(paged.end(), page.begin(), page.end());
                 }

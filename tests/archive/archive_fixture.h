@@ -39,8 +39,7 @@ inline QByteArray passLog(qint64 startMs, quint32 clock, qint64 stampShiftMs = 0
 class ImportThread {
 public:
     ImportThread(QString location, QString station, QStringList logs, ImportOptions options = {})
-        : thread_(QThread::create(
-            [=, this] { report = importLogs(location, station, PassGapMs, logs, {}, options); }))
+        : thread_(QThread::create([=, this] { report = importLogs(location, station, PassGapMs, logs, {}, options); }))
     {
         thread_->start();
     }

@@ -22,9 +22,9 @@ protected:
     QStringList derived()
     {
         QStringList rows;
-        for (const char* sql : {"SELECT id, v0, v1, v2, v3, message FROM frames ORDER BY id",
-                                "SELECT * FROM levels ORDER BY series, level, bucket",
-                                "SELECT * FROM passes ORDER BY id"}) {
+        for (const char* sql :
+             {"SELECT id, v0, v1, v2, v3, message FROM frames ORDER BY id",
+              "SELECT * FROM levels ORDER BY series, level, bucket", "SELECT * FROM passes ORDER BY id"}) {
             QSqlQuery query(db->db());
             EXPECT_TRUE(query.exec(QLatin1String(sql))) << sql;
             while (query.next()) {
@@ -60,17 +60,18 @@ TEST_F(ArchiveRebuild, BringsBackWhatTheImportDerivedFromTheBytesAtAnyPageSize)
         for (int i = 0; i < 6; ++i) {
             const qint64 at = T0 + pass * 3 * 3600000LL + i * 30000;
             const QByteArray frame = i == 2 ? plainFrame(quint16(1300 + pass))
-                : i == 4                    ? messageFrame(quint32(1439976000 + pass * 10800 + i * 30), 1450, "TUVRAK-1 DE A")
-                                            : clockFrame(quint32(1439976000 + pass * 10800 + i * 30), quint16(1400 + pass * 10 + i));
+                : i == 4 ? messageFrame(quint32(1439976000 + pass * 10800 + i * 30), 1450, "TUVRAK-1 DE A")
+                         : clockFrame(quint32(1439976000 + pass * 10800 + i * 30), quint16(1400 + pass * 10 + i));
             first += textStampFrame(at) + frame;
             second += textStampFrame(at + 2000) + frame;
         }
     }
     EXPECT_EQ(archive.importLog(QStringLiteral("OK1TVR"), QStringLiteral("a.kss"), first).failures, QStringList());
     EXPECT_EQ(archive.importLog(QStringLiteral("DL2ABC"), QStringLiteral("b.kss"), second).failures, QStringList());
-    EXPECT_EQ(archive.importLog(QStringLiteral("DL2ABC"), QStringLiteral("c.kss"), clockFrame(7, 1500) + plainFrame(1600))
-                  .failures,
-              QStringList());
+    EXPECT_EQ(
+        archive.importLog(QStringLiteral("DL2ABC"), QStringLiteral("c.kss"), clockFrame(7, 1500) + plainFrame(1600))
+            .failures,
+        QStringList());
     QString error;
     db = ArchiveDatabase::open(archive.location, &error);
     ASSERT_TRUE(db) << error.toStdString();

@@ -2,10 +2,10 @@
 #include "archive/archive_import.h"
 #include "archive/archive_reader.h"
 #include "archive/archive_store.h"
+#include "archive_fixture.h"
 #include "archive_frames.h"
 #include "log_builder.h"
 #include "test_archive.h"
-#include "archive_fixture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -49,7 +49,8 @@ TEST_F(Archive, TwoStationsOfTheSamePassKeepEachFrameOnceAndTheirOwnPasses)
     const QString a = writeLog(QStringLiteral("a.kss"), passLog(T0, 1439976000));
     const QString b = writeLog(QStringLiteral("b.kss"), passLog(T0, 1439976000, -2000));
     import(QStringLiteral("OK1TVR"), {a});
-    EXPECT_EQ(import(QStringLiteral("DL2ABC"), {b}).archived, QStringList{"b.kss: 10 frames archived, 0 already there"});
+    EXPECT_EQ(import(QStringLiteral("DL2ABC"), {b}).archived,
+              QStringList{"b.kss: 10 frames archived, 0 already there"});
     EXPECT_EQ(reader()->frameCount(), 10);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions")), 20);
     const auto passes = reader()->passes();
@@ -102,12 +103,21 @@ TEST_F(Archive, StationsWrittenInOneCommitAreTheirBatchesWrittenOneAfterAnother)
     const std::vector<FrameBatch> before{
         {"C", {}, {archived(clockContent(100, 1500), T0), archived(clockContent(1000, 1510), T0 + 15 * minute)}, {}}};
     const std::vector<FrameBatch> commit{
-        {"A", {}, {archived(clockContent(200, 1400), T0 + 1000), archived(clockContent(260, 1401), T0 + minute + 1000),
-                   archived(plainContent(1402), T0 + 2 * minute)}, {}},
-        {"B", {}, {archived(clockContent(200, 1400), T0 - 4000), archived(clockContent(260, 1401), T0 + minute - 4000),
-                   archived(plainContent(1402), T0 + 2 * minute + 3000)}, StationPosition{48.2, 16.4}},
+        {"A",
+         {},
+         {archived(clockContent(200, 1400), T0 + 1000), archived(clockContent(260, 1401), T0 + minute + 1000),
+          archived(plainContent(1402), T0 + 2 * minute)},
+         {}},
+        {"B",
+         {},
+         {archived(clockContent(200, 1400), T0 - 4000), archived(clockContent(260, 1401), T0 + minute - 4000),
+          archived(plainContent(1402), T0 + 2 * minute + 3000)},
+         StationPosition{48.2, 16.4}},
         {"C", {}, {archived(clockContent(500, 1505), T0 + 7 * minute)}, {}},
-        {"a", {}, {archived(clockContent(200, 1400), T0 + 1000), archived(clockContent(320, 1403), T0 + 3 * minute)}, {}},  // A again: names are case-free
+        {"a",
+         {},
+         {archived(clockContent(200, 1400), T0 + 1000), archived(clockContent(320, 1403), T0 + 3 * minute)},
+         {}},  // A again: names are case-free
     };
     TestArchive oneByOne;
     std::vector<BatchResult> together;
@@ -172,7 +182,7 @@ struct WithoutClockCase {
     qint64 frames;
 };
 
-class FramesWithoutClock : public Archive, public ::testing::WithParamInterface<WithoutClockCase> {};
+class FramesWithoutClock : public Archive, public ::testing::WithParamInterface<WithoutClockCase> { };
 
 // Equal bytes without the clock are one frame when two stations heard them within 30 s.
 TEST_P(FramesWithoutClock, AreOneFrameOnlyWhenTwoStationsHeardThemWithin30s)
@@ -195,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Layout27, FramesWithoutClock,
 TEST_F(Archive, AnyImportOrderGivesTheSameSamples)
 {
     const QByteArray aBytes = passLog(T0, 1439976000) + textStampFrame(T0 + 3 * 3600000) + plainFrame(1300);
-    const QByteArray bBytes = passLog(T0, 1439976000, 5000) + textStampFrame(T0 + 3 * 3600000 + 10000) + plainFrame(1300);
+    const QByteArray bBytes =
+        passLog(T0, 1439976000, 5000) + textStampFrame(T0 + 3 * 3600000 + 10000) + plainFrame(1300);
     import(QStringLiteral("B"), {writeLog(QStringLiteral("b.kss"), bBytes)});
     import(QStringLiteral("A"), {writeLog(QStringLiteral("a.kss"), aBytes)});
     const auto forward = reader()->samples(TimeBase::Reception, 0, T0 * 2);
@@ -219,8 +230,9 @@ TEST_F(Archive, AnyImportOrderGivesTheSameSamples)
 
 TEST_F(Archive, PassesSplitAtTheGapJoinWhenALogFillsItAndLogsWithoutStampsHaveTheirOwn)
 {
-    import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("morning.kss"), passLog(T0, 1439976000)),
-                                      writeLog(QStringLiteral("later.kss"), passLog(T0 + 30 * 60000, 1439978000))});
+    import(QStringLiteral("OK1TVR"),
+           {writeLog(QStringLiteral("morning.kss"), passLog(T0, 1439976000)),
+            writeLog(QStringLiteral("later.kss"), passLog(T0 + 30 * 60000, 1439978000))});
     EXPECT_EQ(reader()->passes().size(), 2u);
     // Frames every 8 minutes between them: one pass from the first frame to the last.
     QByteArray between;
@@ -233,7 +245,8 @@ TEST_F(Archive, PassesSplitAtTheGapJoinWhenALogFillsItAndLogsWithoutStampsHaveTh
     EXPECT_EQ(passes[0].endMs, T0 + 39 * 60000);
     EXPECT_EQ(passes[0].frames, 22);
 
-    import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("nostamps.kss"), clockFrame(1, 1500) + plainFrame(1600))});
+    import(QStringLiteral("OK1TVR"),
+           {writeLog(QStringLiteral("nostamps.kss"), clockFrame(1, 1500) + plainFrame(1600))});
     passes = reader()->passes();
     ASSERT_EQ(passes.size(), 2u);
     EXPECT_EQ(passes[0].startMs, -1);
@@ -245,7 +258,8 @@ TEST_F(Archive, ColumnsHoldTheMinAndMaxOfTheFramesInThem)
 {
     QByteArray log;
     for (int i = 0; i < 3000; ++i)
-        log += textStampFrame(T0 + i * 20000LL) + clockFrame(quint32(1439976000 + i * 20), quint16(1000 + (i * 37) % 500));
+        log +=
+            textStampFrame(T0 + i * 20000LL) + clockFrame(quint32(1439976000 + i * 20), quint16(1000 + (i * 37) % 500));
     import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("long.kss"), log)});
     auto opened = reader();
     const auto extent = opened->timeExtent(TimeBase::Reception);
@@ -290,8 +304,10 @@ TEST_F(Archive, AnArchiveOfANewerProgramIsRefusedNamingTheVersionItNeeds)
     ASSERT_EQ(archive.runRaw({QStringLiteral("UPDATE archive_schema SET version = 99, program = '1.4'")}), QString());
     QString error;
     EXPECT_EQ(ArchiveReader::open(archive.location, &error), nullptr);
-    EXPECT_EQ(error, archive.location + " is an archive of a newer program (schema 99, written by version 1.4 or later; "
-                                        "this one knows up to 4)");
+    EXPECT_EQ(error,
+              archive.location
+                  + " is an archive of a newer program (schema 99, written by version 1.4 or later; "
+                    "this one knows up to 4)");
     const ImportReport report = import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("a.kss"), plainFrame(1))});
     EXPECT_EQ(report.failures, (QStringList{error, "a.kss: 1 frames not archived"}));
     EXPECT_EQ(report.archived, QStringList());
@@ -311,7 +327,8 @@ TEST_F(Archive, AFileThatIsNoArchiveIsRefusedAndLeftAlone)
     file.close();
     QString error;
     EXPECT_EQ(ArchiveReader::open(garbage, &error), nullptr);
-    EXPECT_TRUE(error.startsWith("Cannot open the archive " + garbage + ": file is not a database")) << error.toStdString();
+    EXPECT_TRUE(error.startsWith("Cannot open the archive " + garbage + ": file is not a database"))
+        << error.toStdString();
 
     // Neither a reader nor a writer changes it, not even to WAL mode.
     const QString foreign = archive.dir.filePath(QStringLiteral("foreign.sqlite"));
@@ -353,11 +370,12 @@ TEST_F(Archive, AFullDiskOrAReadOnlyArchiveIsSaidAndTheLogsAreStillRead)
     const QString small = writeLog(QStringLiteral("pass.kss"), passLog(T0, 1439976000));
     EXPECT_EQ(importLogs(location, QStringLiteral("OK1TVR"), PassGapMs, {small}).failures, QStringList());
     ASSERT_TRUE(disk.remountReadOnly());
-    const ImportReport readOnly =
-        importLogs(location, QStringLiteral("OK1TVR"), PassGapMs, {writeLog(QStringLiteral("next.kss"), passLog(T0 + 3600000, 1439980000))});
+    const ImportReport readOnly = importLogs(location, QStringLiteral("OK1TVR"), PassGapMs,
+                                             {writeLog(QStringLiteral("next.kss"), passLog(T0 + 3600000, 1439980000))});
     ASSERT_EQ(readOnly.failures.size(), 2);
     EXPECT_EQ(readOnly.failures[1], "next.kss: 10 frames not archived");
-    EXPECT_TRUE(readOnly.failures[0].startsWith("Cannot open the archive " + location)) << readOnly.failures[0].toStdString();
+    EXPECT_TRUE(readOnly.failures[0].startsWith("Cannot open the archive " + location))
+        << readOnly.failures[0].toStdString();
 }
 }  // namespace
 
@@ -367,8 +385,10 @@ TEST_F(Archive, TwoStationsImportingAtOnceIntoOneServerKeepEachFrameOnce)
 {
     if (!TestArchive::onPostgres())
         GTEST_SKIP() << "the server's case; SQLite writers take turns at its lock";
-    const QString a = writeLog(QStringLiteral("a.kss"), nightOfClockFrames(30000, 0) + textStampFrame(T0) + plainFrame(7));
-    const QString b = writeLog(QStringLiteral("b.kss"), nightOfClockFrames(30000, 1500) + textStampFrame(T0 + 1000) + plainFrame(7));
+    const QString a =
+        writeLog(QStringLiteral("a.kss"), nightOfClockFrames(30000, 0) + textStampFrame(T0) + plainFrame(7));
+    const QString b =
+        writeLog(QStringLiteral("b.kss"), nightOfClockFrames(30000, 1500) + textStampFrame(T0 + 1000) + plainFrame(7));
     {
         ImportThread first(archive.location, QStringLiteral("OK1TVR"), {a});
         ImportThread second(archive.location, QStringLiteral("DL2ABC"), {b});
@@ -400,7 +420,8 @@ TEST_F(Archive, AServerStoppedDuringAnImportLosesAndDoublesNothingOnceTheLogIsIm
         const QDeadlineTimer deadline(60000);
         while (count(QStringLiteral("SELECT count(*) FROM receptions")) <= 0 && !deadline.hasExpired())
             QThread::msleep(20);
-        ASSERT_GT(count(QStringLiteral("SELECT count(*) FROM receptions")), 0) << "no batch was written within a minute";
+        ASSERT_GT(count(QStringLiteral("SELECT count(*) FROM receptions")), 0)
+            << "no batch was written within a minute";
         ASSERT_EQ(pgCluster("stop"), 0);
         pipe.write(night.sliced(half));
         pipe.close();
@@ -426,7 +447,8 @@ TEST_F(Archive, AServerStoppedDuringAnImportLosesAndDoublesNothingOnceTheLogIsIm
 namespace {
 TEST_F(Archive, AFileWithoutFramesIsNamedAndNothingClaimsItWasArchived)
 {
-    const QString recording = writeLog(QStringLiteral("pass.wav"), QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(4000, '\x11'));
+    const QString recording =
+        writeLog(QStringLiteral("pass.wav"), QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(4000, '\x11'));
     const ImportReport report = import(QStringLiteral("OK1TVR"), {recording});
     EXPECT_EQ(report.archived, QStringList());
     EXPECT_EQ(report.failures, QStringList{recording + ": no Tuvrak-1 frames found"});

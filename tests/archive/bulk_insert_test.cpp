@@ -61,12 +61,15 @@ protected:
         ASSERT_TRUE(db->beginWrite(&error)) << error.toStdString();
     }
 
-    qint64 insert(BulkInsert& bulk, const std::vector<FrameRow>& rows, std::vector<std::vector<std::optional<qint64>>>* returned,
-                  QString* error)
+    qint64 insert(BulkInsert& bulk, const std::vector<FrameRow>& rows,
+                  std::vector<std::vector<std::optional<qint64>>>* returned, QString* error)
     {
         return bulk.insert(
             qsizetype(rows.size()), [&](qsizetype i, RowValues& values) { writeRow(rows[size_t(i)], values); },
-            [&](const std::optional<qint64>* columns) { returned->push_back({columns[0], columns[1], columns[2]}); }, error);
+            [&](const std::optional<qint64>* columns) {
+                returned->push_back({columns[0], columns[1], columns[2]});
+            },
+            error);
     }
 
     TestArchive archive;
@@ -89,11 +92,13 @@ TEST_F(BulkInsertTest, KeepsEveryValueExactlyAndHandsBackTheNewRows)
     while (query.next()) {
         ++rows;
         const qint64 ident = query.value(1).toLongLong();
-        const auto row = std::find_if(EdgeRows.begin(), EdgeRows.end(), [&](const FrameRow& r) { return r.ident == ident; });
+        const auto row =
+            std::find_if(EdgeRows.begin(), EdgeRows.end(), [&](const FrameRow& r) { return r.ident == ident; });
         ASSERT_NE(row, EdgeRows.end()) << ident;
         SCOPED_TRACE(ident);
         EXPECT_EQ(query.value(2).toByteArray(), row->bytes);
-        EXPECT_EQ(query.value(3).isNull() ? std::nullopt : std::optional<qint64>(query.value(3).toLongLong()), row->firstMs);
+        EXPECT_EQ(query.value(3).isNull() ? std::nullopt : std::optional<qint64>(query.value(3).toLongLong()),
+                  row->firstMs);
         EXPECT_EQ(query.value(4).isNull() ? std::nullopt : std::optional<double>(query.value(4).toDouble()), row->v0);
         // What came back names the row as the database keeps it.
         const auto back = std::find_if(returned.begin(), returned.end(), [&](const auto& r) { return r[1] == ident; });
@@ -158,8 +163,8 @@ TEST_F(BulkInsertTest, AnUpdateSetsTheValuesOfTheRowsItsKeysName)
     std::sort(inserted.begin(), inserted.end(), [&](const auto& a, const auto& b) { return rank(a[1]) < rank(b[1]); });
 
     // Each row takes the time and value of the row after it; the last gets its own again.
-    const BulkTable update{
-        QStringLiteral("frames"), {"first_ms", "v0", "id"}, {"bigint", "float8", "bigint"}, {}, {}, QStringLiteral("id")};
+    const BulkTable update{QStringLiteral("frames"), {"first_ms", "v0", "id"}, {"bigint", "float8", "bigint"}, {}, {},
+                           QStringLiteral("id")};
     const auto fill = [&](qsizetype i, RowValues& values) {
         if (size_t(i) == EdgeRows.size()) {
             values.null();
@@ -188,7 +193,8 @@ TEST_F(BulkInsertTest, AnUpdateSetsTheValuesOfTheRowsItsKeysName)
         SCOPED_TRACE(row->ident);
         EXPECT_EQ(query.value(1).isNull() ? std::nullopt : std::optional<qint64>(query.value(1).toLongLong()),
                   expected.firstMs);
-        EXPECT_EQ(query.value(2).isNull() ? std::nullopt : std::optional<double>(query.value(2).toDouble()), expected.v0);
+        EXPECT_EQ(query.value(2).isNull() ? std::nullopt : std::optional<double>(query.value(2).toDouble()),
+                  expected.v0);
     }
     EXPECT_EQ(rows, EdgeRows.size());
     EXPECT_TRUE(db->db().commit());

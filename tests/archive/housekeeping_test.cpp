@@ -67,12 +67,15 @@ TEST_F(Archive, AForgottenImportTakesItsReceptionsAndTheFramesOnlyItHeld)
     EXPECT_EQ(reader()->frameCount(), 10);
     EXPECT_EQ(reader()->passes().size(), 1u);
     // Imported again, the log is whole again.
-    EXPECT_EQ(import(QStringLiteral("OK1TVR"), {wrong}).archived, QStringList{"wrong.kss: 10 frames archived, 0 already there"});
+    EXPECT_EQ(import(QStringLiteral("OK1TVR"), {wrong}).archived,
+              QStringList{"wrong.kss: 10 frames archived, 0 already there"});
 
     const HousekeepingResult never = forgetImport(archive.location, QStringLiteral("/nowhere/never.kss"), PassGapMs);
     EXPECT_FALSE(never.ok);
-    EXPECT_EQ(never.message, "The archive " + archive.location + " was not changed: /nowhere/never.kss was never "
-                                                                 "imported into the archive");
+    EXPECT_EQ(never.message,
+              "The archive " + archive.location
+                  + " was not changed: /nowhere/never.kss was never "
+                    "imported into the archive");
 }
 
 TEST_F(Archive, ABackupIsAWholeArchiveEvenWhileAnotherProgramWrites)

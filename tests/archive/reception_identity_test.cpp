@@ -50,7 +50,7 @@ const OtherName otherNames[] = {
      }},
 };
 
-class AnyNameOfALog : public Archive, public ::testing::WithParamInterface<OtherName> {};
+class AnyNameOfALog : public Archive, public ::testing::WithParamInterface<OtherName> { };
 
 TEST_P(AnyNameOfALog, AddsNothingTheSecondTime)
 {
@@ -78,7 +78,8 @@ TEST_F(Archive, TwoDifferentLogsNeverHideEachOther)
     const QString path = writeLog(QStringLiteral("pass.kss"), passLog(T0, 1439976000));
     import(QStringLiteral("OK1TVR"), {path});
     writeLog(QStringLiteral("pass.kss"), passLog(T0 + 2 * 3600000, 1439983200));
-    EXPECT_EQ(import(QStringLiteral("OK1TVR"), {path}).archived, QStringList{"pass.kss: 10 frames archived, 0 already there"});
+    EXPECT_EQ(import(QStringLiteral("OK1TVR"), {path}).archived,
+              QStringList{"pass.kss: 10 frames archived, 0 already there"});
 
     // A session log that a second connection appended to, its offsets counted from 0 again.
     const QByteArray first = passLog(T0 + 4 * 3600000, 1439990400);

@@ -17,7 +17,8 @@ QStringList firstSchemaWithDoubles(SqlDialect dialect)
     QStringList statements = archiveSchemaStep(1, dialect);
     const QString bytes = dialect == SqlDialect::Sqlite ? QStringLiteral("X'00'") : QStringLiteral("'\\x00'");
     const auto frame = [&](int id, int ident, int length, qint64 firstMs) {
-        return QStringLiteral("INSERT INTO frames (id, ident, length, bytes, first_ms, v1) VALUES (%1, %2, %3, %4, %5, %6)")
+        return QStringLiteral(
+                   "INSERT INTO frames (id, ident, length, bytes, first_ms, v1) VALUES (%1, %2, %3, %4, %5, %6)")
             .arg(id)
             .arg(ident)
             .arg(length)
@@ -36,14 +37,12 @@ QStringList firstSchemaWithDoubles(SqlDialect dialect)
     };
     statements << QStringLiteral("INSERT INTO stations (id, name) VALUES (1, 'OK1TVR'), (2, 'DL2ABC')")
                << QStringLiteral("INSERT INTO sources (id, path) VALUES (1, 'a.kss'), (2, './a.kss'), (3, 'b.kss')")
-               << frame(1, 100, 36, T0)          // with the clock
+               << frame(1, 100, 36, T0)  // with the clock
                << frame(2, 200, 27, T0 + 60000)  // without it, and its repeat after the same stamp
-               << frame(3, 200, 27, T0 + 60000)
-               << frame(4, 200, 27, T0 + 60000)  // the copy's two
-               << frame(5, 200, 27, T0 + 60000)
-               << reception(1, 1, 0, 1, T0) << reception(1, 1, 10, 2, T0 + 60000) << reception(1, 1, 20, 3, T0 + 60000)
-               << reception(1, 2, 0, 1, T0) << reception(1, 2, 10, 4, T0 + 60000) << reception(1, 2, 20, 5, T0 + 60000)
-               << reception(2, 3, 0, 1, T0 + 500)
+               << frame(3, 200, 27, T0 + 60000) << frame(4, 200, 27, T0 + 60000)  // the copy's two
+               << frame(5, 200, 27, T0 + 60000) << reception(1, 1, 0, 1, T0) << reception(1, 1, 10, 2, T0 + 60000)
+               << reception(1, 1, 20, 3, T0 + 60000) << reception(1, 2, 0, 1, T0) << reception(1, 2, 10, 4, T0 + 60000)
+               << reception(1, 2, 20, 5, T0 + 60000) << reception(2, 3, 0, 1, T0 + 500)
                << QStringLiteral("INSERT INTO passes (station_id, start_ms, end_ms, frames) VALUES (1, %1, %2, 6), "
                                  "(2, %3, %3, 1)")
                       .arg(T0)
@@ -67,7 +66,8 @@ TEST_F(Archive, TheUpgradeMergesTheDoublesOfAFirstSchemaArchive)
     EXPECT_EQ(count(QStringLiteral("SELECT version FROM archive_schema")), ArchiveSchemaVersion);
     EXPECT_EQ(receptions(), 4);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM frames")), 3);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions WHERE station_id = 1 AND frame_id IN (1, 2, 3)")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions WHERE station_id = 1 AND frame_id IN (1, 2, 3)")),
+              3);
     EXPECT_EQ(count(QStringLiteral("SELECT max(occurrence) FROM receptions")), 1);
     ASSERT_EQ(passes.size(), 2u);
     EXPECT_EQ(passes[1].station, "OK1TVR");
@@ -79,7 +79,8 @@ TEST_F(Archive, TheUpgradeMergesTheDoublesOfAFirstSchemaArchive)
     const QByteArray log = textStampFrame(T0 + 60000) + plainFrame(1) + plainFrame(1);
     const ImportReport report = import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("c.kss"), log)});
     EXPECT_EQ(report.failures, QStringList());
-    EXPECT_EQ(report.archived, QStringList{"c.kss: 2 frames archived, 0 already there"});  // other bytes than the rows above
+    EXPECT_EQ(report.archived,
+              QStringList{"c.kss: 2 frames archived, 0 already there"});  // other bytes than the rows above
 }
 
 // Stations whose names differ only in case ("South" beside "south") become one; a frame both heard
@@ -92,7 +93,8 @@ TEST_F(Archive, TheUpgradeMergesStationsThatDifferOnlyInCase)
         statements << archiveSchemaStep(step, dialect);
     const QString bytes = dialect == SqlDialect::Sqlite ? QStringLiteral("X'00'") : QStringLiteral("'\\x00'");
     for (int id = 1; id <= 3; ++id) {
-        statements << QStringLiteral("INSERT INTO frames (id, ident, length, bytes, first_ms, v1) VALUES (%1, %2, 36, %3, %4, 8)")
+        statements << QStringLiteral(
+                          "INSERT INTO frames (id, ident, length, bytes, first_ms, v1) VALUES (%1, %2, 36, %3, %4, 8)")
                           .arg(id)
                           .arg(100 + id)
                           .arg(bytes)
@@ -182,8 +184,10 @@ TEST_F(Archive, AnArchiveOfVersion08BecomesWhatImportingEachLogOnceGives)
     }
     const auto extent = expected->timeExtent(TimeBase::Reception);
     ASSERT_TRUE(extent);
-    const auto gotColumns = upgraded->columns(VoltageChannel, TimeBase::Reception, extent->first, extent->second + 1, 50);
-    const auto wantColumns = expected->columns(VoltageChannel, TimeBase::Reception, extent->first, extent->second + 1, 50);
+    const auto gotColumns =
+        upgraded->columns(VoltageChannel, TimeBase::Reception, extent->first, extent->second + 1, 50);
+    const auto wantColumns =
+        expected->columns(VoltageChannel, TimeBase::Reception, extent->first, extent->second + 1, 50);
     ASSERT_EQ(gotColumns.size(), wantColumns.size());
     for (size_t i = 0; i < gotColumns.size(); ++i)
         EXPECT_EQ(gotColumns[i].frames, wantColumns[i].frames) << i;

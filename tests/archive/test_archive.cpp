@@ -6,8 +6,8 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
-#include <QProcess>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -96,8 +96,8 @@ bool runOnSqliteFile(const QString& path, const QString& sql)
 
 int pgCluster(const char* action)
 {
-    QStringList arguments{QStringLiteral("--mode=immediate"), qEnvironmentVariable("PGVERSION"), QStringLiteral("regress"),
-                          QLatin1String(action)};
+    QStringList arguments{QStringLiteral("--mode=immediate"), qEnvironmentVariable("PGVERSION"),
+                          QStringLiteral("regress"), QLatin1String(action)};
     if (QLatin1String(action) == QLatin1String("start"))
         arguments.removeFirst();
     return QProcess::execute(QStringLiteral("pg_ctlcluster"), arguments);
@@ -107,7 +107,8 @@ SmallFileSystem::SmallFileSystem(const QString& path, const char* size)
     : path_(path)
 {
     mounted_ = QProcess::execute(QStringLiteral("mount"),
-                                 {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(size), "tmpfs", path}) == 0;
+                                 {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(size), "tmpfs", path})
+        == 0;
 }
 
 SmallFileSystem::~SmallFileSystem()
@@ -125,7 +126,8 @@ QByteArray nightOfClockFrames(int frames, qint64 stampShiftMs)
 {
     QByteArray log;
     for (int i = 0; i < frames; ++i)
-        log += logbuilder::textStampFrame(T0 + i * 10000LL + stampShiftMs) + clockFrame(quint32(1439976000 + i * 10), quint16(i));
+        log += logbuilder::textStampFrame(T0 + i * 10000LL + stampShiftMs)
+            + clockFrame(quint32(1439976000 + i * 10), quint16(i));
     return log;
 }
 

@@ -34,13 +34,15 @@ TEST_F(Archive, AWriterKeptWaitingTooLongSaysWhyAndCountsWhatItDidNotArchive)
         EXPECT_EQ(message, archive.location + ": waiting for another program writing the archive");
         ++waits;
     };
-    const ImportReport report = importLogs(archive.location, QStringLiteral("OK1TVR"), PassGapMs,
-                                           {writeLog(QStringLiteral("bravo.kss"), passLog(T0, 1439976000))}, {}, options);
+    const ImportReport report =
+        importLogs(archive.location, QStringLiteral("OK1TVR"), PassGapMs,
+                   {writeLog(QStringLiteral("bravo.kss"), passLog(T0, 1439976000))}, {}, options);
     EXPECT_EQ(waits, 1);
     EXPECT_EQ(report.archived, QStringList());
-    EXPECT_EQ(report.failures, (QStringList{"The archive " + archive.location
-                                                + " is behind: another program kept the archive locked for 1 s",
-                                            "bravo.kss: 10 frames not archived"}));
+    EXPECT_EQ(
+        report.failures,
+        (QStringList{"The archive " + archive.location + " is behind: another program kept the archive locked for 1 s",
+                     "bravo.kss: 10 frames not archived"}));
     EXPECT_EQ(report.notArchived, 10);
     other.finish();
     EXPECT_EQ(receptions(), 0);

@@ -28,7 +28,7 @@ struct AxisCase {
     double step;
 };
 
-class NiceAxis : public ::testing::TestWithParam<AxisCase> {};
+class NiceAxis : public ::testing::TestWithParam<AxisCase> { };
 
 TEST_P(NiceAxis, RoundsOutwardsToNiceTicks)
 {
@@ -40,17 +40,14 @@ TEST_P(NiceAxis, RoundsOutwardsToNiceTicks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, NiceAxis,
-                         ::testing::Values(AxisCase{0, 10, 6, 0, 10, 2},
-                                           AxisCase{3.62, 4.18, 8, 3.6, 4.2, 0.1},
+                         ::testing::Values(AxisCase{0, 10, 6, 0, 10, 2}, AxisCase{3.62, 4.18, 8, 3.6, 4.2, 0.1},
                                            AxisCase{-277.9, -260.1, 6, -280, -260, 5},
                                            // One day of raw seconds: rounding out needs the next step.
                                            AxisCase{1439976000, 1440062400, 6, 1439950000, 1440100000, 50000},
                                            // A flat series gets room around its value.
-                                           AxisCase{5, 5, 6, 4.5, 5.5, 0.5},
-                                           AxisCase{0, 0, 6, -1, 1, 0.5},
+                                           AxisCase{5, 5, 6, 4.5, 5.5, 0.5}, AxisCase{0, 0, 6, -1, 1, 0.5},
                                            // Fewer than 3 ticks cannot hold a range around 0.
-                                           AxisCase{1, 7, 1, 0, 10, 5},
-                                           AxisCase{-0.4, 0.1, 2, -0.5, 0.5, 0.5}));
+                                           AxisCase{1, 7, 1, 0, 10, 5}, AxisCase{-0.4, 0.1, 2, -0.5, 0.5, 0.5}));
 
 TEST(NiceAxis, AnyRangeFitsWithinTheTickBudget)
 {
@@ -255,9 +252,9 @@ TEST(RowAtPointer, NamesTheRowUnderThePointerOrTheNearestValueOfAFoldedColumn)
         int row;
     } cases[] = {
         {10, 9.5, 1}, {10.9, 0, 0},  // the spike's row when pointing high, the other one low
-        {12, -5, 4}, {12, 7, 5},     // third column: rows 4 and 5
-        {13.5, 5, 6},                // equal values: the first of them
-        {9.9, 5, -1}, {14, 5, -1},   // beside the plot
+        {12, -5, 4},  {12, 7, 5},  // third column: rows 4 and 5
+        {13.5, 5, 6},  // equal values: the first of them
+        {9.9, 5, -1}, {14, 5, -1},  // beside the plot
     };
     for (const auto& c : cases)
         EXPECT_EQ(rowAtPointer(values, folded, c.x, c.value), c.row) << "x " << c.x << ", value " << c.value;
@@ -278,7 +275,7 @@ struct ZoomCase {
     RowRange zoomed;
 };
 
-class Zoom : public ::testing::TestWithParam<ZoomCase> {};
+class Zoom : public ::testing::TestWithParam<ZoomCase> { };
 
 TEST_P(Zoom, KeepsTheAnchorInPlaceWithinLimits)
 {
@@ -288,29 +285,24 @@ TEST_P(Zoom, KeepsTheAnchorInPlaceWithinLimits)
     EXPECT_EQ(zoomed.last, c.zoomed.last);
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, Zoom,
-                         ::testing::Values(
-                             // In around the middle, the first quarter and the very start.
-                             ZoomCase{{0, 1000}, 500, 0.5, 1000, {250, 750}},
-                             ZoomCase{{0, 1000}, 250, 0.5, 1000, {125, 625}},
-                             ZoomCase{{0, 1000}, 0, 0.5, 1000, {0, 500}},
-                             // Out again, and out past the ends: pushed inside, then all rows.
-                             ZoomCase{{250, 750}, 500, 2, 1000, {0, 1000}},
-                             ZoomCase{{800, 900}, 890, 2, 1000, {710, 910}},
-                             ZoomCase{{880, 1000}, 940, 2, 1000, {760, 1000}},
-                             ZoomCase{{100, 200}, 150, 100, 1000, {0, 1000}},
-                             // Never fewer than the minimum, and fewer only with fewer rows.
-                             ZoomCase{{40, 60}, 50, 0.1, 1000, {45, 55}},
-                             ZoomCase{{45, 55}, 50, 0.5, 1000, {45, 55}},
-                             ZoomCase{{0, 6}, 3, 0.5, 6, {0, 6}},
-                             // A small step still moves by a row.
-                             ZoomCase{{0, 12}, 0, 0.97, 100, {0, 11}},
-                             ZoomCase{{0, 12}, 0, 1.03, 100, {0, 13}},
-                             // An anchor beside the view counts from its nearer end.
-                             ZoomCase{{100, 200}, -50, 0.5, 1000, {100, 150}},
-                             // A view from a longer series is brought inside first.
-                             ZoomCase{{900, 1100}, 950, 0.5, 500, {400, 500}},
-                             ZoomCase{{0, 0}, 0, 0.5, 0, {0, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Views, Zoom,
+    ::testing::Values(
+        // In around the middle, the first quarter and the very start.
+        ZoomCase{{0, 1000}, 500, 0.5, 1000, {250, 750}}, ZoomCase{{0, 1000}, 250, 0.5, 1000, {125, 625}},
+        ZoomCase{{0, 1000}, 0, 0.5, 1000, {0, 500}},
+        // Out again, and out past the ends: pushed inside, then all rows.
+        ZoomCase{{250, 750}, 500, 2, 1000, {0, 1000}}, ZoomCase{{800, 900}, 890, 2, 1000, {710, 910}},
+        ZoomCase{{880, 1000}, 940, 2, 1000, {760, 1000}}, ZoomCase{{100, 200}, 150, 100, 1000, {0, 1000}},
+        // Never fewer than the minimum, and fewer only with fewer rows.
+        ZoomCase{{40, 60}, 50, 0.1, 1000, {45, 55}}, ZoomCase{{45, 55}, 50, 0.5, 1000, {45, 55}},
+        ZoomCase{{0, 6}, 3, 0.5, 6, {0, 6}},
+        // A small step still moves by a row.
+        ZoomCase{{0, 12}, 0, 0.97, 100, {0, 11}}, ZoomCase{{0, 12}, 0, 1.03, 100, {0, 13}},
+        // An anchor beside the view counts from its nearer end.
+        ZoomCase{{100, 200}, -50, 0.5, 1000, {100, 150}},
+        // A view from a longer series is brought inside first.
+        ZoomCase{{900, 1100}, 950, 0.5, 500, {400, 500}}, ZoomCase{{0, 0}, 0, 0.5, 0, {0, 0}}));
 
 TEST(Zoom, TheRowUnderThePointerStaysUnderIt)
 {
@@ -345,12 +337,9 @@ TEST(Pan, MovesTheViewAndStopsAtTheEnds)
         int total;
         RowRange panned;
     } cases[] = {
-        {{100, 200}, 30, 1000, {130, 230}},
-        {{100, 200}, -30.4, 1000, {70, 170}},
-        {{100, 200}, -500, 1000, {0, 100}},
-        {{100, 200}, 5000, 1000, {900, 1000}},
-        {{0, 1000}, 50, 1000, {0, 1000}},
-        {{100, 200}, 1e12, 1000, {900, 1000}},
+        {{100, 200}, 30, 1000, {130, 230}}, {{100, 200}, -30.4, 1000, {70, 170}},
+        {{100, 200}, -500, 1000, {0, 100}}, {{100, 200}, 5000, 1000, {900, 1000}},
+        {{0, 1000}, 50, 1000, {0, 1000}},   {{100, 200}, 1e12, 1000, {900, 1000}},
     };
     for (const auto& c : cases) {
         const RowRange panned = panRange(c.view, c.rows, c.total);
@@ -396,7 +385,7 @@ struct LabelCase {
     int step;
 };
 
-class LabelThinning : public ::testing::TestWithParam<LabelCase> {};
+class LabelThinning : public ::testing::TestWithParam<LabelCase> { };
 
 TEST_P(LabelThinning, TakesTheSmallestStepThatKeepsLabelsApart)
 {
@@ -416,12 +405,9 @@ TEST_P(LabelThinning, TakesTheSmallestStepThatKeepsLabelsApart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LabelThinning,
-                         ::testing::Values(LabelCase{0, 10, 681, 28, 8, 1},
-                                           LabelCase{0, 19, 681, 28, 8, 2},
-                                           LabelCase{0, 1000, 600, 30, 8, 64},
-                                           LabelCase{0, 100000, 681, 28, 8, 5287},
-                                           LabelCase{1000, 2000, 600, 30, 8, 64},
-                                           LabelCase{0, 50, 681, 0, 8, 1}));
+                         ::testing::Values(LabelCase{0, 10, 681, 28, 8, 1}, LabelCase{0, 19, 681, 28, 8, 2},
+                                           LabelCase{0, 1000, 600, 30, 8, 64}, LabelCase{0, 100000, 681, 28, 8, 5287},
+                                           LabelCase{1000, 2000, 600, 30, 8, 64}, LabelCase{0, 50, 681, 0, 8, 1}));
 
 TEST(SeriesPen, BarsGetAHairlineAndTheLineTwoPixels)
 {

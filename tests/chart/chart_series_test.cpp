@@ -91,7 +91,7 @@ struct LabelCase {
     QString label;
 };
 
-class RowLabel : public ::testing::TestWithParam<LabelCase> {};
+class RowLabel : public ::testing::TestWithParam<LabelCase> { };
 
 TEST_P(RowLabel, IsFiveCharactersFromTheThirteenthOfTheTrimmedStamp)
 {
@@ -111,10 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Stamps, RowLabel,
                                            LabelCase{"\t2015-08-19 10:4", "10:4"},
                                            // Trailing spaces go before the cut, not after.
                                            LabelCase{"\t2015-08-19 10:4     ", "10:4"},
-                                           LabelCase{"\t2015-08-19 1 : 0 UTC", "1 : 0"},
-                                           LabelCase{"\t2015-08-19", ""},
-                                           LabelCase{"            ", ""},
-                                           LabelCase{"", ""},
+                                           LabelCase{"\t2015-08-19 1 : 0 UTC", "1 : 0"}, LabelCase{"\t2015-08-19", ""},
+                                           LabelCase{"            ", ""}, LabelCase{"", ""},
                                            LabelCase{"\t2015-08-19 \x80\xE9:00", QString::fromUtf8("€é:00")}));
 
 TEST(ChartSeries, EqualNeighbouringLabelsShareOneText)
@@ -138,7 +136,7 @@ struct NewTextCase {
     std::vector<int> written;
 };
 
-class LabelText : public ::testing::TestWithParam<NewTextCase> {};
+class LabelText : public ::testing::TestWithParam<NewTextCase> { };
 
 TEST_P(LabelText, IsWrittenWhereItDiffersFromTheLabelledRowBefore)
 {
@@ -155,14 +153,13 @@ TEST_P(LabelText, IsWrittenWhereItDiffersFromTheLabelledRowBefore)
 }
 
 const std::vector<const char*> threeMinutes = {"09:23", "09:23", "09:23", "09:23", "09:23", "09:23", "09:24",
-                                                "09:24", "09:24", "09:24", "09:24", "09:24", "09:25", "09:25"};
+                                               "09:24", "09:24", "09:24", "09:24", "09:24", "09:25", "09:25"};
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LabelText,
-    ::testing::Values(NewTextCase{threeMinutes, 0, 1, 14, {0, 6, 12}},
-                      NewTextCase{threeMinutes, 0, 2, 14, {0, 6, 12}},
+    ::testing::Values(NewTextCase{threeMinutes, 0, 1, 14, {0, 6, 12}}, NewTextCase{threeMinutes, 0, 2, 14, {0, 6, 12}},
                       NewTextCase{threeMinutes, 0, 4, 14, {0, 8, 12}},  // thinned: 09:24 first at row 8
-                      NewTextCase{threeMinutes, 3, 1, 8, {3, 6}},       // panned: the first in view is written
+                      NewTextCase{threeMinutes, 3, 1, 8, {3, 6}},  // panned: the first in view is written
                       NewTextCase{threeMinutes, 14, 1, 14, {}},
                       NewTextCase{{"10:40", "10:41", "10:40", "10:40"}, 0, 1, 4, {0, 1, 2}},
                       NewTextCase{{"10:40", "10:41", "10:40", "10:40"}, 0, 2, 4, {0}},  // equal texts of two runs

@@ -105,9 +105,9 @@ TEST(PaneStack, ShowAllLeavesRoomAroundTheFrames)
         TimeRange extent;
         TimeRange all;
     };
-    for (const Case& c : {Case{Day, {-72 * Minute, Day.toMs + 72 * Minute}},
-                          Case{{0, 10 * Minute}, {-30'000, 10 * Minute + 30'000}},
-                          Case{{0, 10'000}, {-RoomMs, 10'000 + RoomMs}}}) {
+    for (const Case& c :
+         {Case{Day, {-72 * Minute, Day.toMs + 72 * Minute}}, Case{{0, 10 * Minute}, {-30'000, 10 * Minute + 30'000}},
+          Case{{0, 10'000}, {-RoomMs, 10'000 + RoomMs}}}) {
         PaneStack stack(PassGap);
         stack.setChannels({1});
         stack.setArea(QRect(0, 0, 1060, 400), Metrics);

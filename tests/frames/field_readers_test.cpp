@@ -14,7 +14,7 @@ struct NumberCase {
     double expected;
 };
 
-class BytesToNumberCases : public ::testing::TestWithParam<NumberCase> {};
+class BytesToNumberCases : public ::testing::TestWithParam<NumberCase> { };
 
 TEST_P(BytesToNumberCases, AccumulatesLittleEndianWithSignOnLastByte)
 {
@@ -22,18 +22,17 @@ TEST_P(BytesToNumberCases, AccumulatesLittleEndianWithSignOnLastByte)
     EXPECT_EQ(bytesToNumber(c.scratch.data(), c.start, c.end, c.isUnsigned), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SignRule, BytesToNumberCases,
-    ::testing::Values(NumberCase{{0, 0xFF, 0xFF}, 1, 2, true, 65535},
-                      NumberCase{{0, 0xFF, 0xFF}, 1, 2, false, -1},
-                      NumberCase{{0, 0x48, 0x06}, 1, 2, false, 1608},
-                      NumberCase{{0, 0x00, 0x80}, 1, 2, false, -32768},
-                      NumberCase{{0, 0xFF, 0x7F}, 1, 2, false, 32767},
-                      // With start equal to end no sign is applied.
-                      NumberCase{{0, 0xFF}, 1, 1, false, 255},
-                      NumberCase{{0, 0x40, 0x4A, 0xD4, 0x55}, 1, 4, true, 1439976000},
-                      NumberCase{{0, 0xFF, 0xFF, 0xFF, 0xFF}, 1, 4, true, 4294967295.0},
-                      NumberCase{{0, 0xFF, 0xFF, 0xFF, 0xFF}, 1, 4, false, -1}));
+INSTANTIATE_TEST_SUITE_P(SignRule, BytesToNumberCases,
+                         ::testing::Values(NumberCase{{0, 0xFF, 0xFF}, 1, 2, true, 65535},
+                                           NumberCase{{0, 0xFF, 0xFF}, 1, 2, false, -1},
+                                           NumberCase{{0, 0x48, 0x06}, 1, 2, false, 1608},
+                                           NumberCase{{0, 0x00, 0x80}, 1, 2, false, -32768},
+                                           NumberCase{{0, 0xFF, 0x7F}, 1, 2, false, 32767},
+                                           // With start equal to end no sign is applied.
+                                           NumberCase{{0, 0xFF}, 1, 1, false, 255},
+                                           NumberCase{{0, 0x40, 0x4A, 0xD4, 0x55}, 1, 4, true, 1439976000},
+                                           NumberCase{{0, 0xFF, 0xFF, 0xFF, 0xFF}, 1, 4, true, 4294967295.0},
+                                           NumberCase{{0, 0xFF, 0xFF, 0xFF, 0xFF}, 1, 4, false, -1}));
 
 TEST(FieldReaders, ReadBigEndianAtPosition)
 {

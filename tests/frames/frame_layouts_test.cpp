@@ -1,6 +1,6 @@
 #include "frames/frame_layouts.h"
-#include "frames/status_panel_state.h"
 #include "frames/kiss_assembler.h"
+#include "frames/status_panel_state.h"
 #include "log_builder.h"
 #include "telemetry/record_table.h"
 
@@ -67,7 +67,7 @@ struct LayoutCase {
     int time, voltage, temperature, counter, message, messageLength;
 };
 
-class LayoutPositions : public LayoutFixture, public ::testing::WithParamInterface<LayoutCase> {};
+class LayoutPositions : public LayoutFixture, public ::testing::WithParamInterface<LayoutCase> { };
 
 TEST_P(LayoutPositions, ReadsEachFieldAtItsPosition)
 {
@@ -98,14 +98,10 @@ TEST_P(LayoutPositions, ReadsEachFieldAtItsPosition)
 
 // Long-layout fields at or past the closing FEND (length values 52 to 56) count as missing.
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutPositions,
-                         ::testing::Values(LayoutCase{53, 39, 44, 47, 50, 25, 13},
-                                           LayoutCase{27, 0, 24, 0, 0, 0, 0},
-                                           LayoutCase{36, 22, 27, 30, 33, 0, 0},
-                                           LayoutCase{51, 37, 42, 45, 48, 25, 11},
-                                           LayoutCase{52, 45, 50, 0, 0, 25, 19},
-                                           LayoutCase{54, 45, 50, 0, 0, 25, 19},
-                                           LayoutCase{55, 45, 50, 53, 0, 25, 19},
-                                           LayoutCase{56, 45, 50, 53, 0, 25, 19},
+                         ::testing::Values(LayoutCase{53, 39, 44, 47, 50, 25, 13}, LayoutCase{27, 0, 24, 0, 0, 0, 0},
+                                           LayoutCase{36, 22, 27, 30, 33, 0, 0}, LayoutCase{51, 37, 42, 45, 48, 25, 11},
+                                           LayoutCase{52, 45, 50, 0, 0, 25, 19}, LayoutCase{54, 45, 50, 0, 0, 25, 19},
+                                           LayoutCase{55, 45, 50, 53, 0, 25, 19}, LayoutCase{56, 45, 50, 53, 0, 25, 19},
                                            LayoutCase{57, 45, 50, 53, 56, 25, 19},
                                            LayoutCase{80, 45, 50, 53, 56, 25, 19}));
 
@@ -123,8 +119,8 @@ TEST_F(LayoutFixture, IgnoresFramesThatAreNotTelemetry)
 TEST_F(LayoutFixture, StampsAttachToFollowingRecords)
 {
     const QByteArray stamp = "2015-08-19 09:20:00.000 UTC";
-    decode(frame53() + kissFrame(stampContent(stamp)) + frame53() + frame53()
-           + kissFrame(stampContent("no time here")) + frame53());
+    decode(frame53() + kissFrame(stampContent(stamp)) + frame53() + frame53() + kissFrame(stampContent("no time here"))
+           + frame53());
     ASSERT_EQ(table.recordCount(), 4);
     EXPECT_EQ(table.stampText(1), QString());
     EXPECT_EQ(table.stampText(2), QChar(9) + QString::fromLatin1(stamp));

@@ -24,12 +24,12 @@ struct Reported {
 
 class CollectingSink : public FrameSink {
 public:
-    void streamStarted(const QString&, bool) override {}
+    void streamStarted(const QString&, bool) override { }
     void frameDecoded(const DecodedFrame& f) override
     {
         frames.push_back({f.content.toByteArray(), f.lengthValue, f.offset, f.record, f.stampMs});
     }
-    void streamEnded() override {}
+    void streamEnded() override { }
     std::vector<Reported> frames;
 };
 
@@ -107,12 +107,12 @@ TEST(FrameSink, HearsEachLayoutsValuesAndMessageAsDecoded)
     };
     class ValuesSink : public FrameSink {
     public:
-        void streamStarted(const QString&, bool) override {}
+        void streamStarted(const QString&, bool) override { }
         void frameDecoded(const DecodedFrame& f) override
         {
             heard.push_back({f.lengthValue, f.values, f.message.toByteArray()});
         }
-        void streamEnded() override {}
+        void streamEnded() override { }
         std::vector<Heard> heard;
     } sink;
     RecordTable table;
@@ -127,7 +127,8 @@ TEST(FrameSink, HearsEachLayoutsValuesAndMessageAsDecoded)
         const LayoutFields fields = layoutFields(frame.length);
         for (int channel = 0; channel < ChannelCount; ++channel) {
             const std::optional<double>& value = frame.values[static_cast<size_t>(channel)];
-            ASSERT_EQ(value.has_value(), fields.channels[static_cast<size_t>(channel)]) << frame.length << " " << channel;
+            ASSERT_EQ(value.has_value(), fields.channels[static_cast<size_t>(channel)])
+                << frame.length << " " << channel;
             if (value) {
                 EXPECT_EQ(*value, table.value(int(n) + 1, channel)) << frame.length << " " << channel;
             }

@@ -41,7 +41,7 @@ struct Case {
     std::vector<Assembled> frames;
 };
 
-class KissAssemblerCases : public ::testing::TestWithParam<Case> {};
+class KissAssemblerCases : public ::testing::TestWithParam<Case> { };
 
 TEST_P(KissAssemblerCases, AssemblesExpectedFrames)
 {
@@ -66,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LoneTfendTfescStayData", {0xC0, 0xDC, 0xDD, 0xC0}, {{{0xDC, 0xDD}, 3}}},
         Case{"UnknownEscapeKeepsByteDropsFesc", {0xC0, 0x01, 0xDB, 0x41, 0xDC, 0xC0}, {{{0x01, 0x41, 0xDC}, 4}}},
         Case{"EscapeStateEndsAtFend", {0xC0, 0x01, 0xDB, 0xC0, 0xDC, 0xC0}, {{{0x01}, 2}, {{0xDC}, 2}}},
-        Case{"UnclosedFrameIsDropped", {0xC0, 0x01, 0xC0, 0x02, 0x03}, {{{0x01}, 2}}},
-        Case{"EmptyStream", {}, {}},
+        Case{"UnclosedFrameIsDropped", {0xC0, 0x01, 0xC0, 0x02, 0x03}, {{{0x01}, 2}}}, Case{"EmptyStream", {}, {}},
         Case{"NoFendAtAll", {0x01, 0x02, 0xDB, 0xDC}, {}}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -91,8 +90,8 @@ TEST(KissAssembler, LongEscapedFrameInPieces)
     QByteArray content;
     for (int i = 0; i < 700; ++i)
         content.append(char(i % 150 == 149 || i == 511 ? FESC : i == 512 ? FEND : i % 97));
-    const QByteArray log = logbuilder::kissFrame(content) + logbuilder::kissFrame("\x01\xDB") +
-                           logbuilder::kissFrame("\x02\x03");
+    const QByteArray log =
+        logbuilder::kissFrame(content) + logbuilder::kissFrame("\x01\xDB") + logbuilder::kissFrame("\x02\x03");
     const Bytes stream(log.begin(), log.end());
     const auto whole = assemble(stream);
     ASSERT_EQ(whole.size(), 3u);
@@ -135,7 +134,8 @@ std::vector<qint64> openingOffsets(KissAssembler& assembler, const Bytes& stream
 // offset is that of the FEND right before its first byte, however the stream is cut.
 TEST(KissAssemblerOffsets, NameTheOpeningFendInTheStream)
 {
-    const Bytes stream = {0x11, 0x22, 0xC0, 0x00, 0x01, 0xC0, 0xC0, 0xC0, 0x00, 0xDB, 0xDC, 0x02, 0xC0, 0x00, 0x03, 0xC0};
+    const Bytes stream = {0x11, 0x22, 0xC0, 0x00, 0x01, 0xC0, 0xC0, 0xC0,
+                          0x00, 0xDB, 0xDC, 0x02, 0xC0, 0x00, 0x03, 0xC0};
     for (size_t piece = 1; piece <= stream.size(); ++piece) {
         KissAssembler assembler;
         EXPECT_EQ(openingOffsets(assembler, stream, piece), (std::vector<qint64>{2, 7, 12})) << "pieces of " << piece;

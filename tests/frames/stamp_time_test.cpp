@@ -10,7 +10,7 @@ struct StampCase {
     qint64 ms;
 };
 
-class StampTimeCases : public ::testing::TestWithParam<StampCase> {};
+class StampTimeCases : public ::testing::TestWithParam<StampCase> { };
 
 TEST_P(StampTimeCases, ReadsTheTimeBeforeUtc)
 {
@@ -25,7 +25,6 @@ INSTANTIATE_TEST_SUITE_P(Stamps, StampTimeCases,
                                            StampCase{"\t1970-01-01 00:00:00.000 UTC", 0},
                                            StampCase{"\t2015-08-19 09:20:00.123", -1},
                                            StampCase{"\t2015-13-19 09:20:00 UTC", -1},
-                                           StampCase{"\t15-08-19 09:20:00 UTC", -1},
-                                           StampCase{"UTC", -1},
+                                           StampCase{"\t15-08-19 09:20:00 UTC", -1}, StampCase{"UTC", -1},
                                            StampCase{"\tnoon UTC", -1}));
 }  // namespace

@@ -1,14 +1,14 @@
 #include "archive/archive_csv.h"
+#include "archive_fixture.h"
 #include "history/history_model.h"
 #include "history/history_readout.h"
-#include "archive_fixture.h"
 #include "live_wait.h"
 
+#include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QDir>
-#include <QTcpServer>
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,10 @@ protected:
         statuses = std::make_unique<QSignalSpy>(model.get(), &HistoryModel::statusChanged);
         waitSettled();
     }
-    void waitSettled() { ASSERT_TRUE(waitUntil([&] { return model->isSettled(); })) << "no answer came"; }
+    void waitSettled()
+    {
+        ASSERT_TRUE(waitUntil([&] { return model->isSettled(); })) << "no answer came";
+    }
     HistoryOverview lastOverview() const { return overviews->constLast().at(0).value<HistoryOverview>(); }
     HistoryColumns lastColumns() const { return columns->constLast().at(0).value<HistoryColumns>(); }
     QString lastStatus() const { return statuses->constLast().at(0).toString(); }
@@ -175,7 +178,8 @@ TEST_F(HistoryModelTest, TheCrosshairNamesTheFrameNearestInTimeOrItsFullColumns)
     EXPECT_EQ(readouts.constLast().at(0).toString(), columnReadout(crossed, ValueText(english)));
     ASSERT_TRUE(waitUntil([&] { return readouts.size() == 2; }));
     const QString nearest = readouts.constLast().at(0).toString();
-    EXPECT_TRUE(nearest.startsWith(QStringLiteral("8/19/2015 09:21:00.000 UTC   Batt bus voltage 4.09 V (4.09 - 4.11)")))
+    EXPECT_TRUE(
+        nearest.startsWith(QStringLiteral("8/19/2015 09:21:00.000 UTC   Batt bus voltage 4.09 V (4.09 - 4.11)")))
         << nearest.toStdString();
     EXPECT_TRUE(nearest.endsWith(QStringLiteral("   north"))) << nearest.toStdString();
 
@@ -189,8 +193,9 @@ TEST_F(HistoryModelTest, TheCrosshairNamesTheFrameNearestInTimeOrItsFullColumns)
     const std::vector<CrosshairColumn> full{{VoltageChannel, TimeColumn{7.5, 8.5, 5000, T0, T0 + HourMs}}};
     model->pointAt(T0 + 1000, full, english);
     waitSettled();
-    EXPECT_EQ(readouts.constLast().at(0).toString(),
-              QStringLiteral("8/19/2015 09:20:00 - 8/19/2015 10:20:00 UTC   Batt bus voltage 7.50 - 8.50 V   5000 frames"));
+    EXPECT_EQ(
+        readouts.constLast().at(0).toString(),
+        QStringLiteral("8/19/2015 09:20:00 - 8/19/2015 10:20:00 UTC   Batt bus voltage 7.50 - 8.50 V   5000 frames"));
 }
 
 TEST_F(HistoryModelTest, ExportsTheSamplesInViewAsCsv)
@@ -210,7 +215,8 @@ TEST_F(HistoryModelTest, ExportsTheSamplesInViewAsCsv)
     const auto reader = ArchiveReader::open(archive.location, &error);
     QBuffer expected;
     expected.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(writeArchiveCsv(expected, *reader, TimeBase::Reception, view.fromMs, view.toMs, {}, ValueText(QLocale::c())));
+    ASSERT_TRUE(
+        writeArchiveCsv(expected, *reader, TimeBase::Reception, view.fromMs, view.toMs, {}, ValueText(QLocale::c())));
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray csv = written.readAll();
@@ -220,7 +226,8 @@ TEST_F(HistoryModelTest, ExportsTheSamplesInViewAsCsv)
     const QString nowhere = archive.dir.filePath(QStringLiteral("no/such/folder/view.csv"));
     model->exportCsv(nowhere, QLocale::c());
     waitSettled();
-    EXPECT_TRUE(lastStatus().startsWith(nowhere + QStringLiteral(" could not be written: "))) << lastStatus().toStdString();
+    EXPECT_TRUE(lastStatus().startsWith(nowhere + QStringLiteral(" could not be written: ")))
+        << lastStatus().toStdString();
 }
 
 TEST_F(HistoryModelTest, AnArchiveThatCannotBeOpenedIsSaidOnce)
@@ -234,7 +241,8 @@ TEST_F(HistoryModelTest, AnArchiveThatCannotBeOpenedIsSaidOnce)
     open();
     EXPECT_TRUE(overviews->isEmpty());
     ASSERT_EQ(statuses->size(), 1);
-    EXPECT_TRUE(lastStatus().startsWith(QStringLiteral("Cannot open the archive ") + archive.location + QStringLiteral(": ")))
+    EXPECT_TRUE(
+        lastStatus().startsWith(QStringLiteral("Cannot open the archive ") + archive.location + QStringLiteral(": ")))
         << lastStatus().toStdString();
     EXPECT_EQ(model->trouble(), lastStatus());
     model->setChannels({VoltageChannel});
@@ -258,7 +266,8 @@ TEST_F(HistoryModelTest, AnArchiveInTroubleIsTriedAgain)
         QSignalSpy troubles(&unreachable, &HistoryModel::troubleChanged);
         ASSERT_TRUE(troubles.wait(30'000));
         EXPECT_FALSE(unreachable.trouble().isEmpty());
-        EXPECT_EQ(unreachable.trouble().count(QStringLiteral("postgresql://")), 1) << unreachable.trouble().toStdString();
+        EXPECT_EQ(unreachable.trouble().count(QStringLiteral("postgresql://")), 1)
+            << unreachable.trouble().toStdString();
         ASSERT_TRUE(troubles.wait(30'000)) << "tried again without being asked";
     }
 

@@ -13,7 +13,8 @@ constexpr qint64 T0 = 1439976000000;  // 2015-08-19 09:20:00 UTC
 
 ArchivePass pass(qint64 id, const char* station, qint64 startMinute, int minutes, int frames, double minVoltage)
 {
-    ArchivePass p{id, QLatin1String(station), T0 + startMinute * 60'000, T0 + (startMinute + minutes) * 60'000, frames, {}, {}};
+    ArchivePass p{
+        id, QLatin1String(station), T0 + startMinute * 60'000, T0 + (startMinute + minutes) * 60'000, frames, {}, {}};
     p.min[VoltageChannel] = minVoltage;
     p.max[VoltageChannel] = minVoltage + 0.2;
     return p;
@@ -80,8 +81,8 @@ TEST_F(PassTableModelTest, TheSelectionFollowsItsPassThroughSorting)
     const QPersistentModelIndex frames = model.index(2, PassTableModel::FramesColumn);
     ASSERT_EQ(model.pass(2).id, 13);
 
-    for (const int column : {int(PassTableModel::FramesColumn), int(PassTableModel::StationColumn),
-                             int(PassTableModel::StartColumn)}) {
+    for (const int column :
+         {int(PassTableModel::FramesColumn), int(PassTableModel::StationColumn), int(PassTableModel::StartColumn)}) {
         for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
             model.sort(column, order);
             const QModelIndexList rows = selection.selectedRows();
@@ -121,7 +122,9 @@ TEST_F(PassTableModelTest, ShowsEachColumnsText)
     std::vector<ArchivePass> passes{pass(11, "north", 0, 9, 40, 7.9)};
     passes.push_back({12, QStringLiteral("south"), -1, -1, 3, {}, {}});  // a log without stamps
     model.setPasses(passes);
-    const auto text = [&](int row, int column) { return model.data(model.index(row, column), Qt::DisplayRole).toString(); };
+    const auto text = [&](int row, int column) {
+        return model.data(model.index(row, column), Qt::DisplayRole).toString();
+    };
     EXPECT_EQ(model.headerData(PassTableModel::MinVoltageColumn, Qt::Horizontal, Qt::DisplayRole).toString(),
               QStringLiteral("Min V"));
     EXPECT_EQ(text(1, PassTableModel::StationColumn), QStringLiteral("north"));

@@ -1,6 +1,6 @@
+#include "frames/status_panel_state.h"
 #include "output/atomic_file.h"
 #include "output/export_commands.h"
-#include "frames/status_panel_state.h"
 #include "telemetry/record_table.h"
 #include "telemetry/value_text.h"
 
@@ -70,7 +70,8 @@ TEST_F(ExportCommands, FailedWritesSaySoWithPathAndReason)
     for (const QString& log : logs) {
         const ExportResult result = csv(log);
         EXPECT_FALSE(result.ok) << log.toStdString();
-        EXPECT_TRUE(result.statusText.contains(QStringLiteral(" could not be written: "))) << result.statusText.toStdString();
+        EXPECT_TRUE(result.statusText.contains(QStringLiteral(" could not be written: ")))
+            << result.statusText.toStdString();
         EXPECT_FALSE(result.statusText.contains(QStringLiteral("has been written")));
     }
     EXPECT_EQ(contentOf(path("file")), "a regular file");

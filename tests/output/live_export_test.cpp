@@ -1,14 +1,14 @@
 #include "tool_run.h"
 
 #include "live_wait.h"
-#include "socat_server.h"
 #include "log_builder.h"
+#include "socat_server.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -88,11 +88,10 @@ protected:
     // Waits until the streamed CSV has lines lines (the header counts).
     bool waitForStreamLines(int lines)
     {
-        return waitUntil(
-            [&] {
-                streamed += exporter.readAllStandardOutput();
-                return streamed.count('\n') >= lines;
-            });
+        return waitUntil([&] {
+            streamed += exporter.readAllStandardOutput();
+            return streamed.count('\n') >= lines;
+        });
     }
 
     // Ends the exporter as a user's kill would, or waits for it to end by itself; its exit code.
@@ -121,7 +120,8 @@ TEST_F(LiveExport, PiecesWithPausesGiveTheExportsOfTheSameLogWhenTheServerCloses
     const QByteArray sent = frames(1, 30);
     SocatServer socat;
     ASSERT_TRUE(socat.start(port));
-    startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--stream")});
+    startExport(
+        {QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--stream")});
     ASSERT_TRUE(socat.send(sent, 23, [&](qsizetype upTo) { return savedAsSent("pass.kss") == sent.left(upTo); }));
     ASSERT_TRUE(socat.close());
     ASSERT_EQ(finish(false), 0) << errors.toStdString();
@@ -149,8 +149,9 @@ TEST_F(LiveExport, ADropMidFrameIsDiscardedAndTheReconnectionDecodedUntilSigterm
     SocatServer second;
     ASSERT_TRUE(second.start(port));
     const QByteArray before = frames(1, 10) + cut;
-    ASSERT_TRUE(second.send(frames(12, 20), 50,
-                            [&](qsizetype upTo) { return savedAsSent("pass.kss") == before + frames(12, 20).left(upTo); }));
+    ASSERT_TRUE(second.send(frames(12, 20), 50, [&](qsizetype upTo) {
+        return savedAsSent("pass.kss") == before + frames(12, 20).left(upTo);
+    }));
     ASSERT_TRUE(waitForStreamLines(20));
     EXPECT_EQ(finish(true), 0) << errors.toStdString();
     second.close();
@@ -170,7 +171,8 @@ TEST_F(LiveExport, ASignalMidStreamDecodesEveryReceivedByteBeforeTheExports)
     // A fast server far ahead of the decoding: what the session log holds is what the CSV holds.
     SocatServer socat;
     ASSERT_TRUE(socat.start(port));
-    startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--csv")});
+    startExport(
+        {QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--csv")});
     const QByteArray many = frames(1, 200);
     for (int round = 0; round < 300; ++round)
         socat.send(many);
@@ -188,7 +190,8 @@ TEST_F(LiveExport, AResetConnectionIsAFailureThatStillWritesThePassReceived)
 {
     QTcpServer resetting;
     ASSERT_TRUE(resetting.listen(QHostAddress::LocalHost, port));
-    startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--csv")});
+    startExport(
+        {QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--csv")});
     ASSERT_TRUE(waitUntil([&] { return resetting.hasPendingConnections(); }));
     QTcpSocket* peer = resetting.nextPendingConnection();
     peer->write(frames(1, 10));
@@ -198,7 +201,8 @@ TEST_F(LiveExport, AResetConnectionIsAFailureThatStillWritesThePassReceived)
     ASSERT_EQ(::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now), 0);
     peer->abort();
     EXPECT_EQ(finish(false), 1);
-    EXPECT_TRUE(errors.contains((server() + " could not be read: Connection reset by peer").toUtf8())) << errors.toStdString();
+    EXPECT_TRUE(errors.contains((server() + " could not be read: Connection reset by peer").toUtf8()))
+        << errors.toStdString();
     QByteArray csv, tlm;
     exportPlainLog(contentOf("pass.kss"), csv, tlm);
     EXPECT_EQ(contentOf("pass.csv"), csv);
@@ -238,8 +242,10 @@ TEST_F(LiveExport, TheArchiveTakesWhatIsReceivedWithoutASessionLogAndFramesNotAr
     ASSERT_TRUE(socat.close());
     // Without a log the exports have no name: that alone fails the run.
     EXPECT_EQ(finish(false), 1);
-    EXPECT_TRUE(errors.contains("Received without a session log: 5 frames archived, 0 already there")) << errors.toStdString();
-    const ToolRun passes = runTool(QStringLiteral(TUVRAK_EXPORT_PATH), {"--archive", path("archive.sqlite"), "--passes"});
+    EXPECT_TRUE(errors.contains("Received without a session log: 5 frames archived, 0 already there"))
+        << errors.toStdString();
+    const ToolRun passes =
+        runTool(QStringLiteral(TUVRAK_EXPORT_PATH), {"--archive", path("archive.sqlite"), "--passes"});
     EXPECT_TRUE(passes.out.contains("  5  ")) << passes.out.toStdString();
 
     // An archive that cannot be opened: the session log is kept, the run fails and says how many.
@@ -247,8 +253,8 @@ TEST_F(LiveExport, TheArchiveTakesWhatIsReceivedWithoutASessionLogAndFramesNotAr
     ASSERT_TRUE(socat.start(port));
     exporter.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     errors.clear();
-    startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"), QStringLiteral("--archive"),
-                 path("folder.sqlite")});
+    startExport({QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss"),
+                 QStringLiteral("--archive"), path("folder.sqlite")});
     socat.send(frames(1, 5));
     ASSERT_TRUE(socat.close());
     EXPECT_EQ(finish(false), 1);
@@ -289,9 +295,11 @@ TEST_F(LiveExport, ASaveFileThatCannotBeMadeOrAppendedToIsRefusedBeforeConnectin
         {{QStringLiteral("--save"), folder.path(), QStringLiteral("--append")}, "is a folder"},
     };
     for (const auto& c : cases) {
-        const ToolRun run = runTool(QStringLiteral(TUVRAK_EXPORT_PATH), QStringList{QStringLiteral("--kiss"), server()} + c.save);
+        const ToolRun run =
+            runTool(QStringLiteral(TUVRAK_EXPORT_PATH), QStringList{QStringLiteral("--kiss"), server()} + c.save);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.err.contains(c.save[1].toUtf8() + " could not be written: " + c.reason)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.save[1].toUtf8() + " could not be written: " + c.reason))
+            << run.err.toStdString();
         EXPECT_FALSE(run.err.contains("Connection refused")) << run.err.toStdString();
     }
 }
@@ -301,7 +309,8 @@ TEST_F(LiveExport, AnUnreachableServerIsNamedWithExitStatusOne)
     const ToolRun run = runTool(QStringLiteral(TUVRAK_EXPORT_PATH),
                                 {QStringLiteral("--kiss"), server(), QStringLiteral("--save"), path("pass.kss")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(server().toUtf8() + " could not be read: Connection refused")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(server().toUtf8() + " could not be read: Connection refused"))
+        << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("pass.csv")));
 }
 

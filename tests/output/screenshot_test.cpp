@@ -1,9 +1,9 @@
+#include "live_wait.h"
 #include "output/output_texts.h"
 #include "output/process_converter_launcher.h"
 #include "output/screenshot_area.h"
 #include "output/screenshot_naming.h"
 #include "output/screenshot_save.h"
-#include "live_wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,10 +84,11 @@ TEST_F(ScreenshotSave, SavesTheBmpAndStartsTheConverterOnIt)
     const QString bmp = folder.filePath(QStringLiteral("my pass;$(x).bmp"));
     RecordingLauncher launcher(true);
     const ScreenshotOutcome outcome = saveScreenshot(image, bmp, qRgb(240, 8, 16), launcher);
-    EXPECT_EQ(outcome.statusText, folder.filePath(QStringLiteral("my pass;$(x).png")) + QStringLiteral(" converted and saved"));
+    EXPECT_EQ(outcome.statusText,
+              folder.filePath(QStringLiteral("my pass;$(x).png")) + QStringLiteral(" converted and saved"));
     EXPECT_FALSE(outcome.converterMissing);
-    EXPECT_EQ(launcher.started, (QStringList{"-out", "png", "-transpcolor", "240", "8", "16", "-colors", "256",
-                                             "-quiet", "-D", bmp}));
+    EXPECT_EQ(launcher.started,
+              (QStringList{"-out", "png", "-transpcolor", "240", "8", "16", "-colors", "256", "-quiet", "-D", bmp}));
     const QImage saved(bmp, "BMP");
     EXPECT_EQ(saved.size(), image.size());
 }

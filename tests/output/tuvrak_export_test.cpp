@@ -66,11 +66,13 @@ TEST_F(TuvrakExport, WritesBothFilesOfOneLoadBesideTheLastLog)
               "1439975000,00;0,31;-277,92;1,00;\r\n"
               "1439975500,00;0,60;-277,92;2,00;\r\n"
               "1439976000,00;2,92;-277,92;9,00;\r\n");
-    EXPECT_EQ(contentOf("b.tlm"), "Tuvrak-1 Telemetry Decoder\r\n" + QByteArray(55, '=') + "\r\n\r\n"
-                                      "timestamp                       19.08.2015 09:20:00          \r\n"
-                                      "Batt bus voltage                2,92      V         \r\n"
-                                      "OBC temperature                 -277,92   C         \r\n"
-                                      "cmd counter                     9                   \r\n");
+    EXPECT_EQ(contentOf("b.tlm"),
+              "Tuvrak-1 Telemetry Decoder\r\n" + QByteArray(55, '=')
+                  + "\r\n\r\n"
+                    "timestamp                       19.08.2015 09:20:00          \r\n"
+                    "Batt bus voltage                2,92      V         \r\n"
+                    "OBC temperature                 -277,92   C         \r\n"
+                    "cmd counter                     9                   \r\n");
     EXPECT_FALSE(QFile::exists(path("A.csv")));
 }
 
@@ -89,8 +91,9 @@ TEST_F(TuvrakExport, FailuresExitNonZeroWithAMessage)
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_TRUE(unwritable.err.contains((path("b.csv") + " could not be written: ").toUtf8()));
     EXPECT_TRUE(unwritable.out.contains(" has been written"));  // the TLM file still is
-    EXPECT_TRUE(unwritable.err.contains(("the exports could not be written in " + folder.path() +
-                                         "; --output-dir DIR writes them into another folder\n").toUtf8()))
+    EXPECT_TRUE(unwritable.err.contains(("the exports could not be written in " + folder.path()
+                                         + "; --output-dir DIR writes them into another folder\n")
+                                            .toUtf8()))
         << unwritable.err.toStdString();
 
     const ToolRun unreadable = exportLogs({QStringLiteral("--csv"), path("A.kss"), path("missing.kss")});
@@ -135,8 +138,8 @@ TEST(KissArgument, TakesAHostWithOrWithoutPortAndIpv6InBrackets)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
         const ToolRun run = runTool(QStringLiteral(TUVRAK_EXPORT_PATH),
-                                    {QStringLiteral("--kiss"), QString::fromLatin1(c.argument), QStringLiteral("--save"),
-                                     folder.filePath(QStringLiteral("pass.kss"))});
+                                    {QStringLiteral("--kiss"), QString::fromLatin1(c.argument),
+                                     QStringLiteral("--save"), folder.filePath(QStringLiteral("pass.kss"))});
         EXPECT_EQ(run.exitCode, c.named ? 1 : 2);
         if (c.named) {
             EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
@@ -151,7 +154,8 @@ TEST_F(TuvrakExport, OutputDirTakesTheExportsUnderTheLogsName)
     QDir(folder.path()).mkdir(QStringLiteral("out"));
     const ToolRun run = exportLogs({QStringLiteral("--output-dir"), path("out"), path("A.kss"), path("b.kss")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, (path("out/b.csv") + " has been written\n" + path("out/b.tlm") + " has been written\n").toUtf8());
+    EXPECT_EQ(run.out,
+              (path("out/b.csv") + " has been written\n" + path("out/b.tlm") + " has been written\n").toUtf8());
     EXPECT_TRUE(contentOf("out/b.csv").endsWith("1439976000.00;2.92;-277.92;9.00;\r\n"));
     EXPECT_FALSE(QFile::exists(path("b.tlm")));
 
@@ -176,7 +180,8 @@ TEST(CommandLine, EachModeTakesItsOwnOptionsAndTheUsageListsThemAll)
         {{"a.kss", "--station", "DL2ABC"}, "--station does not go with log files"},
         {{"--rename-station", "OLD"}, "--rename-station needs the new name after the old one"},
         {{"--submit", "http://localhost:8080/api/telemetry/"}, "no log file given"},
-        {{"--submit", "http://h/", "--start-time", "soon", "a.kss"}, "--start-time takes an ISO 8601 time, not \"soon\""},
+        {{"--submit", "http://h/", "--start-time", "soon", "a.kss"},
+         "--start-time takes an ISO 8601 time, not \"soon\""},
         {{"--outbox", "--station", "DL2ABC"}, "--station does not go with --outbox"},
         {{"--outbox", "a.kss"}, "file arguments do not go with --outbox"},
     };
@@ -189,10 +194,11 @@ TEST(CommandLine, EachModeTakesItsOwnOptionsAndTheUsageListsThemAll)
     }
     const ToolRun help = runTool(QStringLiteral(TUVRAK_EXPORT_PATH), {QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--csv", "--tlm", "--stream", "--output-dir", "--kiss", "--save", "--append", "--reconnect",
-                               "--follow", "--archive", "--station", "--import", "--passes", "--export", "--from", "--to",
-                               "--rebuild", "--rename-station", "--forget-import", "--backup", "--submit", "--start-time",
-                               "--outbox", "--version"}) {
+    for (const char* option :
+         {"--csv",           "--tlm",       "--stream", "--output-dir", "--kiss",    "--save",
+          "--append",        "--reconnect", "--follow", "--archive",    "--station", "--import",
+          "--passes",        "--export",    "--from",   "--to",         "--rebuild", "--rename-station",
+          "--forget-import", "--backup",    "--submit", "--start-time", "--outbox",  "--version"}) {
         EXPECT_TRUE(help.out.contains(option)) << option;
     }
 }

@@ -14,7 +14,7 @@ struct ProgramCase {
     const char* path;
 };
 
-class VersionOption : public ::testing::TestWithParam<ProgramCase> {};
+class VersionOption : public ::testing::TestWithParam<ProgramCase> { };
 
 // A platform that does not exist: a program that started its GUI would fail.
 ToolRun runWithoutDisplay(const char* path, const QString& argument)

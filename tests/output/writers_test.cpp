@@ -68,27 +68,27 @@ TEST_P(WritersInLocale, TlmIsByteExact)
     QStringList values;
     for (int channel = 0; channel < ChannelCount; ++channel)
         values.append(panel.valueText(channel));
-    const QByteArray expected = "Tuvrak-1 Telemetry Decoder\r\n" + QByteArray(55, '=') + "\r\n\r\n" + GetParam().tlmRows;
+    const QByteArray expected =
+        "Tuvrak-1 Telemetry Decoder\r\n" + QByteArray(55, '=') + "\r\n\r\n" + GetParam().tlmRows;
     EXPECT_EQ(written([&](QIODevice& out) { return writeTlm(out, values); }), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, WritersInLocale,
-    ::testing::Values(
-        LocaleCase{QLocale(QLocale::English, QLocale::UnitedStates),
-                   "1439976000.00;7.41;-3.46;7.00;\r\n"
-                   "0.00;0.13;-0.00;255.00;\r\n",
-                   "timestamp                       8/19/2015 9:20:00 AM          \r\n"
-                   "Batt bus voltage                0.13      V         \r\n"
-                   "OBC temperature                 -0.00     C         \r\n"
-                   "cmd counter                     255                 \r\n"},
-        LocaleCase{QLocale(QLocale::German, QLocale::Germany),
-                   "1439976000,00;7,41;-3,46;7,00;\r\n"
-                   "0,00;0,13;-0,00;255,00;\r\n",
-                   "timestamp                       19.08.2015 09:20:00          \r\n"
-                   "Batt bus voltage                0,13      V         \r\n"
-                   "OBC temperature                 -0,00     C         \r\n"
-                   "cmd counter                     255                 \r\n"}));
+    ::testing::Values(LocaleCase{QLocale(QLocale::English, QLocale::UnitedStates),
+                                 "1439976000.00;7.41;-3.46;7.00;\r\n"
+                                 "0.00;0.13;-0.00;255.00;\r\n",
+                                 "timestamp                       8/19/2015 9:20:00 AM          \r\n"
+                                 "Batt bus voltage                0.13      V         \r\n"
+                                 "OBC temperature                 -0.00     C         \r\n"
+                                 "cmd counter                     255                 \r\n"},
+                      LocaleCase{QLocale(QLocale::German, QLocale::Germany),
+                                 "1439976000,00;7,41;-3,46;7,00;\r\n"
+                                 "0,00;0,13;-0,00;255,00;\r\n",
+                                 "timestamp                       19.08.2015 09:20:00          \r\n"
+                                 "Batt bus voltage                0,13      V         \r\n"
+                                 "OBC temperature                 -0,00     C         \r\n"
+                                 "cmd counter                     255                 \r\n"}));
 
 TEST(Writers, EmptyLoadAndEmptyBoxes)
 {

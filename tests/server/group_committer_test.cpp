@@ -62,10 +62,11 @@ protected:
 TEST_F(Committer, StationsShareCommitsAndARetriedSubmissionIsOneReception)
 {
     GroupCommitter committer(archive.location, PassGapMs, 2000);
-    const auto outcomes = commitAll(committer, {{"OK1TVR", submission(clockContent(1), T0, StationPosition{50.1, 14.4})},
-                                                {"DL2ABC", submission(clockContent(1), T0 + 300)},
-                                                {"OK1TVR", submission(clockContent(2), T0 + 10000)},
-                                                {"OK1TVR", submission(clockContent(1), T0)}});
+    const auto outcomes = commitAll(committer,
+                                    {{"OK1TVR", submission(clockContent(1), T0, StationPosition{50.1, 14.4})},
+                                     {"DL2ABC", submission(clockContent(1), T0 + 300)},
+                                     {"OK1TVR", submission(clockContent(2), T0 + 10000)},
+                                     {"OK1TVR", submission(clockContent(1), T0)}});
     for (const CommitOutcome& outcome : outcomes)
         EXPECT_EQ(outcome.error, QString());
     EXPECT_TRUE(outcomes[0].added && outcomes[1].added && outcomes[2].added);
@@ -110,7 +111,8 @@ TEST_F(Committer, ASubmittedFrameIsTheReceptionThatImportingTheStationsLogGives)
     file.close();
     {
         GroupCommitter committer(archive.location, PassGapMs, 2000);
-        const auto outcomes = commitAll(committer, {{"OK1TVR", submission(clockContent(7), T0)}, {"OK1TVR", submission(plain, T0)}});
+        const auto outcomes =
+            commitAll(committer, {{"OK1TVR", submission(clockContent(7), T0)}, {"OK1TVR", submission(plain, T0)}});
         EXPECT_TRUE(outcomes[0].added && outcomes[1].added);
     }
     const ImportReport report = importLogs(archive.location, "OK1TVR", PassGapMs, {path});

@@ -82,7 +82,8 @@ TEST_F(Server, AnswersEachSubmissionAsTheArchiveKeepsItAndServesWhatItKept)
         {"POST", submit + "?" + QString::fromLatin1(form("OK1TVR", 2, "2025-06-01T10:00:05Z")), {}, 201, "archived\n"},
         {"POST", server.url("/api/telemetry"), form("DL2ABC", 1, "2025-06-01T10:00:00.200Z"), 201, "archived\n"},
         {"POST", submit, "noradID=99999&source=OK1TVR&timestamp=2025-06-01T10:00:00Z", 400, "frame is missing\n"},
-        {"POST", submit, "noradID=1&" + form("OK1TVR", 3).mid(14), 400, "noradID \"1\" is not this satellite's (99999)\n"},
+        {"POST", submit, "noradID=1&" + form("OK1TVR", 3).mid(14), 400,
+         "noradID \"1\" is not this satellite's (99999)\n"},
         {"POST", submit, form("OK1TVR", 3) + "&x=%G1", 400,
          "the request is not form-encoded (a % without two hex digits)\n"},
         {"GET", submit, {}, 405, "method not allowed here\n"},
@@ -94,13 +95,16 @@ TEST_F(Server, AnswersEachSubmissionAsTheArchiveKeepsItAndServesWhatItKept)
     for (const auto& c : cases) {
         const HttpResult result = http(c.method, c.url, c.body);
         EXPECT_EQ(result.status, c.status) << c.url.toStdString() << " " << c.body.toStdString();
-        EXPECT_EQ(result.body.toStdString(), c.answer.toStdString()) << c.url.toStdString() << " " << c.body.toStdString();
+        EXPECT_EQ(result.body.toStdString(), c.answer.toStdString())
+            << c.url.toStdString() << " " << c.body.toStdString();
     }
     EXPECT_EQ(reader()->frameCount(), 2);
-    EXPECT_EQ(http("GET", server.url("/api/stations")).body.toStdString(),
-              "[{\"first\":\"2025-06-01T10:00:00.200Z\",\"frames\":1,\"last\":\"2025-06-01T10:00:00.200Z\",\"latitude\":48.2,"
-              "\"longitude\":16.4,\"name\":\"DL2ABC\",\"passes\":1},{\"first\":\"2025-06-01T10:00:00.000Z\",\"frames\":2,"
-              "\"last\":\"2025-06-01T10:00:05.000Z\",\"latitude\":48.2,\"longitude\":16.4,\"name\":\"OK1TVR\",\"passes\":1}]\n");
+    EXPECT_EQ(
+        http("GET", server.url("/api/stations")).body.toStdString(),
+        "[{\"first\":\"2025-06-01T10:00:00.200Z\",\"frames\":1,\"last\":\"2025-06-01T10:00:00.200Z\",\"latitude\":48.2,"
+        "\"longitude\":16.4,\"name\":\"DL2ABC\",\"passes\":1},{\"first\":\"2025-06-01T10:00:00.000Z\",\"frames\":2,"
+        "\"last\":\"2025-06-01T10:00:05.000Z\",\"latitude\":48.2,\"longitude\":16.4,\"name\":\"OK1TVR\",\"passes\":1}]"
+        "\n");
     const QByteArray frames = http("GET", server.url("/api/frames?from=2025-06-01T00:00:00Z&limit=1")).body;
     QJsonObject first = QJsonDocument::fromJson(frames).object().value("frames").toArray().at(0).toObject();
     EXPECT_EQ(first.take("hex").toString(), QString::fromLatin1(frameHex(1).toLower()));
@@ -115,7 +119,8 @@ TEST_F(Server, AnswersEachSubmissionAsTheArchiveKeepsItAndServesWhatItKept)
     const HttpResult csv = http("GET", server.url("/api/frames?format=csv&station=OK1TVR"));
     EXPECT_EQ(csv.header("Content-Type").toStdString(), "text/csv; charset=utf-8");
     EXPECT_EQ(csv.body.count("\r\n"), 3) << csv.body.toStdString();
-    EXPECT_TRUE(csv.body.contains("2025-06-01T10:00:05.000Z;2.00;8.00;-277.75;0.00;;OK1TVR;\r\n")) << csv.body.toStdString();
+    EXPECT_TRUE(csv.body.contains("2025-06-01T10:00:05.000Z;2.00;8.00;-277.75;0.00;;OK1TVR;\r\n"))
+        << csv.body.toStdString();
     const QByteArray metrics = http("GET", server.url("/metrics")).body;
     for (const char* line : {"tuvrak_submissions_accepted_total{station=\"OK1TVR\"} 3",
                              "tuvrak_receptions_archived_total{station=\"OK1TVR\"} 2",
@@ -144,8 +149,9 @@ TEST_F(Server, ServesTheDashboardWithItsHeadersAndCorsOnlyAsConfigured)
     for (const auto& c : corsCases) {
         ServerProcess server(archive.location, c.conf);
         ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
-        const QByteArray answer = rawExchange(server.url("/api/latest"), "GET /api/latest HTTP/1.1\r\nHost: x\r\nOrigin: "
-                                                                             + c.origin + "\r\nConnection: close\r\n\r\n");
+        const QByteArray answer =
+            rawExchange(server.url("/api/latest"),
+                        "GET /api/latest HTTP/1.1\r\nHost: x\r\nOrigin: " + c.origin + "\r\nConnection: close\r\n\r\n");
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.toStdString();
         EXPECT_EQ(answer.contains("Access-Control-Allow-Origin: " + c.allowed + "\r\n"), !c.allowed.isEmpty())
             << c.conf.toStdString() << answer.toStdString();
@@ -171,7 +177,8 @@ TEST_F(Server, ServesTheDashboardWithItsHeadersAndCorsOnlyAsConfigured)
             const HttpResult result = http(f.method, server.url(f.path));
             EXPECT_EQ(result.status, f.status) << f.path.toStdString();
             EXPECT_EQ(result.header("Content-Type").toStdString(), f.contentType.toStdString()) << f.path.toStdString();
-            EXPECT_EQ(result.header("Content-Security-Policy").toStdString(), "default-src 'self'") << f.path.toStdString();
+            EXPECT_EQ(result.header("Content-Security-Policy").toStdString(), "default-src 'self'")
+                << f.path.toStdString();
             EXPECT_EQ(result.header("X-Content-Type-Options").toStdString(), "nosniff") << f.path.toStdString();
             EXPECT_TRUE(result.header("Set-Cookie").isEmpty());
         }
@@ -192,8 +199,8 @@ TEST_F(Server, RefusesOversizedAndMalformedRequestsAndGoesOn)
     } raw[] = {
         {"POST /api/telemetry/ HTTP/1.1\r\nHost: x\r\nContent-Length: 16385\r\n\r\n" + QByteArray(16385, 'a'),
          "HTTP/1.1 413"},
-        {"POST /api/telemetry/ HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" + QByteArray::number(20000, 16) + "\r\n"
-             + QByteArray(20000, 'a') + "\r\n0\r\n\r\n",
+        {"POST /api/telemetry/ HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+             + QByteArray::number(20000, 16) + "\r\n" + QByteArray(20000, 'a') + "\r\n0\r\n\r\n",
          "HTTP/1.1 413"},
         {"GET /health HTTP/1.1\r\nHost: x\r\nX-Pad: " + QByteArray(9000, 'a') + "\r\n\r\n", "HTTP/1.1 431"},
         {"GET /health HTTP/1.1\r\nHost: x\r\nX-Pad: " + QByteArray(40000, 'a') + "\r\n\r\n", "HTTP/1.1 431"},
@@ -304,7 +311,8 @@ TEST_F(Server, EveryFrameAnswered201BeforeAKillAmidSubmissionsIsInTheArchive)
     ServerProcess again(archive.location);
     ASSERT_TRUE(again.start()) << again.errorOutput().toStdString();
     std::set<quint32> archived;
-    for (const ArchiveSample& sample : reader()->samples(TimeBase::Reception, 0, std::numeric_limits<qint64>::max() / 2))
+    for (const ArchiveSample& sample :
+         reader()->samples(TimeBase::Reception, 0, std::numeric_limits<qint64>::max() / 2))
         archived.insert(quint32(*sample.values[TimeChannel]));
     EXPECT_TRUE(std::includes(archived.begin(), archived.end(), acknowledged.begin(), acknowledged.end()))
         << acknowledged.size() << " acknowledged, " << archived.size() << " archived";
@@ -321,8 +329,9 @@ TEST_F(Server, AnEventStreamCarriesEachCommittedFrame)
     EXPECT_EQ(http("POST", server.url("/api/telemetry/"), form("OK1TVR", 9)).status, 201);
     EXPECT_EQ(http("POST", server.url("/api/telemetry/"), form("OK1TVR", 9)).status, 201);  // a retry: no event
     ASSERT_TRUE(waitUntil([&] { return received.contains("\n\n"); }));
-    EXPECT_EQ(received.toStdString(), "event: frame\ndata: {\"length\":36,\"message\":\"\",\"station\":\"OK1TVR\","
-                        "\"time\":\"2025-06-01T10:00:00.000Z\",\"v0\":9,\"v1\":7.997999999999999,\"v2\":-277.746,\"v3\":0}\n\n");
+    EXPECT_EQ(received.toStdString(),
+              "event: frame\ndata: {\"length\":36,\"message\":\"\",\"station\":\"OK1TVR\","
+              "\"time\":\"2025-06-01T10:00:00.000Z\",\"v0\":9,\"v1\":7.997999999999999,\"v2\":-277.746,\"v3\":0}\n\n");
     // A stop ends the stream, and the server with it.
     server.signal(SIGTERM);
     EXPECT_TRUE(waitUntil([&] { return events->isFinished(); }));
@@ -344,7 +353,8 @@ TEST_F(Server, ServersSharingAPostgresArchiveStreamEachOthersFrames)
     ASSERT_TRUE(events);
     EXPECT_EQ(http("POST", taking.url("/api/telemetry/"), form("DL2ABC", 77)).status, 201);
     ASSERT_TRUE(waitUntil([&] { return received.contains("\n\n"); }));
-    EXPECT_TRUE(received.startsWith("event: frame\ndata: {\"length\":36,\"message\":\"\",\"station\":\"DL2ABC\",")) << received.toStdString();
+    EXPECT_TRUE(received.startsWith("event: frame\ndata: {\"length\":36,\"message\":\"\",\"station\":\"DL2ABC\","))
+        << received.toStdString();
     events->abort();
     events->deleteLater();
 }

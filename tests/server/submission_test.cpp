@@ -46,9 +46,10 @@ TEST(FormFields, DecodesPlusPercentAndTakesTheLastValueOfAName)
 
 TEST(Submission, AGrSatellitesSubmissionIsTheFrameAtItsTimeWithItsStationsPosition)
 {
-    const auto read = readSubmission(form("noradID=99999&source=OK1TVR&timestamp=2026-12-11T14:43:02.059Z&frame=" + frameHex()
-                                          + "&locator=longLat&longitude=16.4E&latitude=48.2S&version=1.6.6&azimuth=3"),
-                                     {99999, Now, true});
+    const auto read =
+        readSubmission(form("noradID=99999&source=OK1TVR&timestamp=2026-12-11T14:43:02.059Z&frame=" + frameHex()
+                            + "&locator=longLat&longitude=16.4E&latitude=48.2S&version=1.6.6&azimuth=3"),
+                       {99999, Now, true});
     ASSERT_TRUE(std::holds_alternative<Submission>(read)) << std::get<QString>(read).toStdString();
     const Submission& s = std::get<Submission>(read);
     EXPECT_EQ(s.source, "OK1TVR");
@@ -81,7 +82,8 @@ TEST(Submission, EachFaultIsRefusedWithItsReason)
          "source is longer than 64 characters"},
         {"source=OK1TVR&frame=" + hex, 0, "timestamp is missing"},
         {"source=OK1TVR&timestamp=yesterday&frame=" + hex, 0, "timestamp \"yesterday\" is not an ISO 8601 UTC time"},
-        {"source=OK1TVR&timestamp=2026-12-13T14:43:02Z&frame=" + hex, 0, "timestamp lies more than a day in the future"},
+        {"source=OK1TVR&timestamp=2026-12-13T14:43:02Z&frame=" + hex, 0,
+         "timestamp lies more than a day in the future"},
         {good + hex, 99999, "noradID is missing"},
         {"noradID=25544&" + good + hex, 99999, "noradID \"25544\" is not this satellite's (99999)"},
         {good + hex + "&latitude=91N&longitude=16E", 0, "latitude \"91N\" is not a latitude in degrees"},
@@ -98,8 +100,8 @@ TEST(Submission, AFrameLongerThanALogKeepsIsStoredAsTheLogWouldStoreIt)
 {
     // 600 bytes of the long layout: the log keeps 511 of them and counts all 602 positions.
     QByteArray content = logbuilder::telemetryContent(602);
-    const auto read = readSubmission(form("source=A&timestamp=2026-12-11T14:43:02Z&frame=" + content.mid(1).toHex()),
-                                     {0, Now, true});
+    const auto read =
+        readSubmission(form("source=A&timestamp=2026-12-11T14:43:02Z&frame=" + content.mid(1).toHex()), {0, Now, true});
     ASSERT_TRUE(std::holds_alternative<Submission>(read));
     EXPECT_EQ(std::get<Submission>(read).frame.length, 602);
     EXPECT_EQ(std::get<Submission>(read).frame.bytes, content.mid(1, 511));

@@ -1,6 +1,6 @@
-#include "session/arrival_stamps.h"
 #include "frames/binary_stamp.h"
 #include "frames/kiss_assembler.h"
+#include "session/arrival_stamps.h"
 
 #include <QStringList>
 
@@ -27,11 +27,14 @@ TEST(ArrivalStamps, ADataFrameWithoutAStampSinceThePreviousOneGetsOneWhereverThe
         const char* logged;
     } cases[] = {
         {"no stamps", {"c0 00 aa c0 00 bb c0"}, "c0 S 00 aa c0 S 00 bb c0"},
-        {"the server's own stamps", {"c0 09 0102030405060708 c0 00 aa c0 c0 09 0102030405060709 c0 00 bb c0"},
+        {"the server's own stamps",
+         {"c0 09 0102030405060708 c0 00 aa c0 c0 09 0102030405060709 c0 00 bb c0"},
          "c0 09 0102030405060708 c0 00 aa c0 c0 09 0102030405060709 c0 00 bb c0"},
-        {"one stamp for two frames", {"c0 09 0102030405060708 c0 00 aa c0 00 bb c0"},
+        {"one stamp for two frames",
+         {"c0 09 0102030405060708 c0 00 aa c0 00 bb c0"},
          "c0 09 0102030405060708 c0 00 aa c0 S 00 bb c0"},
-        {"a stamp split across reads", {"c0", "09 0102", "030405060708 c0", "00 aa c0"},
+        {"a stamp split across reads",
+         {"c0", "09 0102", "030405060708 c0", "00 aa c0"},
          "c0 09 0102030405060708 c0 00 aa c0"},
         {"a read ending after the FEND", {"c0 00 aa c0", "00 bb c0"}, "c0 S 00 aa c0 S 00 bb c0"},
         {"a read ending before the FEND", {"c0 00 aa", "c0 00 bb c0"}, "c0 S 00 aa c0 S 00 bb c0"},

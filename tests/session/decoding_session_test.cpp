@@ -1,9 +1,9 @@
-#include "session/decoding_session.h"
 #include "frames/frame_decoder.h"
-#include "live_wait.h"
 #include "frames/frame_sink.h"
+#include "live_wait.h"
 #include "log_builder.h"
 #include "piece_source.h"
+#include "session/decoding_session.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,11 +89,11 @@ TEST_F(Session, DecodesLogsInPathOrderWithStampsPerFileAndStartsTheNextLoadClean
 {
     // The first file ends with a stamp and an unclosed frame with an armed escape; neither reaches
     // into the second file.
-    const QString first = writeLog("a.kss", voltageFrame(1) + stampFrame("2015-08-19 09:20:00.123 UTC")
-                                                + voltageFrame(2) + stampFrame("2015-08-19 09:21:00.000 UTC")
-                                                + QByteArray("\xC0\x00\xDB", 3));
-    const QString second = writeLog("B.kss", voltageFrame(3) + stampFrame("2015-08-19 10:00:00.000 UTC")
-                                                 + voltageFrame(4));
+    const QString first = writeLog("a.kss",
+                                   voltageFrame(1) + stampFrame("2015-08-19 09:20:00.123 UTC") + voltageFrame(2)
+                                       + stampFrame("2015-08-19 09:21:00.000 UTC") + QByteArray("\xC0\x00\xDB", 3));
+    const QString second =
+        writeLog("B.kss", voltageFrame(3) + stampFrame("2015-08-19 10:00:00.000 UTC") + voltageFrame(4));
     QStringList events;
     QObject::connect(&session, &DecodingSession::streamStarted, [&](const QString& p) { events << "start " + p; });
     QObject::connect(&session, &DecodingSession::sourceFinished, [&](const QString& p) { events << "done " + p; });
@@ -129,12 +129,12 @@ TEST_F(Session, DecodesLogsInPathOrderWithStampsPerFileAndStartsTheNextLoadClean
 struct BadInput {
     const char* name;
     std::optional<QByteArray> bytes;  // written to a file; none: the path below is loaded as it is
-    const char* path;                 // relative to the test folder unless absolute
-    const char* reason;               // the exact reason, or null when the file must not fail
-    int records;                      // -1: any number
+    const char* path;  // relative to the test folder unless absolute
+    const char* reason;  // the exact reason, or null when the file must not fail
+    int records;  // -1: any number
 };
 
-class SessionBadInput : public Session, public ::testing::WithParamInterface<BadInput> {};
+class SessionBadInput : public Session, public ::testing::WithParamInterface<BadInput> { };
 
 QByteArray randomBytes(int size)
 {
@@ -208,8 +208,8 @@ TEST_F(Session, CancelStopsAfterTheCurrentFrameOrBeforeTheNextSource)
     for (const Case& c : {Case{"inside a piece", 2, 3, "first"}, Case{"between sources", 0, 6, "second"}}) {
         SCOPED_TRACE(c.name);
         Sources sources;
-        PieceSource* first = add(sources, new PieceSource("first", {voltageFrames(1, 2), voltageFrames(3, 5),
-                                                                   voltageFrames(6, 6)}));
+        PieceSource* first =
+            add(sources, new PieceSource("first", {voltageFrames(1, 2), voltageFrames(3, 5), voltageFrames(6, 6)}));
         add(sources, new PieceSource("second", {voltageFrames(7, 9)}));
         first->callAtRead = c.cancelAtRead;
         first->call = [&] { session.cancel(); };
@@ -233,8 +233,8 @@ TEST_F(Session, CancelStopsAfterTheCurrentFrameOrBeforeTheNextSource)
 TEST_F(Session, PiecesOfAnySizeGiveTheRecordsOfTheWholeLog)
 {
     const QByteArray log = QByteArray("noise") + stampFrame("2015-08-19 09:20:00.123 UTC") + voltageFrames(1, 3)
-                           + QByteArray("\xC0\x00\xDB\xDC\xDB\xDD\xC0", 7) + stampFrame("2015-08-19 09:21:00.000 UTC")
-                           + voltageFrames(4, 5);
+        + QByteArray("\xC0\x00\xDB\xDC\xDB\xDD\xC0", 7) + stampFrame("2015-08-19 09:21:00.000 UTC")
+        + voltageFrames(4, 5);
     RecordTable whole;
     StatusPanelState wholePanel;
     decodeBytes(log, whole, wholePanel);
@@ -328,7 +328,8 @@ class EventSink : public FrameSink {
 public:
     void streamStarted(const QString& logPath, bool live) override
     {
-        events << QStringLiteral("start %1%2").arg(QFileInfo(logPath).fileName(), live ? QStringLiteral(" live") : QString());
+        events << QStringLiteral("start %1%2")
+                      .arg(QFileInfo(logPath).fileName(), live ? QStringLiteral(" live") : QString());
     }
     void frameDecoded(const DecodedFrame& f) override
     {
@@ -348,8 +349,10 @@ TEST_F(Session, SinksHearEachStreamAndItsFramesFromLogsAndALiveSource)
     session.startLogs({b, a});
     finish();
     const qint64 afterStamp = stampFrame("2015-08-19 09:20:00 UTC").size();
-    EXPECT_EQ(sink.events, (QStringList{"start a.kss", "frame 27 at 0 record 1", QStringLiteral("frame 27 at %1 record 2").arg(voltageFrame(1).size()), "end",
-                                        "start b.kss", QStringLiteral("frame 27 at %1 record 3").arg(afterStamp), "end"}));
+    EXPECT_EQ(sink.events,
+              (QStringList{"start a.kss", "frame 27 at 0 record 1",
+                           QStringLiteral("frame 27 at %1 record 2").arg(voltageFrame(1).size()), "end", "start b.kss",
+                           QStringLiteral("frame 27 at %1 record 3").arg(afterStamp), "end"}));
 
     sink.events.clear();
     Sources sources;
@@ -364,12 +367,15 @@ namespace {
 // What a sink needs to archive a frame: its bytes, where it lies and the time it was heard.
 class ArchivingSink : public FrameSink {
 public:
-    void streamStarted(const QString&, bool) override {}
+    void streamStarted(const QString&, bool) override { }
     void frameDecoded(const DecodedFrame& f) override
     {
-        frames << QStringLiteral("%1 at %2 heard %3").arg(QString::fromLatin1(f.content.toByteArray().toHex())).arg(f.offset).arg(f.stampMs);
+        frames << QStringLiteral("%1 at %2 heard %3")
+                      .arg(QString::fromLatin1(f.content.toByteArray().toHex()))
+                      .arg(f.offset)
+                      .arg(f.stampMs);
     }
-    void streamEnded() override {}
+    void streamEnded() override { }
     QStringList frames;
 };
 }  // namespace
@@ -399,9 +405,9 @@ TEST_F(Session, ASinkOnlySessionHandsTheSinksEveryFrameAndKeepsOnlyTheLastBlock)
         const LoadSummary summary = finished.value(0).value(0).value<LoadSummary>();
         EXPECT_EQ(summary.records, 40);
         EXPECT_TRUE(summary.withoutFrames.isEmpty());
-        return std::pair(loaded.table().recordCount(), loaded.table().recordCount() > 0
-                                                             ? loaded.table().stampText(loaded.table().recordCount())
-                                                             : QString());
+        return std::pair(loaded.table().recordCount(),
+                         loaded.table().recordCount() > 0 ? loaded.table().stampText(loaded.table().recordCount())
+                                                          : QString());
     };
     ArchivingSink keeping;
     ArchivingSink sinkOnly;

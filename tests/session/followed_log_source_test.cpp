@@ -1,8 +1,8 @@
+#include "frame_collector.h"
+#include "live_wait.h"
 #include "session/decoding_session.h"
 #include "session/followed_log_source.h"
 #include "session/live_texts.h"
-#include "frame_collector.h"
-#include "live_wait.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -137,7 +137,7 @@ TEST_F(FollowedLogTest, AnInPlaceRewriteIsReadAgainFromTheStartWhateverTheTiming
     const struct {
         const char* name;
         bool watcher;
-        bool emptySeen;       // a look at the file comes between the truncation and the write
+        bool emptySeen;  // a look at the file comes between the truncation and the write
         QList<int> rewritten;  // the numbers of the frames written again
     } cases[] = {
         {"longer, at once, watcher", true, false, {5, 6, 7}},

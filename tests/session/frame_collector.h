@@ -1,8 +1,8 @@
 #pragma once
 
-#include "session/byte_source.h"
 #include "frames/kiss_assembler.h"
 #include "log_builder.h"
+#include "session/byte_source.h"
 
 #include <QFile>
 #include <QStringList>

@@ -12,7 +12,7 @@ struct OrderCase {
     QStringList sorted;
 };
 
-class LogOrder : public ::testing::TestWithParam<OrderCase> {};
+class LogOrder : public ::testing::TestWithParam<OrderCase> { };
 
 TEST_P(LogOrder, IsAlphabeticalInTheLocaleWithCaseIgnored)
 {
@@ -29,18 +29,23 @@ const QStringList fruitSorted = {"/logs/apfel.kss", "/logs/Äpfel2.kss", "/logs/
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, LogOrder,
-    ::testing::Values(
-        OrderCase{"de_DE", QLocale(QLocale::German, QLocale::Germany), fruit, fruitSorted},
-        OrderCase{"en_US", QLocale(QLocale::English, QLocale::UnitedStates), fruit, fruitSorted},
-        OrderCase{"C", QLocale::c(), fruit, fruitSorted},
-        // Swedish puts Ä after Z.
-        OrderCase{"sv_SE", QLocale(QLocale::Swedish, QLocale::Sweden), fruit,
-                  {"/logs/apfel.kss", "/logs/Birne.kss", "/logs/zug.kss", "/logs/Äpfel2.kss"}},
-        // Names that differ only in case follow their exact text; a path chosen twice stays twice.
-        OrderCase{"case_ties", QLocale(QLocale::English), {"b.kss", "a.kss", "B.kss", "b.kss", "A.kss"},
-                  {"A.kss", "a.kss", "B.kss", "b.kss", "b.kss"}},
-        // Folders count before file names.
-        OrderCase{"folders", QLocale(QLocale::German), {"/x/b/a.kss", "/x/A/z.kss", "/x/é/a.kss"},
-                  {"/x/A/z.kss", "/x/b/a.kss", "/x/é/a.kss"}}),
+    ::testing::Values(OrderCase{"de_DE", QLocale(QLocale::German, QLocale::Germany), fruit, fruitSorted},
+                      OrderCase{"en_US", QLocale(QLocale::English, QLocale::UnitedStates), fruit, fruitSorted},
+                      OrderCase{"C", QLocale::c(), fruit, fruitSorted},
+                      // Swedish puts Ä after Z.
+                      OrderCase{"sv_SE",
+                                QLocale(QLocale::Swedish, QLocale::Sweden),
+                                fruit,
+                                {"/logs/apfel.kss", "/logs/Birne.kss", "/logs/zug.kss", "/logs/Äpfel2.kss"}},
+                      // Names that differ only in case follow their exact text; a path chosen twice stays twice.
+                      OrderCase{"case_ties",
+                                QLocale(QLocale::English),
+                                {"b.kss", "a.kss", "B.kss", "b.kss", "A.kss"},
+                                {"A.kss", "a.kss", "B.kss", "b.kss", "b.kss"}},
+                      // Folders count before file names.
+                      OrderCase{"folders",
+                                QLocale(QLocale::German),
+                                {"/x/b/a.kss", "/x/A/z.kss", "/x/é/a.kss"},
+                                {"/x/A/z.kss", "/x/b/a.kss", "/x/é/a.kss"}}),
     [](const auto& p) { return std::string(p.param.name); });
 }  // namespace

@@ -1,9 +1,9 @@
-#include "session/decoding_session.h"
-#include "session/live_texts.h"
-#include "session/reception_controller.h"
 #include "frame_collector.h"
 #include "gated_log_source.h"
 #include "live_wait.h"
+#include "session/decoding_session.h"
+#include "session/live_texts.h"
+#include "session/reception_controller.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -122,8 +122,8 @@ TEST_P(ModeChanges, EndWhatRunsAndSaySo)
     EXPECT_EQ(said, expected);
     EXPECT_EQ(controller.mode(), c.after);
     EXPECT_EQ(started.size(), c.command == Command::End ? 0 : 1);
-    EXPECT_EQ(controller.isLiveLoad(), c.command == Command::End ? c.before && *c.before != Command::Open
-                                                                  : c.command != Command::Open);
+    EXPECT_EQ(controller.isLiveLoad(),
+              c.command == Command::End ? c.before && *c.before != Command::Open : c.command != Command::Open);
     EXPECT_TRUE(waitUntil([&] { return session.isRunning() == (c.command != Command::End); }));
     // A connection that ended is closed: the server sees it go.
     if (before) {
@@ -144,25 +144,41 @@ INSTANTIATE_TEST_SUITE_P(
         ModeChange{"ConnectWhenIdle", std::nullopt, Command::Connect, Mode::Server, {waiting}},
         ModeChange{"FollowWhenIdle", std::nullopt, Command::Follow, Mode::FollowedLog, {following}},
         ModeChange{"EndWhenIdle", std::nullopt, Command::End, Mode::Idle, {}},
-        ModeChange{"OpenEndsAConnection", Command::Connect, Command::Open, Mode::Loading,
+        ModeChange{"OpenEndsAConnection",
+                   Command::Connect,
+                   Command::Open,
+                   Mode::Loading,
                    {"Disconnected from %S; opening logs"}},
-        ModeChange{"FollowEndsAConnection", Command::Connect, Command::Follow, Mode::FollowedLog,
+        ModeChange{"FollowEndsAConnection",
+                   Command::Connect,
+                   Command::Follow,
+                   Mode::FollowedLog,
                    {following, "Disconnected from %S; following %F"}},
-        ModeChange{"ConnectEndsAConnection", Command::Connect, Command::Connect, Mode::Server,
+        ModeChange{"ConnectEndsAConnection",
+                   Command::Connect,
+                   Command::Connect,
+                   Mode::Server,
                    {waiting, "Disconnected from %S; connecting to %S"}},
         ModeChange{"DisconnectEndsAConnection", Command::Connect, Command::End, Mode::Idle, {"Disconnected from %S"}},
-        ModeChange{"OpenEndsFollowing", Command::Follow, Command::Open, Mode::Loading,
-                   {"Stopped following %F; opening logs"}},
-        ModeChange{"ConnectEndsFollowing", Command::Follow, Command::Connect, Mode::Server,
+        ModeChange{
+            "OpenEndsFollowing", Command::Follow, Command::Open, Mode::Loading, {"Stopped following %F; opening logs"}},
+        ModeChange{"ConnectEndsFollowing",
+                   Command::Follow,
+                   Command::Connect,
+                   Mode::Server,
                    {waiting, "Stopped following %F; connecting to %S"}},
-        ModeChange{"StopFollowingEndsFollowing", Command::Follow, Command::End, Mode::Idle,
-                   {"Stopped following %F"}},
-        ModeChange{"ConnectStopsALoad", Command::Open, Command::Connect, Mode::Server,
+        ModeChange{"StopFollowingEndsFollowing", Command::Follow, Command::End, Mode::Idle, {"Stopped following %F"}},
+        ModeChange{"ConnectStopsALoad",
+                   Command::Open,
+                   Command::Connect,
+                   Mode::Server,
                    {waiting, "Load of %L stopped; connecting to %S"}},
-        ModeChange{"FollowStopsALoad", Command::Open, Command::Follow, Mode::FollowedLog,
+        ModeChange{"FollowStopsALoad",
+                   Command::Open,
+                   Command::Follow,
+                   Mode::FollowedLog,
                    {following, "Load of %L stopped; following %F"}},
-        ModeChange{"OpenStopsALoad", Command::Open, Command::Open, Mode::Loading,
-                   {"Load of %L stopped; opening logs"}},
+        ModeChange{"OpenStopsALoad", Command::Open, Command::Open, Mode::Loading, {"Load of %L stopped; opening logs"}},
         ModeChange{"EndStopsALoad", Command::Open, Command::End, Mode::Idle, {"Load of %L stopped"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -175,8 +191,9 @@ TEST_F(Reception, AConnectionSaysWhereItSavesAndCountsItsFramesWhenTheyChange)
     const QString sessionLog = session.currentLogPath();
     EXPECT_TRUE(sessionLog.startsWith(dir.filePath(QStringLiteral("sessions/tuvrak-"))));
     // No count before the connection is there.
-    EXPECT_EQ(texts, QStringList({livetexts::waitingFor(serverName), livetexts::connected(serverName, sessionLog),
-                                  livetexts::receiving(serverName, 0)}));
+    EXPECT_EQ(texts,
+              QStringList({livetexts::waitingFor(serverName), livetexts::connected(serverName, sessionLog),
+                           livetexts::receiving(serverName, 0)}));
     peer->write(numberedFrame(1) + numberedFrame(2));
     ASSERT_TRUE(waitUntil([&] { return texts.size() == 4; }));
     QSignalSpy ticks(controller.findChild<QTimer*>(QStringLiteral("countTimer")), &QTimer::timeout);

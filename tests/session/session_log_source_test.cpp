@@ -1,7 +1,7 @@
-#include "session/live_texts.h"
-#include "session/session_log_source.h"
 #include "frame_collector.h"
 #include "piece_source.h"
+#include "session/live_texts.h"
+#include "session/session_log_source.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -83,9 +83,10 @@ TEST_F(SessionLogSourceTest, UnstampedFramesGetTheirArrivalTimeInTheLogAndInWhat
     for (qint64 got; (got = source->read(block, sizeof block)) > 0;)
         readSoFar += QByteArray(block, got);
     const QByteArray arrival = QByteArray::fromHex("09 0000014f4532c83b c0");
-    EXPECT_EQ(readSoFar.toHex(' '), (numberedFrame(1).left(1) + arrival + numberedFrame(1).mid(1) + own +
-                                     numberedFrame(2) + numberedFrame(3).left(1) + arrival + numberedFrame(3).mid(1))
-                                        .toHex(' '));
+    EXPECT_EQ(readSoFar.toHex(' '),
+              (numberedFrame(1).left(1) + arrival + numberedFrame(1).mid(1) + own + numberedFrame(2)
+               + numberedFrame(3).left(1) + arrival + numberedFrame(3).mid(1))
+                  .toHex(' '));
     EXPECT_EQ(readFile(file), readSoFar);
 }
 

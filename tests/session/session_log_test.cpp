@@ -79,7 +79,7 @@ TEST(SessionLog, AWriteCutShortByTheFileSystemNamesTheReasonOfTheRest)
     QTemporaryDir dir;
     SessionLog log;
     ASSERT_TRUE(log.openAppending(dir.filePath(QStringLiteral("pass.kss"))));
-    rlimit old {};
+    rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     const rlimit small{1000, old.rlim_max};
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);

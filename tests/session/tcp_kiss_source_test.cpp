@@ -1,10 +1,10 @@
+#include "frame_collector.h"
+#include "live_wait.h"
+#include "log_builder.h"
 #include "session/decoding_session.h"
 #include "session/live_texts.h"
 #include "session/session_log_source.h"
 #include "session/tcp_kiss_source.h"
-#include "frame_collector.h"
-#include "live_wait.h"
-#include "log_builder.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -210,8 +210,9 @@ TEST_F(TcpKissSourceTest, AResetIsAFailureAnOrderlyCloseIsNotAndBothKeepTheFrame
             EXPECT_EQ(failed[0].first().toString(), QStringLiteral("Connection reset by peer"));
         } else {
             EXPECT_TRUE(failed.isEmpty());
-            EXPECT_EQ(collector.notices.last(),
-                      livetexts::connectionEnded(source.name(), QStringLiteral("The remote host closed the connection")));
+            EXPECT_EQ(
+                collector.notices.last(),
+                livetexts::connectionEnded(source.name(), QStringLiteral("The remote host closed the connection")));
         }
         EXPECT_EQ(collector.frames.size(), 2);
     }
@@ -233,8 +234,10 @@ TEST_F(TcpKissSourceTest, ARefusedConnectionFailsOrIsRetriedWithGrowingWaits)
     QSignalSpy notices(&retrying, &ByteSource::notice);
     ASSERT_TRUE(retrying.open());
     ASSERT_TRUE(waitUntil([&] { return notices.size() >= 2; }));
-    EXPECT_EQ(notices[0].first().toString(), livetexts::retrying(retrying.name(), QStringLiteral("Connection refused"), 1));
-    EXPECT_EQ(notices[1].first().toString(), livetexts::retrying(retrying.name(), QStringLiteral("Connection refused"), 2));
+    EXPECT_EQ(notices[0].first().toString(),
+              livetexts::retrying(retrying.name(), QStringLiteral("Connection refused"), 1));
+    EXPECT_EQ(notices[1].first().toString(),
+              livetexts::retrying(retrying.name(), QStringLiteral("Connection refused"), 2));
     EXPECT_FALSE(retrying.atEnd());
     EXPECT_TRUE(sessionLogs().isEmpty());
 }

@@ -1,8 +1,8 @@
 #include "settings/settings.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,7 +33,7 @@ void PrintTo(const SettingsCase& row, std::ostream* out)
     *out << '"' << row.content << '"';
 }
 
-class SettingsLines : public ::testing::TestWithParam<SettingsCase> {};
+class SettingsLines : public ::testing::TestWithParam<SettingsCase> { };
 
 TEST_P(SettingsLines, ApplyAsDecided)
 {
@@ -45,16 +45,14 @@ TEST_P(SettingsLines, ApplyAsDecided)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsLines,
     ::testing::Values(
-        SettingsCase{"", "/opt/tuvrak", true},
-        SettingsCase{"SCREENSHOT=yes\n", "/opt/tuvrak", true},
-        SettingsCase{"screenshot = No\n", "/opt/tuvrak", false},
-        SettingsCase{"SCREENSHOT=\n", "/opt/tuvrak", false},
+        SettingsCase{"", "/opt/tuvrak", true}, SettingsCase{"SCREENSHOT=yes\n", "/opt/tuvrak", true},
+        SettingsCase{"screenshot = No\n", "/opt/tuvrak", false}, SettingsCase{"SCREENSHOT=\n", "/opt/tuvrak", false},
         SettingsCase{"SCREENSHOT=\tYES\n", "/opt/tuvrak", false},  // only spaces are trimmed
         SettingsCase{"SCREENSHOT=NO\nSCREENSHOT=YES", "/opt/tuvrak", true},  // last line wins, no final line end
         SettingsCase{"image_path = /Sat/Pictures/ \n", "/Sat/Pictures", true},  // value keeps its case
         SettingsCase{"IMAGE_PATH=/pics\n", "/pics", true},
         SettingsCase{"IMAGE_PATH=pics\n", "/opt/tuvrak/pics", true},  // relative to the program's folder
-        SettingsCase{"IMAGE_PATH=/a=b\n", "/a=b", true},               // split at the first "="
+        SettingsCase{"IMAGE_PATH=/a=b\n", "/a=b", true},  // split at the first "="
         SettingsCase{"#IMAGE_PATH=/x\n", "/opt/tuvrak", true},
         SettingsCase{" #IMAGE_PATH=/x\n", "/opt/tuvrak", true},  // no comment, but no known key either
         SettingsCase{"IMAGE_PATH /x\nSCREENSHOT\n", "/opt/tuvrak", true},  // lines without "=" are ignored
@@ -103,8 +101,7 @@ TEST(SettingsFile, ArchiveStationAndPassGap)
 
 TEST(SettingsFile, SubmissionServerAndPosition)
 {
-    const Settings settings =
-        read("SUBMIT_URL = http://db.example/api/telemetry/\nLATITUDE=48.2\nLONGITUDE= -16.4 \n");
+    const Settings settings = read("SUBMIT_URL = http://db.example/api/telemetry/\nLATITUDE=48.2\nLONGITUDE= -16.4 \n");
     EXPECT_EQ(settings.submitUrl, QStringLiteral("http://db.example/api/telemetry/"));
     EXPECT_EQ(settings.latitude, QStringLiteral("48.2"));
     EXPECT_EQ(settings.longitude, QStringLiteral("-16.4"));
@@ -147,7 +144,7 @@ void PrintTo(const PrecedenceCase& row, std::ostream* out)
     *out << '"' << row.system << "\" then \"" << row.user << '"';
 }
 
-class SettingsPrecedence : public ::testing::TestWithParam<PrecedenceCase> {};
+class SettingsPrecedence : public ::testing::TestWithParam<PrecedenceCase> { };
 
 TEST_P(SettingsPrecedence, UserFileWinsKeyByKey)
 {
@@ -168,25 +165,27 @@ TEST_P(SettingsPrecedence, UserFileWinsKeyByKey)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsPrecedence,
-    ::testing::Values(
-        PrecedenceCase{"", "", "/opt/tuvrak", true, nullptr},
-        PrecedenceCase{"IMAGE_PATH=/srv/pics\nSCREENSHOT=NO\n", "", "/srv/pics", false, nullptr},
-        PrecedenceCase{"", "IMAGE_PATH=/home/me/shots\n", "/home/me/shots", true, nullptr},
-        PrecedenceCase{"IMAGE_PATH=/srv/pics\nSCREENSHOT=NO\n", "image_path = /home/me/shots\n", "/home/me/shots",
-                       false, nullptr},  // the user's key wins, the system's other key stays
-        PrecedenceCase{"SCREENSHOT=NO\n", "SCREENSHOT=YES\n", "/opt/tuvrak", true, nullptr},
-        PrecedenceCase{"SESSION_PATH=passes\n", "IMAGE_PATH=shots\n", "/home/me/.config/tuvrak-decoder/shots", true,
-                       "/opt/tuvrak/passes"},  // relative to the folder of the file that names it
-        PrecedenceCase{"SESSION_PATH=/srv/passes\n", "# SESSION_PATH=/home/me/passes\nIMAGE_PATH /x\n",
-                       "/opt/tuvrak", true, "/srv/passes"}));  // what the user's file does not set stays
+    ::testing::Values(PrecedenceCase{"", "", "/opt/tuvrak", true, nullptr},
+                      PrecedenceCase{"IMAGE_PATH=/srv/pics\nSCREENSHOT=NO\n", "", "/srv/pics", false, nullptr},
+                      PrecedenceCase{"", "IMAGE_PATH=/home/me/shots\n", "/home/me/shots", true, nullptr},
+                      PrecedenceCase{"IMAGE_PATH=/srv/pics\nSCREENSHOT=NO\n", "image_path = /home/me/shots\n",
+                                     "/home/me/shots", false,
+                                     nullptr},  // the user's key wins, the system's other key stays
+                      PrecedenceCase{"SCREENSHOT=NO\n", "SCREENSHOT=YES\n", "/opt/tuvrak", true, nullptr},
+                      PrecedenceCase{"SESSION_PATH=passes\n", "IMAGE_PATH=shots\n",
+                                     "/home/me/.config/tuvrak-decoder/shots", true,
+                                     "/opt/tuvrak/passes"},  // relative to the folder of the file that names it
+                      PrecedenceCase{"SESSION_PATH=/srv/passes\n", "# SESSION_PATH=/home/me/passes\nIMAGE_PATH /x\n",
+                                     "/opt/tuvrak", true, "/srv/passes"}));  // what the user's file does not set stays
 
 TEST(SettingsFile, UsersConfIniIsReadAfterTheProgramsFromTheUsersConfigurationFolder)
 {
     QStandardPaths::setTestModeEnabled(true);
     const QString userFolder = userConfigFolder();
     // Named after the window program, whichever program reads it (here the test program).
-    EXPECT_EQ(userFolder, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                              QStringLiteral("/tuvrak-decoder"));
+    EXPECT_EQ(userFolder,
+              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                  + QStringLiteral("/tuvrak-decoder"));
     ASSERT_TRUE(QDir().mkpath(userFolder));
     QTemporaryDir installFolder;
     const auto put = [](const QString& path, const QByteArray& content) {
@@ -197,10 +196,10 @@ TEST(SettingsFile, UsersConfIniIsReadAfterTheProgramsFromTheUsersConfigurationFo
     put(installFolder.filePath(QStringLiteral("conf.ini")), "SCREENSHOT=NO\nIMAGE_PATH=/srv/pics\n");
     put(QDir(userFolder).filePath(QStringLiteral("conf.ini")), "IMAGE_PATH=shots\n");
 
-    EXPECT_EQ(settingsFiles(installFolder.path()),
-              (QStringList{installFolder.filePath(QStringLiteral("conf.ini")),
-                           QStringLiteral("/etc/tuvrak-decoder/conf.ini"),
-                           QDir(userFolder).filePath(QStringLiteral("conf.ini"))}));
+    EXPECT_EQ(
+        settingsFiles(installFolder.path()),
+        (QStringList{installFolder.filePath(QStringLiteral("conf.ini")), QStringLiteral("/etc/tuvrak-decoder/conf.ini"),
+                     QDir(userFolder).filePath(QStringLiteral("conf.ini"))}));
     const Settings settings = readProgramSettings(installFolder.path());
     QFile::remove(QDir(userFolder).filePath(QStringLiteral("conf.ini")));
     QStandardPaths::setTestModeEnabled(false);

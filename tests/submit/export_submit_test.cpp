@@ -92,13 +92,13 @@ TEST_F(ExportSubmit, ARecordedLogReachesTheServerUnderTheStationAndTheRunEndsWhe
     writeConf({});
     ServerProcess server(archive.location, "SERVER_RATE=0\n");
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
-    const ExportRun submitted =
-        run({QStringLiteral("--submit"), server.url(QStringLiteral("/api/telemetry/")), QStringLiteral("--station"),
-             QStringLiteral("OK1TVR"), Sample});
+    const ExportRun submitted = run({QStringLiteral("--submit"), server.url(QStringLiteral("/api/telemetry/")),
+                                     QStringLiteral("--station"), QStringLiteral("OK1TVR"), Sample});
     EXPECT_EQ(submitted.exitCode, 0) << submitted.err.toStdString();
     const qint64 frames = archivedFrames();
     EXPECT_GT(frames, 0);
-    EXPECT_TRUE(submitted.err.contains(QStringLiteral("submitted %1, waiting 0").arg(frames))) << submitted.err.toStdString();
+    EXPECT_TRUE(submitted.err.contains(QStringLiteral("submitted %1, waiting 0").arg(frames)))
+        << submitted.err.toStdString();
 
     // Its reception times are the log's: the server keeps what an import of the log keeps.
     TestArchive imported;
@@ -131,8 +131,8 @@ TEST_F(ExportSubmit, ALogWithoutStampsNeedsAStartTime)
         << refused.err.toStdString();
     EXPECT_EQ(archivedFrames(), 0);
 
-    const ExportRun started =
-        run({QStringLiteral("--submit"), url, QStringLiteral("--start-time"), QStringLiteral("2025-06-01T10:00:00Z"), unstamped});
+    const ExportRun started = run({QStringLiteral("--submit"), url, QStringLiteral("--start-time"),
+                                   QStringLiteral("2025-06-01T10:00:00Z"), unstamped});
     EXPECT_EQ(started.exitCode, 0) << started.err.toStdString();
     EXPECT_EQ(archivedFrames(), 3);
 }
@@ -142,11 +142,12 @@ TEST_F(ExportSubmit, SubmissionRefusesToStartWithoutAStation)
     const QString url = QStringLiteral("http://127.0.0.1:9/api/telemetry/");
     writeConf("SUBMIT_URL=" + url.toUtf8() + "\n");
     const QString pass = log(QStringLiteral("pass.kss"), {});
-    for (const QStringList& arguments : {QStringList{QStringLiteral("--submit"), url, Sample},
-                                         QStringList{QStringLiteral("--follow"), pass}}) {
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--submit"), url, Sample}, QStringList{QStringLiteral("--follow"), pass}}) {
         const ExportRun refused = run(arguments);
         EXPECT_EQ(refused.exitCode, 1) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(refused.err.contains(QStringLiteral("STATION is not set in conf.ini"))) << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("STATION is not set in conf.ini")))
+            << refused.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("sessions/outbox.sqlite"))));
 }
@@ -160,7 +161,8 @@ TEST_F(ExportSubmit, RefusedFramesAreCountedListedAndResent)
     const ExportRun refused = run({QStringLiteral("--submit"), peer.url(), QStringLiteral("--start-time"),
                                    QStringLiteral("2025-06-01T10:00:00Z"), unstamped});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err.count(QStringLiteral("refused a frame (400 timestamp lies in the future)")), 1) << refused.err.toStdString();
+    EXPECT_EQ(refused.err.count(QStringLiteral("refused a frame (400 timestamp lies in the future)")), 1)
+        << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains(QStringLiteral("2 frames refused, 0 not sent"))) << refused.err.toStdString();
 
     peer.script({{201, {}, {}}});
@@ -168,8 +170,10 @@ TEST_F(ExportSubmit, RefusedFramesAreCountedListedAndResent)
     EXPECT_EQ(resent.exitCode, 0) << resent.err.toStdString();
     const QStringList listed = resent.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(listed.size(), 2) << resent.out.toStdString();
-    EXPECT_TRUE(listed[0].startsWith(QStringLiteral("2025-06-01T10:00:00.000Z OK1TVR ") + peer.url())) << listed[0].toStdString();
-    EXPECT_TRUE(listed[0].endsWith(QStringLiteral(" refused: 400 timestamp lies in the future"))) << listed[0].toStdString();
+    EXPECT_TRUE(listed[0].startsWith(QStringLiteral("2025-06-01T10:00:00.000Z OK1TVR ") + peer.url()))
+        << listed[0].toStdString();
+    EXPECT_TRUE(listed[0].endsWith(QStringLiteral(" refused: 400 timestamp lies in the future")))
+        << listed[0].toStdString();
     EXPECT_EQ(peer.bodies().size(), 4);
     EXPECT_TRUE(resent.err.contains(QStringLiteral("submitted 2, waiting 0"))) << resent.err.toStdString();
 }
@@ -187,9 +191,8 @@ TEST_F(ExportSubmit, AKissReceptionSubmitsWhatItReceivesBeforeItEnds)
         client->write(unstampedLog(3));
         client->disconnectFromHost();
     });
-    const ExportRun received =
-        run({QStringLiteral("--kiss"), QStringLiteral("127.0.0.1:%1").arg(kiss.serverPort()), QStringLiteral("--tlm"),
-             QStringLiteral("--output-dir"), home.path()});
+    const ExportRun received = run({QStringLiteral("--kiss"), QStringLiteral("127.0.0.1:%1").arg(kiss.serverPort()),
+                                    QStringLiteral("--tlm"), QStringLiteral("--output-dir"), home.path()});
     EXPECT_EQ(received.exitCode, 0) << received.err.toStdString();
     EXPECT_TRUE(received.err.contains(QStringLiteral("submitted 3, waiting 0"))) << received.err.toStdString();
     EXPECT_FALSE(received.err.contains(QStringLiteral("not sent"))) << received.err.toStdString();
@@ -202,8 +205,9 @@ TEST_F(ExportSubmit, FramesInTheOutboxOutliveAKilledProgram)
     ScriptedPeer peer;
     peer.script({{503, "Retry-After: 600\r\n", "the archive cannot be written now\n"}});
     QProcess killed;
-    start(killed, {QStringLiteral("--submit"), peer.url(), QStringLiteral("--start-time"), QStringLiteral("2025-06-01T10:00:00Z"),
-                   log(QStringLiteral("unstamped.kss"), unstampedLog(4))});
+    start(killed,
+          {QStringLiteral("--submit"), peer.url(), QStringLiteral("--start-time"),
+           QStringLiteral("2025-06-01T10:00:00Z"), log(QStringLiteral("unstamped.kss"), unstampedLog(4))});
     ASSERT_TRUE(waitUntil([&] { return !peer.bodies().isEmpty(); }));
     killed.kill();
     ASSERT_TRUE(killed.waitForFinished());

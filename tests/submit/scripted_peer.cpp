@@ -41,8 +41,8 @@ void ScriptedPeer::serve(QTcpSocket* socket)
         bodies_.append(received.mid(headerEnd + 4, length));
         received.remove(0, headerEnd + 4 + length);
         const Answer answer = answers_.size() > 1 ? answers_.takeFirst() : answers_.first();
-        socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\nContent-Length: "
-                      + QByteArray::number(answer.body.size()) + "\r\nContent-Type: text/plain\r\n" + answer.headers
-                      + "\r\n" + answer.body);
+        socket->write("HTTP/1.1 " + QByteArray::number(answer.status)
+                      + " Answer\r\nContent-Length: " + QByteArray::number(answer.body.size())
+                      + "\r\nContent-Type: text/plain\r\n" + answer.headers + "\r\n" + answer.body);
     }
 }

@@ -66,7 +66,8 @@ TEST(StationSubmission, SubmitsWhatALiveReceptionReceivesAndCountsItInTheStatusL
         return !lines.isEmpty() && lines.last().first().toString().endsWith(QStringLiteral("submitted 3, waiting 0"));
     })) << (lines.isEmpty() ? std::string() : lines.last().first().toString().toStdString());
     ASSERT_EQ(peer.bodies().size(), 3);
-    EXPECT_TRUE(peer.bodies()[0].contains("&timestamp=2025-06-01T10%3A00%3A00.000Z&")) << peer.bodies()[0].toStdString();
+    EXPECT_TRUE(peer.bodies()[0].contains("&timestamp=2025-06-01T10%3A00%3A00.000Z&"))
+        << peer.bodies()[0].toStdString();
     reception.end();
     ASSERT_TRUE(waitUntil([&] { return !session.isRunning(); }));
 

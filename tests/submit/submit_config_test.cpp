@@ -60,9 +60,11 @@ TEST(SubmitConfig, TakesTheServerStationAndPositionAndRefusesWhatCannotBeSubmitt
         double longitude;
     };
     const Case cases[] = {
-        {"SUBMIT_URL=http://db.example/api/telemetry/\nSTATION=OK1TVR\nNORAD_ID=99999\nLATITUDE=48.2\nLONGITUDE=-16.4\n", "",
-         true, 48.2, -16.4},
-        {"SUBMIT_URL=https://db.example/api/telemetry/\nSTATION=OK1TVR\nNORAD_ID=99999\nLOCATOR=JN79\n", "", true, 49.5, 15},
+        {"SUBMIT_URL=http://db.example/api/telemetry/"
+         "\nSTATION=OK1TVR\nNORAD_ID=99999\nLATITUDE=48.2\nLONGITUDE=-16.4\n",
+         "", true, 48.2, -16.4},
+        {"SUBMIT_URL=https://db.example/api/telemetry/\nSTATION=OK1TVR\nNORAD_ID=99999\nLOCATOR=JN79\n", "", true, 49.5,
+         15},
         // An explicit position wins over the square.
         {"SUBMIT_URL=http://h/\nSTATION=OK1TVR\nNORAD_ID=1\nLOCATOR=JN79\nLATITUDE=1\nLONGITUDE=2\n", "", true, 1, 2},
         {"SUBMIT_URL=http://h/\nSTATION=OK1TVR\nNORAD_ID=1\n", "", false, 0, 0},
@@ -70,17 +72,20 @@ TEST(SubmitConfig, TakesTheServerStationAndPositionAndRefusesWhatCannotBeSubmitt
         {"SUBMIT_URL=http://h/\nSTATION=\nNORAD_ID=1\n", "STATION is not set", false, 0, 0},
         {"SUBMIT_URL=http://h/\nSTATION=OK1TVR\n", "NORAD_ID is not set", false, 0, 0},
         {"SUBMIT_URL=ftp://h/\nSTATION=OK1TVR\nNORAD_ID=1\n", "SUBMIT_URL \"ftp://h/\" is no", false, 0, 0},
-        {"SUBMIT_URL=http://h/\nSTATION=OK1TVR\nNORAD_ID=1\nLATITUDE=91\nLONGITUDE=2\n", "LATITUDE/LONGITUDE in conf.ini", false,
-         0, 0},
-        {"SUBMIT_URL=http://h/\nSTATION=OK1TVR\nNORAD_ID=1\nLATITUDE=48\n", "LATITUDE/LONGITUDE in conf.ini", false, 0, 0},
-        {"SUBMIT_URL=http://h/\nSTATION=OK1TVR\nNORAD_ID=1\nLOCATOR=XX99\n", "LOCATOR \"XX99\" in conf.ini", false, 0, 0},
+        {"SUBMIT_URL=http://h/\nSTATION=OK1TVR\nNORAD_ID=1\nLATITUDE=91\nLONGITUDE=2\n",
+         "LATITUDE/LONGITUDE in conf.ini", false, 0, 0},
+        {"SUBMIT_URL=http://h/\nSTATION=OK1TVR\nNORAD_ID=1\nLATITUDE=48\n", "LATITUDE/LONGITUDE in conf.ini", false, 0,
+         0},
+        {"SUBMIT_URL=http://h/\nSTATION=OK1TVR\nNORAD_ID=1\nLOCATOR=XX99\n", "LOCATOR \"XX99\" in conf.ini", false, 0,
+         0},
         // Without a server nothing is refused.
         {"NORAD_ID=1\n", "", false, 0, 0},
     };
     for (const Case& c : cases) {
         const SubmitConfig config = SubmitConfig::fromSettings(read(c.lines));
         if (*c.problemStart) {
-            EXPECT_TRUE(config.problem.startsWith(QString::fromLatin1(c.problemStart))) << c.lines << config.problem.toStdString();
+            EXPECT_TRUE(config.problem.startsWith(QString::fromLatin1(c.problemStart)))
+                << c.lines << config.problem.toStdString();
             continue;
         }
         EXPECT_EQ(config.problem.toStdString(), "") << c.lines;

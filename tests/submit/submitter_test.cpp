@@ -133,7 +133,8 @@ TEST_F(Submitter, AServerThatWasAwayGetsEveryFrameOnceWhenItIsBack)
     // No answer: 1 s, then twice as long; said once.
     EXPECT_EQ(held.delays, (QList<qint64>{1000, 2000}));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().first().toString().startsWith(url + QStringLiteral(": "))) << messages.first().first().toString().toStdString();
+    EXPECT_TRUE(messages.first().first().toString().startsWith(url + QStringLiteral(": ")))
+        << messages.first().first().toString().toStdString();
     submitter->submit(entries(url, 4, 2));
     EXPECT_EQ(submitter->statusText(), "submitted 0, waiting 5");
 
@@ -159,8 +160,8 @@ TEST_F(Submitter, AServerAskingToWaitIsAskedAgainWhenItSaid)
         {503, "Retry-After: 120\r\n", 120000},
         {503, "Retry-After: Sun, 01 Jun 2025 10:00:30 GMT\r\n", 30000},
         {429, "Retry-After: 86400\r\n", 600000},  // at most ten minutes
-        {503, "", 1000},                           // no Retry-After: the backoff's first step
-        {500, "Retry-After: 5\r\n", 1000},         // only 429 and 503 set the time
+        {503, "", 1000},  // no Retry-After: the backoff's first step
+        {500, "Retry-After: 5\r\n", 1000},  // only 429 and 503 set the time
     };
     for (const Case& c : cases) {
         ScriptedPeer peer;
@@ -191,8 +192,9 @@ TEST_F(Submitter, ARefusalIsSaidOnceAndItsFramesStayListedUntilResent)
     EXPECT_EQ(peer.bodies().size(), 3);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first().first().toString(),
-              peer.url() + " refused a frame (400 frame is no Tuvrak-1 layout); such frames stay in the outbox: "
-                           "tuvrak-export --outbox lists and resends them");
+              peer.url()
+                  + " refused a frame (400 frame is no Tuvrak-1 layout); such frames stay in the outbox: "
+                    "tuvrak-export --outbox lists and resends them");
     EXPECT_EQ(submitter->refused(), 3);
     EXPECT_EQ(submitter->refusedNow(), 3);
     EXPECT_EQ(submitter->statusText(), "submitted 0, waiting 0, refused 3");
@@ -229,7 +231,9 @@ TEST_F(Submitter, TheOutboxOutlivesItsSubmitterAndKeepsAFrameOnce)
     const QList<QByteArray> bodies = peer.bodies().mid(1);
     ASSERT_EQ(bodies.size(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(bodies[i].contains("timestamp=2025-06-01T10%3A00%3A0" + QByteArray::number(i + 1) + ".000Z")) << bodies[i].toStdString();
+        EXPECT_TRUE(bodies[i].contains("timestamp=2025-06-01T10%3A00%3A0" + QByteArray::number(i + 1) + ".000Z"))
+            << bodies[i].toStdString();
     EXPECT_TRUE(bodies[0].startsWith("noradID=99999&source=OK1TVR&timestamp=")) << bodies[0].toStdString();
-    EXPECT_TRUE(bodies[0].contains("&locator=longLat&longitude=16.40000E&latitude=48.20000N&version=")) << bodies[0].toStdString();
+    EXPECT_TRUE(bodies[0].contains("&locator=longLat&longitude=16.40000E&latitude=48.20000N&version="))
+        << bodies[0].toStdString();
 }

@@ -10,7 +10,7 @@ struct ByteCase {
     char16_t expected;
 };
 
-class ByteTextCases : public ::testing::TestWithParam<ByteCase> {};
+class ByteTextCases : public ::testing::TestWithParam<ByteCase> { };
 
 TEST_P(ByteTextCases, MapsByteToWindows1252Character)
 {

@@ -28,11 +28,36 @@ protected:
 
 TEST_P(FastFixed2, FollowsTheRuleOnEdgesAndTies)
 {
-    const double edges[] = {0.0, -0.0, 0.125, -0.125, 0.375, 2.675, 1.005, 0.115, -0.001, -0.005, 99.995,
-                            0.0049999999999999, 5e-324, -1e-300, 0.00048828125, 8796093022207.995,
-                            9.995, -999.995, 1000.0, 9999.99, 9999.995, -10000.0, 42949672.955,
-                            1439976000.0, 1e13 - 0.005, 1e13, -1e15, 1e300,
-                            std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    const double edges[] = {0.0,
+                            -0.0,
+                            0.125,
+                            -0.125,
+                            0.375,
+                            2.675,
+                            1.005,
+                            0.115,
+                            -0.001,
+                            -0.005,
+                            99.995,
+                            0.0049999999999999,
+                            5e-324,
+                            -1e-300,
+                            0.00048828125,
+                            8796093022207.995,
+                            9.995,
+                            -999.995,
+                            1000.0,
+                            9999.99,
+                            9999.995,
+                            -10000.0,
+                            42949672.955,
+                            1439976000.0,
+                            1e13 - 0.005,
+                            1e13,
+                            -1e15,
+                            1e300,
+                            std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
     for (const double value : edges)
         expectSame(value);
 }

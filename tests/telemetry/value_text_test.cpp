@@ -1,5 +1,5 @@
-#include "telemetry/unix_date.h"
 #include "telemetry/channels.h"
+#include "telemetry/unix_date.h"
 #include "telemetry/value_text.h"
 
 #include <QRegularExpression>
@@ -17,13 +17,13 @@ constexpr qint64 Midnight = 0x55D44A40 - 9 * 3600 - 20 * 60;
 struct LocaleCase {
     const char* name;
     QLocale locale;
-    const char* decimal;   // 12345.678: no group separator; "." unless the locale's separator is ","
+    const char* decimal;  // 12345.678: no group separator; "." unless the locale's separator is ","
     const char* negative;  // TemperatureCalibration(-1): ASCII "-" and digits
     const char* dateTime;  // the locale's order and separators, ASCII digits, no zone
     const char* midnight;
 };
 
-class ValueTextLocales : public ::testing::TestWithParam<LocaleCase> {};
+class ValueTextLocales : public ::testing::TestWithParam<LocaleCase> { };
 
 TEST_P(ValueTextLocales, FormatsWorkedValues)
 {

@@ -140,8 +140,10 @@ TEST_F(ArchiveMenu, WhatTheArchiveMissedIsImportedOnceItIsBack)
     // Reception goes on and says so beside its count.
     server.send(log.mid(five, telemetryLog(6).size() - five));
     ASSERT_TRUE(waitUntil([&] { return window.session().table().recordCount() == 6; }));
-    EXPECT_TRUE(waitUntil([&] { return window.statusLine().startsWith(livetexts::receiving(
-                                           livetexts::hostPort(QStringLiteral("127.0.0.1"), port), 6)); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return window.statusLine().startsWith(
+            livetexts::receiving(livetexts::hostPort(QStringLiteral("127.0.0.1"), port), 6));
+    }));
     EXPECT_TRUE(window.statusLine().contains(later)) << window.statusLine().toStdString();
 
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("later")));
@@ -218,8 +220,9 @@ TEST_F(ArchiveMenu, ImportLogsArchivesUnderTheChosenStationAndSaysWhatWasAdded)
     // The same frames heard by another station are its receptions; b.kss holds a.kss's five frames
     // and two more, which are all it adds; a log again adds nothing.
     import({b, a}, QStringLiteral("DL2ABC"));
-    EXPECT_EQ(window.statusLine(), archivetexts::archived(QStringLiteral("a.kss"), 5, 0) + QStringLiteral("; ")
-                                       + archivetexts::archived(QStringLiteral("b.kss"), 2, 5));
+    EXPECT_EQ(window.statusLine(),
+              archivetexts::archived(QStringLiteral("a.kss"), 5, 0) + QStringLiteral("; ")
+                  + archivetexts::archived(QStringLiteral("b.kss"), 2, 5));
     EXPECT_EQ(stations->known, QStringList{QStringLiteral("OK1TUV")}) << "the archive's stations to pick from";
     // A call sign in another case is the same station.
     import({a}, QStringLiteral("dl2abc"));

@@ -138,7 +138,8 @@ TEST_F(ChartPointer, TheTipNamesTheRowUnderThePointerBelowItsOwnText)
     ASSERT_GT(record, 1001);
     const QString tip = chart.toolTipAt(QPoint(400, middle));
     const double value = 1 + (record - 1001) % 7;
-    EXPECT_EQ(tip, QStringLiteral("graphical value\n#%1   stamp %1 UTC   %2").arg(record).arg(ValueText().fixed2(value)));
+    EXPECT_EQ(tip,
+              QStringLiteral("graphical value\n#%1   stamp %1 UTC   %2").arg(record).arg(ValueText().fixed2(value)));
     // Left of the plot, over the value axis, there is no row.
     EXPECT_EQ(chart.toolTipAt(QPoint(2, middle)), "graphical value");
 }

@@ -1,33 +1,33 @@
 #include "archive/archive_import.h"
 #include "archive/archive_reader.h"
+#include "history/pass_table_model.h"
+#include "live_wait.h"
+#include "log_builder.h"
 #include "settings/settings.h"
 #include "window/elided_label.h"
 #include "window/history_chart.h"
 #include "window/history_window.h"
-#include "history/pass_table_model.h"
-#include "live_wait.h"
-#include "log_builder.h"
 #include "window_fixture.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
-#include <QDateTimeEdit>
-#include <QWheelEvent>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
-#include <QTimeZone>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QStatusBar>
 #include <QTest>
+#include <QTimeZone>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,8 @@ const QString& sampleArchive()
     static const QString location = [] {
         const QString path = dir.filePath(QStringLiteral("samples.sqlite"));
         for (const char* station : {"north", "south"}) {
-            const ImportReport report = importLogs(path, QLatin1String(station), PassGapMs, samplePasses(QLatin1String(station)));
+            const ImportReport report =
+                importLogs(path, QLatin1String(station), PassGapMs, samplePasses(QLatin1String(station)));
             EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join(QLatin1Char('\n')).toStdString();
         }
         return path;
@@ -97,8 +98,7 @@ protected:
         QCoreApplication::processEvents();
         ASSERT_TRUE(waitUntil([&] { return window->isSettled(); })) << "the archive's answers did not come";
     }
-    template <typename W>
-    W* child(const char* name) const
+    template <typename W> W* child(const char* name) const
     {
         W* found = window->findChild<W*>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << name;
@@ -205,8 +205,9 @@ TEST_F(HistoryWindowTest, TheSatelliteClockLeavesOutFramesWithoutItAndSaysHowMan
     const int withoutClock = archive->framesWithoutClock(view.fromMs, view.toMs);
     EXPECT_GT(withoutClock, 100);
     EXPECT_EQ(leftOut->text(), QStringLiteral("%1 frames without the satellite's clock left out").arg(withoutClock));
-    EXPECT_EQ(view, withRoom(extentRange(archive->timeExtent(TimeBase::SatelliteClock)->first,
-                                         archive->timeExtent(TimeBase::SatelliteClock)->second)));
+    EXPECT_EQ(view,
+              withRoom(extentRange(archive->timeExtent(TimeBase::SatelliteClock)->first,
+                                   archive->timeExtent(TimeBase::SatelliteClock)->second)));
 
     // The export stands at the clock too: every frame in it has one.
     const QString csv = dir.filePath(QStringLiteral("clock.csv"));
@@ -245,7 +246,8 @@ TEST_F(HistoryWindowTest, ExportsThePanesAsPngAndSvg)
     const ArchivePass& pass = qobject_cast<PassTableModel*>(passTable()->model())->pass(2);
     EXPECT_TRUE(drawing.contains("<title>Tuvrak-1 history ")) << drawing.left(400).toStdString();
     EXPECT_TRUE(drawing.contains("UTC, all stations</title>"));
-    EXPECT_TRUE(drawing.contains(QDateTime::fromMSecsSinceEpoch(pass.startMs, QTimeZone::utc()).toString(QStringLiteral("HH:mm")).toUtf8()));
+    EXPECT_TRUE(drawing.contains(
+        QDateTime::fromMSecsSinceEpoch(pass.startMs, QTimeZone::utc()).toString(QStringLiteral("HH:mm")).toUtf8()));
     EXPECT_EQ(drawing.count(">Tuvrak-1 history "), 2) << "the title element and the title drawn";
     EXPECT_EQ(drawing.count("OBC temperature (C)"), 2) << "a pane's title and its legend";
     EXPECT_FALSE(drawing.contains("font-family=\"DejaVu Sans Condensed\""));
@@ -277,10 +279,11 @@ TEST_F(HistoryWindowTest, ExportsTheSamplesInViewAsCsv)
     noMessage[32] = 7;
     const QString location = dir.filePath(QStringLiteral("archive.sqlite"));
     const QString north = writeFile(dir.filePath(QStringLiteral("north.kss")),
-                                    textStampFrame(T0) + kissFrame(full) + textStampFrame(T0 + 5'000) + kissFrame(voltageOnly)
-                                        + textStampFrame(T0 + 10'000) + kissFrame(noMessage) + textStampFrame(T0 + 3'600'000)
-                                        + kissFrame(voltageOnly));
-    const QString south = writeFile(dir.filePath(QStringLiteral("south.kss")), textStampFrame(T0 + 300) + kissFrame(full));
+                                    textStampFrame(T0) + kissFrame(full) + textStampFrame(T0 + 5'000)
+                                        + kissFrame(voltageOnly) + textStampFrame(T0 + 10'000) + kissFrame(noMessage)
+                                        + textStampFrame(T0 + 3'600'000) + kissFrame(voltageOnly));
+    const QString south =
+        writeFile(dir.filePath(QStringLiteral("south.kss")), textStampFrame(T0 + 300) + kissFrame(full));
     ASSERT_TRUE(importLogs(location, QStringLiteral("north"), PassGapMs, {north}).failures.isEmpty());
     ASSERT_TRUE(importLogs(location, QStringLiteral("south"), PassGapMs, {south}).failures.isEmpty());
 
@@ -293,11 +296,12 @@ TEST_F(HistoryWindowTest, ExportsTheSamplesInViewAsCsv)
     waitSettled();
     EXPECT_EQ(window->statusText(), csv + QStringLiteral(" has been written"));
     EXPECT_TRUE(chooser->proposedPaths.front().endsWith(QStringLiteral("history.csv")));
-    EXPECT_EQ(QString::fromUtf8(readAll(csv)).toStdString(),
-              "Received (UTC);timestamp        ;Batt bus voltage ;OBC temperature  ;cmd counter      ;Message;Stations;\r\n"
-              "2015-08-19T09:20:00.000Z;1439975998.00;8.03;19.86;5.00;\"HELLO \"\"T1\"\"; X\";north south;\r\n"
-              "2015-08-19T09:20:05.000Z;;7.85;;;;north;\r\n"
-              "2015-08-19T09:20:10.000Z;1439976008.00;8.00;0.15;7.00;;north;\r\n");
+    EXPECT_EQ(
+        QString::fromUtf8(readAll(csv)).toStdString(),
+        "Received (UTC);timestamp        ;Batt bus voltage ;OBC temperature  ;cmd counter      ;Message;Stations;\r\n"
+        "2015-08-19T09:20:00.000Z;1439975998.00;8.03;19.86;5.00;\"HELLO \"\"T1\"\"; X\";north south;\r\n"
+        "2015-08-19T09:20:05.000Z;;7.85;;;;north;\r\n"
+        "2015-08-19T09:20:10.000Z;1439976008.00;8.00;0.15;7.00;;north;\r\n");
 
     // Pointing at the voltage-only frame names its time, its value and its station.
     window->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -372,7 +376,8 @@ TEST_F(HistoryWindowTest, FollowsTheNewestGoesToADateAndZoomsToABox)
     // The first pass's start in the middle of the view.
     const ArchivePass& first = qobject_cast<PassTableModel*>(passTable()->model())->pass(0);
     const qint64 span = panes.view().span();
-    child<QDateTimeEdit>("goToTime")->setDateTime(QDateTime::fromMSecsSinceEpoch(first.startMs + 600'000, QTimeZone::utc()));
+    child<QDateTimeEdit>("goToTime")
+        ->setDateTime(QDateTime::fromMSecsSinceEpoch(first.startMs + 600'000, QTimeZone::utc()));
     child<QPushButton>("goToButton")->click();
     waitSettled();
     EXPECT_EQ(panes.view().span(), span);
@@ -400,14 +405,16 @@ TEST_F(HistoryWindowTest, AnArchiveThatCannotBeReadSaysWhyInTheWindowAndIsTriedA
     const auto* trouble = child<QWidget>("archiveTrouble");
     const auto* reason = child<QLabel>("archiveTroubleReason");
     EXPECT_TRUE(trouble->isVisible());
-    EXPECT_TRUE(reason->text().startsWith(QStringLiteral("The archive cannot be read. "))) << reason->text().toStdString();
+    EXPECT_TRUE(reason->text().startsWith(QStringLiteral("The archive cannot be read. ")))
+        << reason->text().toStdString();
     EXPECT_EQ(reason->text().count(location), 1) << "the location once: " << reason->text().toStdString();
     EXPECT_EQ(window->statusText().count(location), 1) << window->statusText().toStdString();
     EXPECT_FALSE(chart()->panes().extent());
 
     // Put right, and tried again from the window.
     ASSERT_TRUE(QDir(location).removeRecursively());
-    ASSERT_TRUE(importLogs(location, QStringLiteral("north"), PassGapMs, samplePasses("north").first(2)).failures.isEmpty());
+    ASSERT_TRUE(
+        importLogs(location, QStringLiteral("north"), PassGapMs, samplePasses("north").first(2)).failures.isEmpty());
     child<QPushButton>("retryButton")->click();
     waitSettled();
     EXPECT_FALSE(trouble->isVisible());
@@ -601,7 +608,8 @@ TEST(HistoryFromTheMainWindow, ArchiveHistoryOpensOneWindowOnTheConfiguredArchiv
     EXPECT_TRUE(opened.front()->isVisible());
     const auto* passes = opened.front()->findChild<QTableView*>(QStringLiteral("passTable"));
     EXPECT_TRUE(waitUntil([&] { return passes->model()->rowCount() > 0; }));
-    EXPECT_EQ(passes->model()->rowCount(), samplePasses(QStringLiteral("north")).size() + samplePasses(QStringLiteral("south")).size());
+    EXPECT_EQ(passes->model()->rowCount(),
+              samplePasses(QStringLiteral("north")).size() + samplePasses(QStringLiteral("south")).size());
 }
 
 }  // namespace

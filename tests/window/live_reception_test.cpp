@@ -1,8 +1,8 @@
 #include "window_fixture.h"
 
 #include "gated_log_source.h"
-#include "session/live_texts.h"
 #include "live_wait.h"
+#include "session/live_texts.h"
 #include "settings/settings.h"
 #include "window/window_texts.h"
 
@@ -121,7 +121,8 @@ TEST_F(LiveReception, ASessionLogThatCannotBeMadeIsShownOnceAndStaysInTheStatusL
     peer->write(all.mid(telemetryLog(3).size()));
     ASSERT_TRUE(waitForRecords(6));
     EXPECT_TRUE(waitUntil([&] {
-        return window.statusLine() == livetexts::receiving(serverName, 6, QStringLiteral("the folder could not be created"));
+        return window.statusLine()
+            == livetexts::receiving(serverName, 6, QStringLiteral("the folder could not be created"));
     })) << window.statusLine().toStdString();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].icon, MessageBox::Warning);
@@ -137,8 +138,8 @@ TEST_F(LiveReception, AServerThatIsNotListeningIsTriedAgain)
     servers->answers.push_back({QStringLiteral("127.0.0.1"), port});
     trigger("connectAction");
     EXPECT_TRUE(waitUntil([&] {
-        return window.statusLine().startsWith(serverName + QStringLiteral(": ")) &&
-               window.statusLine().endsWith(QStringLiteral("; retrying in 1 s"));
+        return window.statusLine().startsWith(serverName + QStringLiteral(": "))
+            && window.statusLine().endsWith(QStringLiteral("; retrying in 1 s"));
     })) << window.statusLine().toStdString();
     trigger("disconnectAction");
     EXPECT_EQ(window.statusLine(), livetexts::disconnectedFrom(serverName));

@@ -74,8 +74,8 @@ TEST_F(LoadStart, DroppedFilesLoadAsOneOpen)
     const QString a = writeLog("a.kss", telemetryLog(3, 10));
 
     EXPECT_FALSE(drop(window, {QUrl(QStringLiteral("https://example.org/a.kss"))}));
-    EXPECT_TRUE(drop(window, {QUrl::fromLocalFile(b), QUrl(QStringLiteral("https://example.org/c.kss")),
-                              QUrl::fromLocalFile(a)}));
+    EXPECT_TRUE(drop(
+        window, {QUrl::fromLocalFile(b), QUrl(QStringLiteral("https://example.org/c.kss")), QUrl::fromLocalFile(a)}));
     waitForLoad();
 
     EXPECT_EQ(window.selectedLogs(), QStringList({a, b}));
@@ -103,7 +103,7 @@ TEST_F(LoadStart, ADropDuringALoadIsRefused)
 
 enum class CancelBy { Menu, EscapeKey };
 
-class CancelLoad : public WindowFixture, public ::testing::WithParamInterface<CancelBy> {};
+class CancelLoad : public WindowFixture, public ::testing::WithParamInterface<CancelBy> { };
 
 // The first log is handed out in parts on a clock of the test's, so the load is still running,
 // with its progress said, when it is cancelled.

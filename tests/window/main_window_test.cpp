@@ -96,8 +96,7 @@ TEST_F(Window, LoadShowsLatestValuesSelectsVoltageAndChartsIt)
     EXPECT_TRUE(channelButton(VoltageChannel)->isChecked());
     EXPECT_EQ(chartFrame()->title(), QStringLiteral("Batt bus voltage  (V)"));
     for (int i = 0; i < ChannelCount; ++i)
-        EXPECT_EQ(boxColour(valueBox(i)),
-                  i == VoltageChannel ? QColor(255, 255, 192) : QColor(255, 255, 255));
+        EXPECT_EQ(boxColour(valueBox(i)), i == VoltageChannel ? QColor(255, 255, 192) : QColor(255, 255, 255));
     EXPECT_EQ(chart()->rowCount(), 10);
     EXPECT_TRUE(chart()->barMode());
     EXPECT_EQ(chart()->series().labels.front(), QStringLiteral("09:01"));
@@ -140,7 +139,7 @@ struct ChannelCase {
     int rows;  // 3 records of layout 53 and 2 voltage-only records
 };
 
-class ChannelChoice : public WindowFixture, public ::testing::WithParamInterface<ChannelCase> {};
+class ChannelChoice : public WindowFixture, public ::testing::WithParamInterface<ChannelCase> { };
 
 TEST_P(ChannelChoice, CaptionColoursAndRowsFollowTheOptionButton)
 {
@@ -173,14 +172,14 @@ INSTANTIATE_TEST_SUITE_P(Channels, ChannelChoice,
 
 struct NavigatorCase {
     const char* name;
-    int firstLoad;   // records of the first load, -1 for none
-    int moveTo;      // navigator value set after the first load, 0 for none
+    int firstLoad;  // records of the first load, -1 for none
+    int moveTo;  // navigator value set after the first load, 0 for none
     int secondLoad;  // records of the second load, -1 for none
     const char* position;
     int stampRecord;  // record whose stamp the label shows, 0 when the label is left alone
 };
 
-class Navigator : public WindowFixture, public ::testing::WithParamInterface<NavigatorCase> {};
+class Navigator : public WindowFixture, public ::testing::WithParamInterface<NavigatorCase> { };
 
 TEST_P(Navigator, PositionBoxAndStampFollowTheNavigator)
 {
@@ -199,14 +198,13 @@ TEST_P(Navigator, PositionBoxAndStampFollowTheNavigator)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Navigator,
-    ::testing::Values(NavigatorCase{"NoTelemetry", 0, 0, -1, "#1 / 0", 0},
-                      NavigatorCase{"MovedWithinLoad", 10, 3, -1, "#3 / 10", 3},
-                      NavigatorCase{"ValueKeptByNextLoad", 10, 7, 50, "#7 / 50", 0},
-                      NavigatorCase{"ValueClampedByShorterLoad", 10, 7, 5, "#5 / 5", 5},
-                      NavigatorCase{"EmptyLoadAfterMove", 10, 7, 0, "#1 / 0", 0}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Navigator,
+                         ::testing::Values(NavigatorCase{"NoTelemetry", 0, 0, -1, "#1 / 0", 0},
+                                           NavigatorCase{"MovedWithinLoad", 10, 3, -1, "#3 / 10", 3},
+                                           NavigatorCase{"ValueKeptByNextLoad", 10, 7, 50, "#7 / 50", 0},
+                                           NavigatorCase{"ValueClampedByShorterLoad", 10, 7, 5, "#5 / 5", 5},
+                                           NavigatorCase{"EmptyLoadAfterMove", 10, 7, 0, "#1 / 0", 0}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Window, LongPositionTextsStayWhole)
 {

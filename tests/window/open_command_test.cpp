@@ -119,7 +119,7 @@ TEST_F(OpenCommand, DuringALoadOpenAndExportsWaitWhileTheViewStaysUsable)
     EXPECT_EQ(window.selectedChannel(), VoltageChannel) << "file done selects channel 1 again";
 }
 
-class EndDuringLoad : public WindowFixture, public ::testing::WithParamInterface<bool> {};
+class EndDuringLoad : public WindowFixture, public ::testing::WithParamInterface<bool> { };
 
 TEST_P(EndDuringLoad, StopsTheLoadAndClosesTheWindow)
 {

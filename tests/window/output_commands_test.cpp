@@ -52,8 +52,7 @@ protected:
 
 TEST_F(OutputCommands, BeforeAnyLoadEveryCommandSaysNoInputFile)
 {
-    const std::function<void()> commands[] = {[&] { trigger("writeCsvAction"); },
-                                              [&] { trigger("writeTlmAction"); },
+    const std::function<void()> commands[] = {[&] { trigger("writeCsvAction"); }, [&] { trigger("writeTlmAction"); },
                                               [&] { screenshotButton()->click(); }};
     for (const auto& command : commands) {
         window.setStatusLine(QString());
@@ -80,8 +79,9 @@ TEST_F(OutputCommands, ExportsWriteBesideTheLogFromTheTableAndTheValueBoxes)
     const QStringList rows = readAll(tlm).split(QStringLiteral("\r\n"));
     ASSERT_GE(rows.size(), 7);
     const QString voltage = valueBox(VoltageChannel)->text();
-    EXPECT_EQ(rows[4], QStringLiteral("Batt bus voltage ").leftJustified(32) + voltage.leftJustified(10) +
-                           QStringLiteral("V").leftJustified(10));
+    EXPECT_EQ(rows[4],
+              QStringLiteral("Batt bus voltage ").leftJustified(32) + voltage.leftJustified(10)
+                  + QStringLiteral("V").leftJustified(10));
     EXPECT_TRUE(chooser->proposedPaths.isEmpty()) << "written beside the log: nothing to ask";
 }
 

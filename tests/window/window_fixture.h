@@ -26,8 +26,7 @@
 namespace tuvrak {
 
 // The next of a dialog's scripted answers; none, as a cancel, once they have run out.
-template <typename Answer>
-std::optional<Answer> takeAnswer(std::deque<Answer>& answers)
+template <typename Answer> std::optional<Answer> takeAnswer(std::deque<Answer>& answers)
 {
     if (answers.empty())
         return std::nullopt;
@@ -100,8 +99,7 @@ protected:
     void waitForLoad();
 
     // The window's parts, found by their object names.
-    template <typename W>
-    W* child(const QString& name) const
+    template <typename W> W* child(const QString& name) const
     {
         W* found = window.findChild<W*>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();

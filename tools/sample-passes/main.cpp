@@ -230,9 +230,9 @@ int main(int argc, char** argv)
         // The on-board clock runs a little behind and drifts.
         const qint64 sentMs = StartMs + qint64(t * 1000) + qint64(random.unit() * 900);
         const auto clock = quint32((sentMs - 2600 + n / 40) / 1000);
-        const QByteArray frame = logbuilder::kissFrame(
-            telemetryFrame(LayoutCycle[size_t(n) % LayoutCycle.size()], clock, volts, degrees, spacecraft.counter,
-                           volts < 7.75, random));
+        const QByteArray frame =
+            logbuilder::kissFrame(telemetryFrame(LayoutCycle[size_t(n) % LayoutCycle.size()], clock, volts, degrees,
+                                                 spacecraft.counter, volts < 7.75, random));
         for (size_t s = 0; s < Stations.size(); ++s) {
             const double view = visibility(satellite, stationAt(Stations[s], t));
             // Low over the horizon more frames are lost.

@@ -104,8 +104,12 @@ int printPasses(ArchiveReader& reader, const QString& station)
     QList<QStringList> rows{{QStringLiteral("Station"), QStringLiteral("Start (UTC)"), QStringLiteral("End (UTC)"),
                              QStringLiteral("Frames"), QStringLiteral("Min voltage"), QStringLiteral("Max voltage")}};
     for (const ArchivePass& pass : reader.passes(station)) {
-        rows << QStringList{pass.station, isoText(pass.startMs), isoText(pass.endMs), QString::number(pass.frames),
-                            voltage(pass.min[VoltageChannel]), voltage(pass.max[VoltageChannel])};
+        rows << QStringList{pass.station,
+                            isoText(pass.startMs),
+                            isoText(pass.endMs),
+                            QString::number(pass.frames),
+                            voltage(pass.min[VoltageChannel]),
+                            voltage(pass.max[VoltageChannel])};
     }
     printTable(rows);
     return Done;
@@ -125,7 +129,7 @@ QString replacedInput(ArchiveReader& reader, const QString& location, const QStr
 }
 
 int exportRange(ArchiveReader& reader, const QString& location, const QString& path, qint64 fromMs, qint64 toMs,
-                  const QString& station)
+                const QString& station)
 {
     if (const QString refused = replacedInput(reader, location, path); !refused.isEmpty()) {
         printLine(stderr, refused);
@@ -180,8 +184,9 @@ int ImportCommand::runOn(const CommandInput& input, const QString& location) con
     const QStringList logs = input.parser.positionalArguments();
     if (logs.isEmpty())
         return badArguments(QStringLiteral("--import needs log files"), input.helpText);
-    const QString station = input.parser.isSet(QStringLiteral("station")) ? input.parser.value(QStringLiteral("station"))
-                                                                         : input.settings.station;
+    const QString station = input.parser.isSet(QStringLiteral("station"))
+        ? input.parser.value(QStringLiteral("station"))
+        : input.settings.station;
     return importLogs(location, station, StationConfig::fromSettings(input.settings), logs);
 }
 
@@ -207,8 +212,9 @@ int ExportCommand::runOn(const CommandInput& input, const QString& location) con
     const std::optional<qint64> fromMs = utcMs(input.parser.value(QStringLiteral("from")));
     const std::optional<qint64> toMs = utcMs(input.parser.value(QStringLiteral("to")));
     if (!fromMs || !toMs)
-        return badArguments(QStringLiteral("--export needs --from and --to as ISO 8601 UTC times such as 2015-08-19T09:20:00Z"),
-                            input.helpText);
+        return badArguments(
+            QStringLiteral("--export needs --from and --to as ISO 8601 UTC times such as 2015-08-19T09:20:00Z"),
+            input.helpText);
     if (*fromMs >= *toMs) {
         printLine(stderr, QStringLiteral("tuvrak-export: --from must come before --to"));
         return Failed;

@@ -25,18 +25,21 @@ const OptionSpec optionSpecs[] = {
     {"tlm", "Write the TLM report of the last values.", ""},
     {"stream", "Write the CSV lines to standard output as records are decoded.", ""},
     {"output-dir", "Write the exports into DIR instead of beside the log.", "DIR"},
-    {"kiss", "Receive from the KISS TCP server at HOST:PORT (port 8001 when left out; an IPv6 address as [ADDRESS]:PORT).",
+    {"kiss",
+     "Receive from the KISS TCP server at HOST:PORT (port 8001 when left out; an IPv6 address as [ADDRESS]:PORT).",
      "HOST[:PORT]"},
     {"save", "Append every received byte to FILE.kss (never replaced) instead of a new session log in SESSION_PATH.",
      "FILE.kss"},
     {"append", "Add to an existing --save file; the whole file is decoded.", ""},
     {"reconnect", "Reconnect after 1, 2, 4 ... 30 s until SIGINT/SIGTERM.", ""},
     {"follow", "Decode LOG and what is appended to it.", "LOG"},
-    {"archive", "The archive: a SQLite file or postgresql://user@host:port/dbname (default: ARCHIVE of conf.ini; "
-                "with --kiss and --follow only when given).",
+    {"archive",
+     "The archive: a SQLite file or postgresql://user@host:port/dbname (default: ARCHIVE of conf.ini; "
+     "with --kiss and --follow only when given).",
      "DB"},
-    {"station", "The station that heard what is imported, received or submitted (default: STATION of conf.ini); with --passes "
-                "and --export, the station whose passes or frames are shown.",
+    {"station",
+     "The station that heard what is imported, received or submitted (default: STATION of conf.ini); with --passes "
+     "and --export, the station whose passes or frames are shown.",
      "CALL"},
     {"import", "Archive the LOG files.", ""},
     {"passes", "List the passes.", ""},
@@ -47,8 +50,9 @@ const OptionSpec optionSpecs[] = {
     {"rename-station", "Give the station OLD's receptions to NEW (merging into NEW when it exists).", "OLD"},
     {"forget-import", "Remove the receptions that LOG brought, and frames no other holds.", "LOG"},
     {"backup", "Copy a SQLite archive to FILE while others may write it.", "FILE"},
-    {"submit", "Submit the LOG files' frames to the SiDS server at URL (e.g. http://host:8080/api/telemetry/) "
-               "at their reception times, under --station or conf.ini's STATION.",
+    {"submit",
+     "Submit the LOG files' frames to the SiDS server at URL (e.g. http://host:8080/api/telemetry/) "
+     "at their reception times, under --station or conf.ini's STATION.",
      "URL"},
     {"start-time", "The reception time of the frames before a log's first stamp, ISO 8601 UTC.", "T"},
     {"outbox", "List the frames that wait for their SiDS server or were refused by it, and send them again.", ""},
@@ -81,19 +85,20 @@ QString usage(const std::vector<std::unique_ptr<Command>>& commands)
         "One mode a run:\n");
     for (const auto& command : commands)
         text += QStringLiteral("  tuvrak-export ") + command->synopsis() + QLatin1Char('\n');
-    return text + QStringLiteral(
-        "[exports]: the options before LOG... in the first line. With neither --csv nor --tlm both files are\n"
-        "written; the live modes write them beside the session log or LOG once the server closes the\n"
-        "connection or SIGINT/SIGTERM ends them. DB: a SQLite file or a postgresql:// URL (PostgreSQL\n"
-        "passwords come from ~/.pgpass, PGPASSFILE or PGPASSWORD); without --archive the ARCHIVE of\n"
-        "conf.ini, except for --kiss and --follow, which archive only with it. T: ISO 8601 UTC such as\n"
-        "2015-08-19T09:20:00Z. With SUBMIT_URL in conf.ini, --kiss and --follow submit every frame they\n"
-        "receive; frames wait in the outbox beside the session logs until the server acknowledges them.\n"
-        "--version prints the program's version.\n"
-        "Examples:\n"
-        "  tuvrak-export --csv pass1.kss pass2.kss      # pass2.csv of both logs\n"
-        "  tuvrak-export --kiss localhost:8001 --save pass.kss --stream   # a pass live in a terminal\n"
-        "  tuvrak-export --submit http://localhost:8080/api/telemetry/ --station OK1TVR pass1.kss");
+    return text
+        + QStringLiteral(
+               "[exports]: the options before LOG... in the first line. With neither --csv nor --tlm both files are\n"
+               "written; the live modes write them beside the session log or LOG once the server closes the\n"
+               "connection or SIGINT/SIGTERM ends them. DB: a SQLite file or a postgresql:// URL (PostgreSQL\n"
+               "passwords come from ~/.pgpass, PGPASSFILE or PGPASSWORD); without --archive the ARCHIVE of\n"
+               "conf.ini, except for --kiss and --follow, which archive only with it. T: ISO 8601 UTC such as\n"
+               "2015-08-19T09:20:00Z. With SUBMIT_URL in conf.ini, --kiss and --follow submit every frame they\n"
+               "receive; frames wait in the outbox beside the session logs until the server acknowledges them.\n"
+               "--version prints the program's version.\n"
+               "Examples:\n"
+               "  tuvrak-export --csv pass1.kss pass2.kss      # pass2.csv of both logs\n"
+               "  tuvrak-export --kiss localhost:8001 --save pass.kss --stream   # a pass live in a terminal\n"
+               "  tuvrak-export --submit http://localhost:8080/api/telemetry/ --station OK1TVR pass1.kss");
 }
 
 QString optionText(const QString& name)
@@ -122,8 +127,9 @@ int runCommandLine(const QStringList& arguments, const Settings& settings)
         parser.addOption(QCommandLineOption(QString::fromLatin1(spec.name), QString::fromLatin1(spec.description),
                                             QString::fromLatin1(spec.valueName)));
     }
-    parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files, decoded in alphabetical order "
-                                                                        "of their paths, or imported."),
+    parser.addPositionalArgument(QStringLiteral("LOG"),
+                                 QStringLiteral("KISS log files, decoded in alphabetical order "
+                                                "of their paths, or imported."),
                                  QStringLiteral("[LOG...]"));
     const QString help = parser.helpText();
     if (!parser.parse(arguments))

@@ -78,7 +78,8 @@ QStringList KissCommand::options() const
 
 QString KissCommand::synopsis() const
 {
-    return QStringLiteral("--kiss HOST[:PORT] [--save FILE.kss [--append]] [--reconnect] [--archive DB] [--station CALL] [exports]");
+    return QStringLiteral(
+        "--kiss HOST[:PORT] [--save FILE.kss [--append]] [--reconnect] [--archive DB] [--station CALL] [exports]");
 }
 
 int KissCommand::run(const CommandInput& input) const
@@ -95,7 +96,9 @@ int KissCommand::run(const CommandInput& input) const
     run.reconnect = input.parser.isSet(QStringLiteral("reconnect"));
     if (!savePath.isEmpty()) {
         if (!append && QFileInfo::exists(savePath)) {
-            printLine(stderr, QStringLiteral("tuvrak-export: %1 exists and is not replaced; --append adds to it").arg(savePath));
+            printLine(
+                stderr,
+                QStringLiteral("tuvrak-export: %1 exists and is not replaced; --append adds to it").arg(savePath));
             return Failed;
         }
         // A pass received into a file that cannot be kept would be lost whole: refused before connecting.

@@ -106,7 +106,8 @@ int runReception(const ReceptionRun& run)
         QObject::connect(&session, &DecodingSession::recordsAdded, stream.get(), &RecordStream::writeNewRecords);
         QObject::connect(stream.get(), &RecordStream::drained, &session, quitWhenDone);
     }
-    QObject::connect(&reception, &ReceptionController::statusText, [](const QString& text) { printLine(stderr, text); });
+    QObject::connect(&reception, &ReceptionController::statusText,
+                     [](const QString& text) { printLine(stderr, text); });
     QObject::connect(&session, &DecodingSession::finished, &session, quitWhenDone, Qt::QueuedConnection);
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &session, [&] {
@@ -125,8 +126,9 @@ int runReception(const ReceptionRun& run)
     if (stream) {
         stream->writeNewRecords();
         if (const int dropped = signalled ? stream->abandon() : 0; dropped > 0)
-            printLine(stderr, QStringLiteral("tuvrak-export: %1 CSV lines were not streamed: standard output was not read")
-                                  .arg(dropped));
+            printLine(stderr,
+                      QStringLiteral("tuvrak-export: %1 CSV lines were not streamed: standard output was not read")
+                          .arg(dropped));
     }
 
     const QStringList failures = session.failures();

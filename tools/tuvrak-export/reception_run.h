@@ -21,11 +21,11 @@ struct ReceptionRun {
     bool reconnect = false;
     bool csv = true;
     bool tlm = true;
-    bool stream = false;       // the CSV lines on standard output as records are decoded
-    QString outputFolder;      // where the exports go instead of beside the log, when given
-    StationConfig station;     // the session place, and the archive that takes what is received
+    bool stream = false;  // the CSV lines on standard output as records are decoded
+    QString outputFolder;  // where the exports go instead of beside the log, when given
+    StationConfig station;  // the session place, and the archive that takes what is received
     bool archiving = false;
-    SubmitConfig submit;       // the SiDS server a live reception shares its frames with, when on
+    SubmitConfig submit;  // the SiDS server a live reception shares its frames with, when on
 
     bool isLive() const { return source != Source::Logs; }
 };

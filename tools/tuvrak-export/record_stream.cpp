@@ -19,7 +19,7 @@ constexpr qsizetype PendingBytes = 64 * 1024;
 
 bool isPipeOrSocket(int fd)
 {
-    struct stat info {};
+    struct stat info { };
     return ::fstat(fd, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
 }
 }  // namespace

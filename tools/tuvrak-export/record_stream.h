@@ -45,7 +45,7 @@ private:
     const RecordTable& table_;
     const ValueText& texts_;
     QByteArray pending_;  // formatted, not yet written
-    int written_ = 0;     // records whose lines are in pending_ or written
+    int written_ = 0;  // records whose lines are in pending_ or written
     bool broken_ = false;
     QSocketNotifier* writable_ = nullptr;
 };

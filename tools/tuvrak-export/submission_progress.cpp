@@ -47,11 +47,12 @@ bool SubmissionProgress::finish()
     const qint64 refused = submitter_.refusedNow();
     const qint64 waiting = submitter_.waiting();
     if (refused > 0 || waiting > 0) {
-        printLine(stderr, QStringLiteral("tuvrak-export: %1 frames refused, %2 not sent; they stay in %3 "
-                                         "(tuvrak-export --outbox lists and resends them)")
-                              .arg(refused)
-                              .arg(waiting)
-                              .arg(submitter_.outbox()->path()));
+        printLine(stderr,
+                  QStringLiteral("tuvrak-export: %1 frames refused, %2 not sent; they stay in %3 "
+                                 "(tuvrak-export --outbox lists and resends them)")
+                      .arg(refused)
+                      .arg(waiting)
+                      .arg(submitter_.outbox()->path()));
     }
     return refused == 0 && waiting == 0;
 }

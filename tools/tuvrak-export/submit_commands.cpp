@@ -48,9 +48,10 @@ std::optional<QList<OutboxEntry>> framesOf(const QStringList& logs, const Submit
     for (const QString& failure : failures)
         printLine(stderr, failure);
     for (const QString& log : sink.untimedLogs()) {
-        printLine(stderr, QStringLiteral("tuvrak-export: %1 has frames without a reception time (no stamp before "
-                                         "them); --start-time T gives it")
-                              .arg(QDir::toNativeSeparators(log)));
+        printLine(stderr,
+                  QStringLiteral("tuvrak-export: %1 has frames without a reception time (no stamp before "
+                                 "them); --start-time T gives it")
+                      .arg(QDir::toNativeSeparators(log)));
     }
     if (!failures.isEmpty() || !sink.untimedLogs().isEmpty())
         return std::nullopt;
@@ -80,7 +81,8 @@ int SubmitCommand::run(const CommandInput& input) const
     if (const QString start = input.parser.value(QStringLiteral("start-time")); !start.isEmpty()) {
         startMs = utcMs(start);
         if (!startMs)
-            return badArguments(QStringLiteral("--start-time takes an ISO 8601 time, not \"%1\"").arg(start), input.helpText);
+            return badArguments(QStringLiteral("--start-time takes an ISO 8601 time, not \"%1\"").arg(start),
+                                input.helpText);
     }
     Settings settings = settingsWithStation(input);
     settings.submitUrl = input.parser.value(selector());
@@ -112,11 +114,12 @@ int OutboxCommand::run(const CommandInput& input) const
         return Failed;
     const QList<OutboxEntry> entries = submitter.outbox()->entries();
     for (const OutboxEntry& entry : entries) {
-        const QString state = entry.refusal.isEmpty() ? QStringLiteral("waiting")
-                                                      : QStringLiteral("refused: ") + entry.refusal;
-        printLine(stdout, QStringLiteral("%1 %2 %3 %4 %5")
-                              .arg(isoUtcText(entry.timeMs), entry.source, entry.url,
-                                   QString::fromLatin1(entry.frame.toHex().toUpper()), state));
+        const QString state =
+            entry.refusal.isEmpty() ? QStringLiteral("waiting") : QStringLiteral("refused: ") + entry.refusal;
+        printLine(stdout,
+                  QStringLiteral("%1 %2 %3 %4 %5")
+                      .arg(isoUtcText(entry.timeMs), entry.source, entry.url,
+                           QString::fromLatin1(entry.frame.toHex().toUpper()), state));
     }
     if (entries.isEmpty()) {
         printLine(stderr, QStringLiteral("The outbox %1 is empty").arg(submitter.outbox()->path()));

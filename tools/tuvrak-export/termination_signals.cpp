@@ -23,7 +23,7 @@ void writeSignalNumber(int signalNumber)
 
 void setHandler(void (*handler)(int))
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     // Interrupted reads and writes resume instead of failing halfway through a file.

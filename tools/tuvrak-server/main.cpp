@@ -68,8 +68,13 @@ int main(int argc, char** argv)
         if (!ArchiveDatabase::open(options.archive, &error))
             say(error);
     }
-    TelemetryService service({options.archive, qint64(settings.passGapMinutes) * 60 * 1000, settings.noradId,
-                              settings.serverRate, settings.serverBurst, {}, settings.serverCors});
+    TelemetryService service({options.archive,
+                              qint64(settings.passGapMinutes) * 60 * 1000,
+                              settings.noradId,
+                              settings.serverRate,
+                              settings.serverBurst,
+                              {},
+                              settings.serverCors});
     service.setTokens(tokens);
     HttpLimits limits;
     limits.connections = settings.serverConnections;
