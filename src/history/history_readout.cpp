@@ -31,7 +31,7 @@ QString utcTimeText(qint64 ms, const ValueText& texts, bool milliseconds)
 QString durationText(qint64 ms)
 {
     const qint64 seconds = std::max<qint64>(ms, 0) / 1000;
-    const QString minutesAndSeconds =
+    QString minutesAndSeconds =
         QStringLiteral("%1:%2").arg(seconds / 60 % 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
     if (seconds < 3600)
         return minutesAndSeconds;

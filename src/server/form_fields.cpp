@@ -56,9 +56,9 @@ bool FormFields::parse(QByteArrayView text)
     return true;
 }
 
-void FormFields::add(QByteArray name, QByteArray value)
+void FormFields::add(const QByteArray& name, const QByteArray& value)
 {
-    fields_.insert(std::move(name), std::move(value));
+    fields_.insert(name, value);
 }
 
 std::optional<QByteArray> FormFields::value(QByteArrayView name) const

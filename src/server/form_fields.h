@@ -16,7 +16,7 @@ public:
     // False when text is no form encoding (a "%" without two hex digits after it); the fields read
     // before it stay.
     bool parse(QByteArrayView text);
-    void add(QByteArray name, QByteArray value);
+    void add(const QByteArray& name, const QByteArray& value);
     std::optional<QByteArray> value(QByteArrayView name) const;
 
 private:

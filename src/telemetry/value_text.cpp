@@ -134,8 +134,8 @@ quint64 roundedHundredths(int biasedExponent, quint64 fraction)
 constexpr std::array<char, 200> digitPairs = [] {
     std::array<char, 200> pairs{};
     for (int i = 0; i < 100; ++i) {
-        pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+        pairs[2 * static_cast<size_t>(i)] = static_cast<char>('0' + i / 10);
+        pairs[2 * static_cast<size_t>(i) + 1] = static_cast<char>('0' + i % 10);
     }
     return pairs;
 }();

@@ -188,8 +188,22 @@ step('a submitted frame appears live, and a hostile station name stays text', as
 
 step('after a server restart the page follows the stream again', async () => {
   const work = process.env.SERVER_WORK;
-  process.kill(Number(readFileSync(`${work}/pid`, 'utf8')), 'SIGTERM');
+  const stopped = Number(readFileSync(`${work}/pid`, 'utf8'));
+  process.kill(stopped, 'SIGTERM');
   await page.waitForFunction(() => document.querySelector('#live-state').dataset.state === 'away', Cap);
+  // A stopping server still answers on the connections it has: only once it is gone does a
+  // healthy answer come from the new one.
+  const gone = () => {
+    try {
+      return readFileSync(`/proc/${stopped}/stat`, 'utf8').split(') ')[1].startsWith('Z');
+    } catch {
+      return true;
+    }
+  };
+  for (const until = Date.now() + Cap.timeout; !gone();) {
+    if (Date.now() > until) throw new Error('the server did not stop');
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
   // The port is taken again as soon as the stopped server has let it go: a start that cannot
   // listen yet ends, and the next one tries.
   const until = Date.now() + Cap.timeout;
