@@ -71,26 +71,44 @@ LayoutFields layoutFields(qint64 frameLength)
     return fields;
 }
 
-std::optional<TelemetryContent> readTelemetry(const KissFrame& frame)
+namespace {
+// The layout of a telemetry frame; nullptr for any other frame.
+const FrameLayout* telemetryLayout(const KissFrame& frame)
 {
     const qint64 length = frame.frameLength;
     if (length <= MarkerPosition || frame.at(1) != TelemetryCommand || frame.at(MarkerPosition) != FEND)
-        return std::nullopt;
-    const FrameLayout* layout = layoutFor(length);
+        return nullptr;
+    return layoutFor(length);
+}
+
+// The one reading of a layout's fields: value(channel, v) for each field wholly inside the frame,
+// then message(bytes) where it has one. Inlined into each caller, so the decoder pays for no copy.
+template <typename Value, typename Message>
+void readFields(const KissFrame& frame, const FrameLayout& layout, Value&& value, Message&& message)
+{
+    const qint64 length = frame.frameLength;
+    if (inside(length, layout.time, 4))
+        value(TimeChannel, readUInt32BE(frame, layout.time));
+    if (inside(length, layout.voltage, 2))
+        value(VoltageChannel, VoltageCalibration(readUInt16BE(frame, layout.voltage)));
+    if (inside(length, layout.temperature, 2))
+        value(TemperatureChannel, TemperatureCalibration(readInt16BE(frame, layout.temperature)));
+    if (inside(length, layout.counter, 1))
+        value(CounterChannel, frame.at(layout.counter));
+    if (inside(length, layout.message, layout.messageLength))
+        message(frame.bytes(layout.message, layout.messageLength));
+}
+}  // namespace
+
+std::optional<TelemetryContent> readTelemetry(const KissFrame& frame)
+{
+    const FrameLayout* layout = telemetryLayout(frame);
     if (!layout)
         return std::nullopt;
     TelemetryContent content;
-    auto& value = content.values;
-    if (inside(length, layout->time, 4))
-        value[TimeChannel] = readUInt32BE(frame, layout->time);
-    if (inside(length, layout->voltage, 2))
-        value[VoltageChannel] = VoltageCalibration(readUInt16BE(frame, layout->voltage));
-    if (inside(length, layout->temperature, 2))
-        value[TemperatureChannel] = TemperatureCalibration(readInt16BE(frame, layout->temperature));
-    if (inside(length, layout->counter, 1))
-        value[CounterChannel] = frame.at(layout->counter);
-    if (inside(length, layout->message, layout->messageLength))
-        content.message = frame.bytes(layout->message, layout->messageLength);
+    readFields(
+        frame, *layout, [&](int channel, double v) { content.values[static_cast<size_t>(channel)] = v; },
+        [&](QByteArrayView message) { content.message = message; });
     return content;
 }
 
@@ -122,8 +140,8 @@ void FrameLayouts::handleFrame(const KissFrame& frame)
         handleStamp(frame);
         return;
     }
-    if (const std::optional<TelemetryContent> content = readTelemetry(frame))
-        decode(frame, *content);
+    if (const FrameLayout* layout = telemetryLayout(frame))
+        decode(frame, *layout);
 }
 
 void FrameLayouts::handleStamp(const KissFrame& frame)
@@ -170,24 +188,28 @@ StampId FrameLayouts::currentStamp()
     return lastStampId_;
 }
 
-void FrameLayouts::decode(const KissFrame& frame, const TelemetryContent& content)
+void FrameLayouts::decode(const KissFrame& frame, const FrameLayout& layout)
 {
     // The table keeps 0 for a field the layout lacks; the sinks learn which fields there are.
     TelemetryRecord& record = table_.append(currentStamp());
-    for (int channel = 0; channel < ChannelCount; ++channel) {
-        if (const std::optional<double> value = content.values[static_cast<size_t>(channel)]) {
-            record.channelValue[static_cast<size_t>(channel)] = *value;
-            panel_.showValue(channel, *value);
-        }
-    }
-    if (!content.message.isEmpty()) {
-        // One fixed-size copy: every layout with a message has its longest message's room inside the frame.
-        std::memcpy(record.message.data(), content.message.data(), MaxMessageLength);
-        record.messageLength = static_cast<quint8>(content.message.size());
-        panel_.showMessage(content.message);
-    }
+    ChannelValues present;
+    QByteArrayView message;
+    readFields(
+        frame, layout,
+        [&](int channel, double v) {
+            record.channelValue[static_cast<size_t>(channel)] = v;
+            present[static_cast<size_t>(channel)] = v;
+            panel_.showValue(channel, v);
+        },
+        [&](QByteArrayView bytes) {
+            // One fixed-size copy: every layout with a message has its longest message's room inside the frame.
+            std::memcpy(record.message.data(), bytes.data(), MaxMessageLength);
+            record.messageLength = static_cast<quint8>(bytes.size());
+            message = bytes;
+            panel_.showMessage(bytes);
+        });
     if (sink_)
-        report(frame, content.values, content.message);
+        report(frame, present, message);
 }
 
 void FrameLayouts::report(const KissFrame& frame, const ChannelValues& values, QByteArrayView message)

@@ -30,6 +30,7 @@ std::optional<TelemetryContent> readTelemetry(const KissFrame& frame);
 
 class RecordTable;
 class StatusPanelState;
+struct FrameLayout;
 
 // Gives meaning to assembled frames: remembers the text of timestamp frames and decodes the five
 // telemetry layouts into the record table. One instance serves one file.
@@ -50,7 +51,7 @@ public:
 private:
     void handleStamp(const KissFrame& frame);
     void setLastStamp(QByteArrayView text);
-    void decode(const KissFrame& frame, const TelemetryContent& content);
+    void decode(const KissFrame& frame, const FrameLayout& layout);
     StampId currentStamp();
     void report(const KissFrame& frame, const ChannelValues& values, QByteArrayView message);
 
