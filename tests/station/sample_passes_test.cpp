@@ -18,7 +18,7 @@ void touch(const QString& path)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
-TEST(SamplePasses, AreFoundBesideTheProgramBeforeTheSystemsDataFolders)
+TEST(InstalledSamplePasses, AreFoundBesideTheProgramBeforeTheSystemsDataFolders)
 {
     QTemporaryDir root;
     const QString installed = root.filePath(QStringLiteral("opt/share/tuvrak-decoder/samples"));
@@ -35,7 +35,7 @@ TEST(SamplePasses, AreFoundBesideTheProgramBeforeTheSystemsDataFolders)
     EXPECT_EQ(sampleFolder(program, {root.filePath(QStringLiteral("none"))}), QString());
 }
 
-TEST(SamplePasses, TheFirstIsTheFirstPassOfTheFirstStationWithPasses)
+TEST(InstalledSamplePasses, TheFirstIsTheFirstPassOfTheFirstStationWithPasses)
 {
     QTemporaryDir root;
     const QDir samples(root.path());
