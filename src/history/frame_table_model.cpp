@@ -3,13 +3,35 @@
 #include "history/history_readout.h"
 #include "history/history_texts.h"
 
-#include <array>
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <utility>
 
 namespace tuvrak {
 
 namespace {
-constexpr std::array<int, FrameTableModel::ColumnCount> ChannelOfColumn = {-1, VoltageChannel, TemperatureChannel,
-                                                                           CounterChannel};
+// The channel a column shows, or -1.
+int channelOfColumn(int column)
+{
+    switch (column) {
+    case FrameTableModel::VoltageColumn: return VoltageChannel;
+    case FrameTableModel::TemperatureColumn: return TemperatureChannel;
+    case FrameTableModel::CounterColumn: return CounterChannel;
+    default: return -1;
+    }
+}
+
+// "north 09:48:51.2": the time of day to a tenth, the date being the frame's.
+QString receptionText(const ArchiveReception& reception)
+{
+    if (!reception.timeMs)
+        return reception.station;
+    const QTime time = QDateTime::fromMSecsSinceEpoch(*reception.timeMs, QTimeZone::utc()).time();
+    return reception.station + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('.')
+        + QString::number(time.msec() / 100);
+}
 }  // namespace
 
 FrameTableModel::FrameTableModel(QObject* parent)
@@ -53,33 +75,70 @@ QVariant FrameTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole))
         return {};
     const int column = index.column();
-    const bool channel = column >= VoltageColumn && column <= CounterColumn;
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter | (channel ? Qt::AlignRight : Qt::AlignLeft));
-    const ArchiveSample& frame = frames_[size_t(index.row())];
-    if (channel) {
-        const int c = ChannelOfColumn[size_t(column)];
-        const std::optional<double>& value = frame.values[size_t(c)];
-        return value ? texts_.channelText(c, *value) : QString();
+    if (role == Qt::TextAlignmentRole) {
+        const bool number = channelOfColumn(column) >= 0 || column == LayoutColumn || column == LengthColumn;
+        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    return text(frames_[size_t(index.row())], column);
+}
+
+QString FrameTableModel::text(const ArchiveSample& frame, int column) const
+{
+    if (const int channel = channelOfColumn(column); channel >= 0) {
+        const std::optional<double>& value = frame.values[size_t(channel)];
+        return value ? texts_.channelText(channel, *value) : QString();
     }
     switch (column) {
     case TimeColumn: return utcTimeText(frame.timeMs, texts_, true);
+    case LayoutColumn: return QString::number(frame.layout);
+    case LengthColumn: return QString::number(frame.bytes.size());
     case MessageColumn: return frame.message;
-    case StationsColumn: return frame.stations.join(QStringLiteral(", "));
+    case BytesColumn: return QString::fromLatin1(frame.bytes.toHex(' '));
+    case ReceptionsColumn: {
+        QStringList receptions;
+        for (const ArchiveReception& reception : frame.receptions)
+            receptions << receptionText(reception);
+        return receptions.join(QStringLiteral(", "));
+    }
     default: return {};
     }
+}
+
+QString FrameTableModel::tabSeparated(QList<int> rows) const
+{
+    // A message may hold the separators themselves.
+    const auto cell = [](QString text) {
+        return text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    };
+    QStringList headings;
+    for (int column = 0; column < ColumnCount; ++column)
+        headings << headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    QStringList lines{headings.join(QLatin1Char('\t'))};
+    std::sort(rows.begin(), rows.end());
+    for (const int row : std::as_const(rows)) {
+        if (row < 0 || row >= rowCount())
+            continue;
+        QStringList cells;
+        for (int column = 0; column < ColumnCount; ++column)
+            cells << cell(text(frames_[size_t(row)], column));
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 QVariant FrameTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (section >= VoltageColumn && section <= CounterColumn)
-        return channelCaption(ChannelOfColumn[size_t(section)]).trimmed();
+    if (const int channel = channelOfColumn(section); channel >= 0)
+        return channelCaption(channel).trimmed();
     switch (section) {
     case TimeColumn: return historytext::frameTimeHeading();
+    case LayoutColumn: return historytext::frameLayoutHeading();
+    case LengthColumn: return historytext::frameLengthHeading();
     case MessageColumn: return historytext::frameMessageHeading();
-    default: return historytext::passStationHeading();
+    case BytesColumn: return historytext::frameBytesHeading();
+    default: return historytext::frameReceptionsHeading();
     }
 }
 

@@ -9,8 +9,9 @@
 
 namespace tuvrak {
 
-// The frames in view, one row each in time order: time (UTC), the three channels, the message and
-// the stations that heard it. Read a page at a time as the view scrolls down (fetchMore asks for
+// The frames in view, one row each in time order: time (UTC), layout (the frame's length value),
+// length, the three channels, the message, the bytes in hex and each station's reception with its
+// time. Read a page at a time as the view scrolls down (fetchMore asks for
 // the next page through pageWanted), so a range of millions of frames costs one page to show.
 class FrameTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -18,11 +19,14 @@ class FrameTableModel : public QAbstractTableModel {
 public:
     enum Column {
         TimeColumn,
+        LayoutColumn,
+        LengthColumn,
         VoltageColumn,
         TemperatureColumn,
         CounterColumn,
         MessageColumn,
-        StationsColumn,
+        BytesColumn,
+        ReceptionsColumn,
         ColumnCount
     };
 
@@ -42,11 +46,16 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+    // The headings and then these rows, in order, as tab-separated lines (as spreadsheets paste them).
+    QString tabSeparated(QList<int> rows) const;
+
 signals:
     // The view scrolled to the end of the frames read so far: the next page is due.
     void pageWanted();
 
 private:
+    QString text(const ArchiveSample& frame, int column) const;
+
     std::vector<ArchiveSample> frames_;
     ValueText texts_;
     int pageFrames_ = 500;

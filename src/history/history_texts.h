@@ -55,9 +55,25 @@ inline QString frameTimeHeading()
 {
     return QStringLiteral("Time (UTC)");
 }
+inline QString frameLayoutHeading()
+{
+    return QStringLiteral("Layout");
+}
+inline QString frameLengthHeading()
+{
+    return QStringLiteral("Length");
+}
 inline QString frameMessageHeading()
 {
     return QStringLiteral("Message");
+}
+inline QString frameBytesHeading()
+{
+    return QStringLiteral("Bytes (hex)");
+}
+inline QString frameReceptionsHeading()
+{
+    return QStringLiteral("Receptions");
 }
 
 }  // namespace historytext

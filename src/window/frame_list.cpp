@@ -2,12 +2,16 @@
 
 #include "history/frame_table_model.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace tuvrak {
 
 FrameList::FrameList(FrameTableModel& frames, QWidget* parent)
     : QTableView(parent)
+    , frames_(frames)
 {
     setObjectName(QStringLiteral("frameTable"));
     setModel(&frames);
@@ -17,6 +21,20 @@ FrameList::FrameList(FrameTableModel& frames, QWidget* parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // Only the rows in sight are measured: a view may hold millions.
     horizontalHeader()->setResizeContentsPrecision(0);
+}
+
+void FrameList::keyPressEvent(QKeyEvent* event)
+{
+    if (!event->matches(QKeySequence::Copy)) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    QList<int> rows;
+    for (const QModelIndex& row : selectionModel()->selectedRows())
+        rows << row.row();
+    if (!rows.isEmpty())
+        QGuiApplication::clipboard()->setText(frames_.tabSeparated(rows));
+    event->accept();
 }
 
 }  // namespace tuvrak

@@ -6,12 +6,19 @@ namespace tuvrak {
 
 class FrameTableModel;
 
-// The frames in view beside the panes, one row each, read further as it is scrolled down.
+// The frames in view beside the panes, one row each, read further as it is scrolled down; Ctrl+C
+// copies the selected rows as tab-separated text.
 class FrameList : public QTableView {
     Q_OBJECT
 
 public:
     explicit FrameList(FrameTableModel& frames, QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    FrameTableModel& frames_;
 };
 
 }  // namespace tuvrak

@@ -15,6 +15,7 @@
 #include "window/dialog_message_box.h"
 #include "window/dialog_server_chooser.h"
 #include "window/dialog_station_chooser.h"
+#include "window/empty_start.h"
 #include "window/export_place.h"
 #include "window/grab_without.h"
 #include "window/history_window.h"
@@ -51,10 +52,7 @@ MainWindow::MainWindow(const Settings& settings, QWidget* parent)
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(outputtexts::programTitle());
     setFont(windowstyle::sansFont(windowstyle::smallPixels));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, windowstyle::background);
-    palette.setColor(QPalette::Button, windowstyle::background);
-    setPalette(palette);
+    windowstyle::setBackgroundColor(this, windowstyle::background);
 
     auto* client = new QWidget(this);
     client->setFixedSize(clientSize);
@@ -102,6 +100,7 @@ void MainWindow::buildMenus()
     openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     command(file, windowtext::connectItem(), "connectAction", &MainWindow::connectToServer);
     command(file, windowtext::followItem(), "followAction", &MainWindow::followLog);
+    new EmptyStart(*this, *file, *chartPane_->chart());
     // Only there while connected, or while following a log.
     disconnectAction_ = command(file, windowtext::disconnectItem(), "disconnectAction", &MainWindow::endReception);
     stopFollowingAction_ =

@@ -35,6 +35,14 @@ void setBaseColor(QWidget* widget, const QColor& color)
     widget->setPalette(palette);
 }
 
+void setBackgroundColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Button, color);
+    widget->setPalette(palette);
+}
+
 void centreOnScreen(QWidget* window)
 {
     if (const QScreen* screen = window->screen()) {

@@ -25,6 +25,8 @@ QFont sansFont(int pixelSize, bool bold = false);
 
 void setTextColor(QWidget* widget, const QColor& color);
 void setBaseColor(QWidget* widget, const QColor& color);
+// The colour of the window and of its buttons.
+void setBackgroundColor(QWidget* widget, const QColor& color);
 
 // Places a top-level window, not yet shown, in the middle of its screen.
 void centreOnScreen(QWidget* window);

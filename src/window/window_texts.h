@@ -130,6 +130,24 @@ inline QString disconnectItem()
 {
     return QStringLiteral("Disconnect");
 }
+inline QString openSampleItem()
+{
+    return QStringLiteral("Open sample pass");
+}
+
+// Over the empty chart until something is loaded or received.
+inline QString howToBegin()
+{
+    return QStringLiteral("Nothing is loaded yet.\n\nOpen a log (File › Open), connect to a KISS server "
+                          "(File › Connect to KISS server…), or try a pass recorded by a station "
+                          "(File › Open sample pass).");
+}
+
+inline QString noSamplePass(const QString& where)
+{
+    return QStringLiteral("No sample pass is installed: none was found in %1.").arg(where);
+}
+
 inline QString followItem()
 {
     return QStringLiteral("Follow log…");

@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -335,8 +336,8 @@ TEST_F(HistoryModelTest, TheFramesInViewComeAPageAtATime)
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     EXPECT_EQ(frames.data(frames.index(1, FrameTableModel::TimeColumn), Qt::DisplayRole).toString(),
               utcTimeText(T0 + 60'000, ValueText(), true));
-    EXPECT_EQ(frames.data(frames.index(1, FrameTableModel::StationsColumn), Qt::DisplayRole).toString(),
-              QStringLiteral("north, south"));
+    EXPECT_EQ(frames.data(frames.index(1, FrameTableModel::ReceptionsColumn), Qt::DisplayRole).toString(),
+              QStringLiteral("north 09:21:00.0, south 09:21:00.0"));
     EXPECT_EQ(frames.data(frames.index(1, FrameTableModel::VoltageColumn), Qt::DisplayRole).toString(),
               ValueText().fixed2(volts(1401)));
     EXPECT_EQ(frames.data(frames.index(4, FrameTableModel::TemperatureColumn), Qt::DisplayRole).toString(), QString())
@@ -357,6 +358,51 @@ TEST_F(HistoryModelTest, TheFramesInViewComeAPageAtATime)
     model->setView({T0, T0 + HourMs}, 100);
     ASSERT_TRUE(waitUntil([&] { return model->isSettled() && !frames.canFetchMore({}); }));
     EXPECT_EQ(frames.rowCount(), 10);
+}
+
+// A sample pass as a station recorded it: every frame's layout, length, bytes and reception, and the
+// rows copied as tab-separated lines.
+TEST_F(HistoryModelTest, TheFramesOfARealPassShowTheirBytesAndReceptions)
+{
+    const QString pass = QStringLiteral(TUVRAK_SAMPLES_DIR "/north/2015-08-19_0948.kss");
+    const ImportReport report = importLogs(archive.location, QStringLiteral("north"), PassGapMs, {pass});
+    ASSERT_TRUE(report.failures.isEmpty()) << report.failures.join(QLatin1Char('\n')).toStdString();
+    open();
+    FrameTableModel& frames = model->frames();
+    QAbstractItemModelTester tester(&frames, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model->setView({T0 - 24 * HourMs, T0 + 24 * HourMs}, 100);
+    ASSERT_TRUE(waitUntil([&] { return model->isSettled() && !frames.canFetchMore({}); }));
+    ASSERT_GT(frames.rowCount(), 1);
+
+    const auto text = [&](int row, int column) {
+        return frames.data(frames.index(row, column), Qt::DisplayRole).toString();
+    };
+    const QRegularExpression reception(QStringLiteral("^north (\\d\\d:\\d\\d:\\d\\d)\\.\\d$"));
+    for (int row = 0; row < frames.rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        const QByteArray bytes = QByteArray::fromHex(text(row, FrameTableModel::BytesColumn).toLatin1());
+        EXPECT_EQ(text(row, FrameTableModel::LengthColumn), QString::number(bytes.size()));
+        EXPECT_GT(text(row, FrameTableModel::LayoutColumn).toInt(), 0);
+        // One station heard it, at the time the first column gives.
+        const QRegularExpressionMatch match = reception.match(text(row, FrameTableModel::ReceptionsColumn));
+        ASSERT_TRUE(match.hasMatch()) << text(row, FrameTableModel::ReceptionsColumn).toStdString();
+        EXPECT_TRUE(text(row, FrameTableModel::TimeColumn).contains(match.captured(1) + QLatin1Char('.')));
+    }
+    EXPECT_EQ(frames.headerData(FrameTableModel::BytesColumn, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Bytes (hex)"));
+
+    // The rows in order whichever way they were selected, under the headings.
+    const QStringList lines = frames.tabSeparated({1, 0, frames.rowCount()}).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4) << "headings, two rows and the closing newline";
+    EXPECT_EQ(lines[0].split(QLatin1Char('\t')).size(), FrameTableModel::ColumnCount);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Time (UTC)\tLayout\tLength\t")));
+    for (int row = 0; row < 2; ++row) {
+        const QStringList cells = lines[row + 1].split(QLatin1Char('\t'));
+        ASSERT_EQ(cells.size(), FrameTableModel::ColumnCount);
+        for (int column = 0; column < FrameTableModel::ColumnCount; ++column)
+            EXPECT_EQ(cells[column], text(row, column).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+    }
+    EXPECT_TRUE(lines[3].isEmpty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "archive/archive_import.h"
 #include "archive/archive_reader.h"
+#include "history/frame_table_model.h"
 #include "history/pass_table_model.h"
 #include "live_wait.h"
 #include "log_builder.h"
@@ -10,13 +11,16 @@
 #include "window_fixture.h"
 
 #include <QAbstractItemModel>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -482,8 +486,20 @@ TEST_F(HistoryWindowTest, TheFramesTabListsTheFramesInView)
     EXPECT_GE(frames->model()->rowCount(), pass.frames);
     bool stationSeen = false;
     for (int row = 0; row < frames->model()->rowCount(); ++row)
-        stationSeen |= frames->model()->index(row, 5).data().toString().contains(pass.station);
+        stationSeen |=
+            frames->model()->index(row, FrameTableModel::ReceptionsColumn).data().toString().contains(pass.station);
     EXPECT_TRUE(stationSeen);
+
+    // Ctrl+C: the selected rows, as tab-separated lines under the headings.
+    auto* list = child<QTableView>("frameTable");
+    list->selectionModel()->select(QItemSelection(frames->model()->index(0, 0), frames->model()->index(1, 0)),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    const auto* model = qobject_cast<const FrameTableModel*>(frames->model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), model->tabSeparated({0, 1}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 3);
 }
 
 TEST_F(HistoryWindowTest, ThePickedPassZoomsAgainOnClickEnterAndDoubleClick)
