@@ -510,6 +510,7 @@ bool ArchiveStore::resolveFramesWithoutClock(Pending& p)
     if (unmatched.empty())
         return true;
     std::vector<const ArchivedFrame*> rows;
+    rows.reserve(unmatched.size());
     for (const size_t i : unmatched)
         rows.push_back(p.fresh[i]);
     // Rows come back in no promised order; equal bytes at an equal time are alike, so either id fits.

@@ -25,7 +25,7 @@ QString StationSubmission::configure(const SubmitConfig& config)
     auto submitter = std::make_unique<SidsSubmitter>();
     connect(submitter.get(), &SidsSubmitter::statusChanged, this, &StationSubmission::statusChanged);
     connect(submitter.get(), &SidsSubmitter::message, this, &StationSubmission::message);
-    if (const QString problem = submitter->open(config.outboxPath); !problem.isEmpty())
+    if (QString problem = submitter->open(config.outboxPath); !problem.isEmpty())
         return problem;
     submitter_ = std::move(submitter);
     // A live frame is received now unless its stream stamps it.

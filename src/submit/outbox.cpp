@@ -90,7 +90,7 @@ QString Outbox::add(const QList<OutboxEntry>& entries)
                  + positionColumns(entry.position))
             insert.addBindValue(value);
         if (!insert.exec()) {
-            const QString reason = insert.lastError().text();
+            QString reason = insert.lastError().text();
             database.rollback();
             return reason;
         }

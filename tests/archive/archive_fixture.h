@@ -38,7 +38,8 @@ inline QByteArray passLog(qint64 startMs, quint32 clock, qint64 stampShiftMs = 0
 // Runs an import on a thread of its own, as another station's program would.
 class ImportThread {
 public:
-    ImportThread(QString location, QString station, QStringList logs, ImportOptions options = {})
+    ImportThread(const QString& location, const QString& station, const QStringList& logs,
+                 const ImportOptions& options = {})
         : thread_(QThread::create([=, this] { report = importLogs(location, station, PassGapMs, logs, {}, options); }))
     {
         thread_->start();

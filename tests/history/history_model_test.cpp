@@ -22,7 +22,7 @@ constexpr quint32 Clock = quint32(T0 / 1000);
 // A pass of ten frames a minute apart, starting hours after T0, as one station's log.
 QString passFile(const TestArchive& archive, int hours)
 {
-    const QString path = archive.dir.filePath(QStringLiteral("pass%1.kss").arg(hours));
+    QString path = archive.dir.filePath(QStringLiteral("pass%1.kss").arg(hours));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(passLog(T0 + hours * HourMs, Clock + quint32(hours * 3600)));

@@ -32,7 +32,7 @@ protected:
     {
         const QString folder = dir.filePath(QStringLiteral("share/tuvrak-decoder/samples/north"));
         QDir().mkpath(folder);
-        const QString pass = folder + QStringLiteral("/2015-08-19_0948.kss");
+        QString pass = folder + QStringLiteral("/2015-08-19_0948.kss");
         EXPECT_TRUE(QFile::copy(QStringLiteral(TUVRAK_SAMPLES_DIR "/north/2015-08-19_0948.kss"), pass));
         return pass;
     }

@@ -72,7 +72,7 @@ const QString& sampleArchive()
 {
     static QTemporaryDir dir;
     static const QString location = [] {
-        const QString path = dir.filePath(QStringLiteral("samples.sqlite"));
+        QString path = dir.filePath(QStringLiteral("samples.sqlite"));
         for (const char* station : {"north", "south"}) {
             const ImportReport report =
                 importLogs(path, QLatin1String(station), PassGapMs, samplePasses(QLatin1String(station)));
@@ -385,7 +385,7 @@ TEST_F(HistoryWindowTest, FollowsTheNewestGoesToADateAndZoomsToABox)
     child<QPushButton>("goToButton")->click();
     waitSettled();
     EXPECT_EQ(panes.view().span(), span);
-    EXPECT_NEAR(double(panes.view().fromMs + span / 2), double(first.startMs + 600'000), 1000);
+    EXPECT_NEAR(double(panes.view().fromMs) + double(span) / 2, double(first.startMs + 600'000), 1000);
 
     const QRect plot = panes.plotRect(0);
     const TimeScale before = panes.timeScale();
@@ -435,7 +435,7 @@ TEST_F(HistoryWindowTest, TheCrosshairCrossesEveryPaneWithOneReadoutOfAllChannel
     window->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     HistoryChart* panes = chart();
     const ArchivePass& pass = qobject_cast<PassTableModel*>(passTable()->model())->pass(1);
-    const double x = panes->panes().timeScale().x(double(pass.startMs + (pass.endMs - pass.startMs) / 2));
+    const double x = panes->panes().timeScale().x(double(pass.startMs) + double(pass.endMs - pass.startMs) / 2);
     const QPointF at(x, panes->panes().plotRect(1).center().y());
     QMouseEvent move(QEvent::MouseMove, at, panes->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(panes, &move);
