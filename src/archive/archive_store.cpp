@@ -139,8 +139,12 @@ std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batc
         // Station names are case-free: "North" after "north" is the same station's next round.
         QSet<QString> stations;
         size_t end = first;
-        for (; end < batches.size() && !stations.contains(batches[end].station.toLower()); ++end)
-            stations.insert(batches[end].station.toLower());
+        for (; end < batches.size(); ++end) {
+            const QString station = batches[end].station.toLower();
+            if (stations.contains(station))
+                break;
+            stations.insert(station);
+        }
         written = writeRound(batches.subspan(first, end - first), std::span(results).subspan(first, end - first));
         first = end;
     }

@@ -59,18 +59,6 @@ bool inside(qint64 frameLength, int first, int size)
 }
 }  // namespace
 
-LayoutFields layoutFields(qint64 frameLength)
-{
-    LayoutFields fields;
-    if (const FrameLayout* layout = layoutFor(frameLength)) {
-        fields.channels = {inside(frameLength, layout->time, 4), inside(frameLength, layout->voltage, 2),
-                           inside(frameLength, layout->temperature, 2), inside(frameLength, layout->counter, 1)};
-        if (inside(frameLength, layout->message, layout->messageLength))
-            fields.messageLength = layout->messageLength;
-    }
-    return fields;
-}
-
 namespace {
 // The layout of a telemetry frame; nullptr for any other frame.
 const FrameLayout* telemetryLayout(const KissFrame& frame)

@@ -12,13 +12,6 @@
 
 namespace tuvrak {
 
-// The fields a telemetry frame of a length value carries wholly inside its content.
-struct LayoutFields {
-    std::array<bool, ChannelCount> channels{};
-    int messageLength = 0;  // 0: no message
-};
-LayoutFields layoutFields(qint64 frameLength);
-
 // What a telemetry frame carries: its values (each present or not) and its message, which points
 // into the frame's positions.
 struct TelemetryContent {

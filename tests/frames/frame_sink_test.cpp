@@ -121,10 +121,17 @@ TEST(FrameSink, HearsEachLayoutsValuesAndMessageAsDecoded)
     decoder.setSink(&sink);
     decoder.feed(kissFrame(c53) + kissFrame(c27) + kissFrame(c36));
 
+    // The fields each layout holds: time, voltage, temperature, counter; the message's length.
+    struct Fields {
+        std::array<bool, ChannelCount> channels;
+        qsizetype messageLength;
+    };
+    const Fields expected[] = {
+        {{true, true, true, true}, 13}, {{false, true, false, false}, 0}, {{true, true, true, true}, 0}};
     ASSERT_EQ(sink.heard.size(), 3u);
     for (size_t n = 0; n < sink.heard.size(); ++n) {
         const Heard& frame = sink.heard[n];
-        const LayoutFields fields = layoutFields(frame.length);
+        const Fields& fields = expected[n];
         for (int channel = 0; channel < ChannelCount; ++channel) {
             const std::optional<double>& value = frame.values[static_cast<size_t>(channel)];
             ASSERT_EQ(value.has_value(), fields.channels[static_cast<size_t>(channel)])
