@@ -51,6 +51,8 @@ struct ArchivePass {
     qint64 endMs;
     int frames;
     std::array<std::optional<double>, ChannelCount> min, max;
+    int shared = 0;  // its frames that other stations heard too
+    qint64 longestSilenceMs = 0;  // the longest time between two of its frames
 };
 
 // A station, where it last said it stands and what its passes hold.
@@ -60,6 +62,8 @@ struct ArchiveStation {
     std::optional<qint64> firstMs, lastMs;  // its first pass's start, its last pass's end
     int passes = 0;
     qint64 frames = 0;  // in its passes
+    qint64 heardOnlyHere = 0;  // its frames that no other station heard
+    qint64 strayBytes = 0;  // bytes of its logs and connections that were no Tuvrak-1 frame
 };
 
 // Reads the archive for charts, tables and exports.

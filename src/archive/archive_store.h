@@ -30,6 +30,7 @@ struct FrameBatch {
     QString source;  // the log file or session log
     std::vector<ArchivedFrame> frames;
     std::optional<StationPosition> position;  // kept with the station when given
+    qint64 strayBytes = 0;  // bytes of the stream since its last batch that were no Tuvrak-1 frame
 };
 
 struct BatchResult {
