@@ -24,7 +24,8 @@ public:
     template <typename StopAfter> qsizetype feed(QByteArrayView bytes, StopAfter&& stopAfter)
     {
         return assembler_.feed(bytes, [&](const KissFrame& frame) {
-            layouts_.handleFrame(frame);
+            if (layouts_.handleFrame(frame))
+                knownFrameBytes_ += frame.receivedLength;
             return !stopAfter();
         });
     }
@@ -33,14 +34,20 @@ public:
         return feed(bytes, [] { return false; });
     }
 
-    // The stream broke off: a frame in progress is discarded and the escape state cleared.
+    // The stream broke off: a frame in progress is discarded (its bytes are stray) and the escape
+    // state cleared.
     void breakOff() { assembler_.reset(); }
-    // A new log begins: fresh escape state and no stamp yet.
+    // A new log begins: fresh escape state, no stamp yet and no stray bytes.
     void startStream()
     {
         assembler_.startStream();
         layouts_.forgetStamp();
+        knownFrameBytes_ = 0;
     }
+    // Bytes of the stream so far that were neither framing (FEND) nor inside a telemetry or stamp
+    // frame: noise before and between frames, frames of no layout or of another command, frames
+    // cut off. A frame still open is not counted until it closes or is cut off.
+    qint64 strayBytes() const { return assembler_.settledBytes() - assembler_.fendCount() - knownFrameBytes_; }
     // The table was emptied in the middle of a stream: the last stamp is stored in it again.
     void tableEmptied() { layouts_.tableEmptied(); }
     // Every telemetry frame is also reported to sink (not owned); nullptr for none.
@@ -49,6 +56,7 @@ public:
 private:
     KissAssembler assembler_;
     FrameLayouts layouts_;
+    qint64 knownFrameBytes_ = 0;  // received bytes of the stream's telemetry and stamp frames
 };
 
 // Decodes a whole buffer as one log.

@@ -119,17 +119,20 @@ void FrameLayouts::forgetStamp()
     lastStampMs_ = -1;
 }
 
-void FrameLayouts::handleFrame(const KissFrame& frame)
+bool FrameLayouts::handleFrame(const KissFrame& frame)
 {
     const qint64 length = frame.frameLength;
     if (length < 2)
-        return;
+        return false;
     if (frame.at(1) == StampCommand) {
         handleStamp(frame);
-        return;
+        return true;
     }
-    if (const FrameLayout* layout = telemetryLayout(frame))
-        decode(frame, *layout);
+    const FrameLayout* layout = telemetryLayout(frame);
+    if (!layout)
+        return false;
+    decode(frame, *layout);
+    return true;
 }
 
 void FrameLayouts::handleStamp(const KissFrame& frame)

@@ -31,7 +31,8 @@ class FrameLayouts {
 public:
     FrameLayouts(RecordTable& table, StatusPanelState& panel);
 
-    void handleFrame(const KissFrame& frame);
+    // False for a frame that is neither a stamp (command 9) nor telemetry of a layout.
+    bool handleFrame(const KissFrame& frame);
 
     QString lastStampText() const;
     // A new log begins: its records carry no stamp until it brings one.

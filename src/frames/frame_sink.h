@@ -33,6 +33,9 @@ public:
     virtual ~FrameSink() = default;
     virtual void streamStarted(const QString& logPath, bool live) = 0;  // a log, or a live source's session log
     virtual void frameDecoded(const DecodedFrame& frame) = 0;  // telemetry frames only
+    // The stream's bytes that were no Tuvrak-1 frame, since it began: said when they have grown,
+    // at the latest before streamEnded().
+    virtual void strayBytesCounted(qint64 /*sinceStreamStart*/) { }
     virtual void streamEnded() = 0;  // flush what is batched
 };
 

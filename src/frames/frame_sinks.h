@@ -22,6 +22,11 @@ public:
         for (FrameSink* sink : sinks_)
             sink->frameDecoded(frame);
     }
+    void strayBytesCounted(qint64 sinceStreamStart) override
+    {
+        for (FrameSink* sink : sinks_)
+            sink->strayBytesCounted(sinceStreamStart);
+    }
     void streamEnded() override
     {
         for (FrameSink* sink : sinks_)

@@ -38,7 +38,13 @@ public:
     {
         reset();
         streamOffset_ = 0;
+        fends_ = 0;
     }
+    // Bytes of the stream fed so far, but for those of the frame still open, which may yet close.
+    // After reset() those count too: that frame was cut off.
+    qint64 settledBytes() const { return inFrame_ ? openingOffset_ + 1 : streamOffset_; }
+    // FENDs of the stream so far: the framing.
+    qint64 fendCount() const { return fends_; }
 
 private:
     static const quint8* find(const quint8* from, const quint8* to, quint8 byte)
@@ -73,13 +79,13 @@ private:
             from = fesc + 1;
         }
     }
-    KissFrame takeBufferedFrame(qint64 offset)
+    KissFrame takeBufferedFrame(qint64 offset, qint64 closingOffset)
     {
         const qint64 frameLength = length_ + 1;
         if (frameLength <= FrameBufferSize)
             buffer_[static_cast<size_t>(frameLength - 1)] = FEND;
         length_ = 0;
-        return {buffer_.data(), frameLength, offset};
+        return {buffer_.data(), frameLength, offset, closingOffset - offset - 1};
     }
 
     std::array<quint8, FrameBufferSize> buffer_;  // positions 1 to FrameBufferSize of the frame in progress
@@ -88,6 +94,7 @@ private:
     bool escaped_ = false;
     qint64 streamOffset_ = 0;  // bytes of the stream fed before the current feed
     qint64 openingOffset_ = 0;  // stream offset of the last FEND seen: the frame in progress opened there
+    qint64 fends_ = 0;
 };
 
 template <typename OnFrame> qsizetype KissAssembler::feed(QByteArrayView bytes, OnFrame&& onFrame)
@@ -107,6 +114,7 @@ template <typename OnFrame> qsizetype KissAssembler::feed(QByteArrayView bytes, 
         if (next == end)
             return consumed(end);
         openingOffset_ = base + (next - begin);
+        ++fends_;
         ++next;
         inFrame_ = true;
     }
@@ -117,9 +125,10 @@ template <typename OnFrame> qsizetype KissAssembler::feed(QByteArrayView bytes, 
             const quint8* const fesc = find(run, fend, FESC);
             if (fesc == fend && fend != end) {
                 next = fend + 1;
+                ++fends_;
                 const qint64 opening = openingOffset_;
                 openingOffset_ = base + (fend - begin);
-                if (fend != run && !onFrame(KissFrame{run, fend - run + 1, opening}))
+                if (fend != run && !onFrame(KissFrame{run, fend - run + 1, opening, fend - run}))
                     return consumed(next);
                 continue;
             }
@@ -130,10 +139,11 @@ template <typename OnFrame> qsizetype KissAssembler::feed(QByteArrayView bytes, 
         if (fend == end)
             return consumed(end);
         next = fend + 1;
+        ++fends_;
         escaped_ = false;
         const qint64 opening = openingOffset_;
         openingOffset_ = base + (fend - begin);
-        if (length_ > 0 && !onFrame(takeBufferedFrame(opening)))
+        if (length_ > 0 && !onFrame(takeBufferedFrame(opening, openingOffset_)))
             return consumed(next);
     }
 }

@@ -26,6 +26,7 @@ struct KissFrame {
     const quint8* positions = nullptr;  // position 1
     qint64 frameLength = 0;
     qint64 offset = 0;  // of the frame's opening FEND in its stream
+    qint64 receivedLength = 0;  // bytes between its two FENDs as they came, escapes included
 
     quint8 at(int position) const { return positions[position - 1]; }
     // Number of content positions that can be read.

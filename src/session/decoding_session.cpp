@@ -3,6 +3,7 @@
 #include "session/source_factory.h"
 
 #include <chrono>
+#include <utility>
 
 namespace tuvrak {
 
@@ -45,7 +46,9 @@ void DecodingSession::start(std::vector<std::unique_ptr<ByteSource>> sources)
     failures_.clear();
     decoder_.startStream();
     reportedRecords_ = 0;
+    reportedStrayBytes_ = 0;
     withoutFrames_.clear();
+    strayBytes_.clear();
     running_ = true;
     waiting_ = false;
     endRequested_ = false;
@@ -177,6 +180,7 @@ qint64 DecodingSession::decodeBlock(ByteSource* source)
         decoder_.tableEmptied();
     }
     decoder_.feed(QByteArrayView(block_.constData(), got), [this] { return endRequested_; });
+    tellStrayBytes();
     return got;
 }
 
@@ -192,9 +196,10 @@ void DecodingSession::openNext()
 
 void DecodingSession::beginStream(const QString& logPath, bool live)
 {
+    endStream();
     currentLogPath_ = logPath;
     decoder_.startStream();
-    endStream();
+    toldStrayBytes_ = 0;
     sinks_.streamStarted(logPath, live);
     streamOpen_ = true;
     emit streamStarted(logPath, live);
@@ -202,9 +207,23 @@ void DecodingSession::beginStream(const QString& logPath, bool live)
 
 void DecodingSession::endStream()
 {
-    if (streamOpen_)
-        sinks_.streamEnded();
+    if (!streamOpen_)
+        return;
     streamOpen_ = false;
+    // A frame the stream left open was cut off.
+    decoder_.breakOff();
+    tellStrayBytes();
+    sinks_.streamEnded();
+    if (const qint64 stray = decoder_.strayBytes(); stray > 0)
+        strayBytes_.push_back({currentLogPath_, stray});
+}
+
+void DecodingSession::tellStrayBytes()
+{
+    const qint64 stray = decoder_.strayBytes();
+    if (stray != toldStrayBytes_)
+        sinks_.strayBytesCounted(stray);
+    toldStrayBytes_ = stray;
 }
 
 void DecodingSession::fail(ByteSource* source, const QString& reason)
@@ -234,20 +253,23 @@ void DecodingSession::finish(bool cancelled, const QString& stoppedAt)
     sliceTimer_.stop();
     // Never called from inside a source's own code, so the sources can go now: a connection closes.
     sources_.clear();
-    emit finished(LoadSummary{decodedRecords(), cancelled, stoppedAt, failures_, withoutFrames_});
+    emit finished(LoadSummary{decodedRecords(), cancelled, stoppedAt, failures_, withoutFrames_, strayBytes_});
 }
 
 void DecodingSession::reportRecords(bool now)
 {
     const int count = decodedRecords();
-    if (count == reportedRecords_)
+    const qint64 stray = decoder_.strayBytes();
+    if (count == reportedRecords_ && stray == reportedStrayBytes_)
         return;
     const qint64 nowMs = nowMs_();
     if (!now && nowMs - recordsAtMs_ < RecordsIntervalMs)
         return;
-    reportedRecords_ = count;
     recordsAtMs_ = nowMs;
-    emit recordsAdded(count);
+    if (std::exchange(reportedRecords_, count) != count)
+        emit recordsAdded(count);
+    if (std::exchange(reportedStrayBytes_, stray) != stray)
+        emit strayBytesCounted(stray);
 }
 
 void DecodingSession::wake()
@@ -291,6 +313,7 @@ void DecodingSession::connectSource(ByteSource* source)
         // The source names the break itself, with its address and the retry wait; its bare
         // reason would hide that text.
         decoder_.breakOff();
+        tellStrayBytes();
         reportRecords(true);
     });
     connect(source, &ByteSource::rewound, this, [this, source](const QString& reason) {

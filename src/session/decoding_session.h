@@ -17,18 +17,37 @@
 
 namespace tuvrak {
 
+// A stream with bytes that were no Tuvrak-1 frame, and how many.
+struct StreamStrayBytes {
+    QString logPath;
+    qint64 bytes = 0;
+    bool operator==(const StreamStrayBytes&) const = default;
+};
+
 struct LoadSummary {
     int records = 0;
     bool cancelled = false;
     QString stoppedAt;  // the source at which a cancel or stop ended the load
     QStringList failures;
     QStringList withoutFrames;  // a noFramesFound() text for each log read to its end without a frame
+    std::vector<StreamStrayBytes> strayBytes;  // each stream that had any, in order
 };
 
 // A log read to its end that held no frame of a known layout (a recording, a text file).
 inline QString noFramesFound(const QString& path)
 {
     return QStringLiteral("%1: no Tuvrak-1 frames found").arg(path);
+}
+
+// How many bytes of a stream were no Tuvrak-1 frame (see FrameDecoder::strayBytes).
+inline QString strayBytesText(qint64 count)
+{
+    return count == 1 ? QStringLiteral("1 byte was no Tuvrak-1 frame")
+                      : QStringLiteral("%1 bytes were no Tuvrak-1 frame").arg(count);
+}
+inline QString strayBytesFound(const QString& path, qint64 count)
+{
+    return QStringLiteral("%1: %2").arg(path, strayBytesText(count));
 }
 
 // One load: its ordered sources decoded into one record table and one status panel state. It
@@ -70,6 +89,8 @@ public:
     QString currentLogPath() const { return currentLogPath_; }
     // "<source> could not be read: <reason>" for each source of this load that failed.
     QStringList failures() const { return failures_; }
+    // The bytes of the stream decoded last that were no Tuvrak-1 frame, since it began.
+    qint64 strayBytes() const { return decoder_.strayBytes(); }
 
 signals:
     // A source's new stream begins (see ByteSource::streamStarted); the decoder starts afresh.
@@ -78,6 +99,8 @@ signals:
     void progress(const QString& logPath, qint64 position, qint64 size);
     // At most every 30 ms, and once more when a source ends; after a rewind with the emptied count.
     void recordsAdded(int recordCount);
+    // As recordsAdded(), when strayBytes() has changed.
+    void strayBytesCounted(qint64 sinceStreamStart);
     // The source whose last stream had logPath has ended (read to its end, failed or stopped).
     void sourceFinished(const QString& logPath);
     // From the sources, the reasons of rewinds and noFramesFound().
@@ -99,6 +122,8 @@ private:
     void endSource(bool reachedEnd = false);
     void finish(bool cancelled, const QString& stoppedAt);
     void reportRecords(bool now);
+    // The sinks hear of stray bytes counted since they last did.
+    void tellStrayBytes();
     // Records decoded in this load, also those a sink-only session no longer keeps.
     int decodedRecords() const { return droppedRecords_ + table_.recordCount(); }
     // Decodes what the source hands over now; the count of bytes read, < 0 on a read error.
@@ -124,10 +149,13 @@ private:
     qint64 progressAtMs_ = 0;  // when progress() was last said
     qint64 recordsAtMs_ = 0;  // when recordsAdded() was last said
     int reportedRecords_ = 0;
+    qint64 reportedStrayBytes_ = 0;  // by strayBytesCounted()
+    qint64 toldStrayBytes_ = 0;  // to the sinks
     bool sinkOnly_ = false;
     int droppedRecords_ = 0;  // emptied out of a sink-only session's table
     int sourceStartRecords_ = 0;  // the table's record count when the current source began
     QStringList withoutFrames_;
+    std::vector<StreamStrayBytes> strayBytes_;
     bool running_ = false;
     bool waiting_ = false;
     bool endRequested_ = false;

@@ -33,14 +33,6 @@ public:
     std::vector<Reported> frames;
 };
 
-QByteArray binaryStamp(qint64 ms)
-{
-    QByteArray content(1, char(9));
-    for (int shift = 56; shift >= 0; shift -= 8)
-        content.append(char(ms >> shift));
-    return kissFrame(content);
-}
-
 // Text and binary stamps, a stamp without "UTC" and a frame that is not telemetry: the sink hears
 // each telemetry frame once with its content, offset, record and the stamp in force.
 TEST(FrameSink, HearsEveryTelemetryFrameWithOffsetRecordAndStamp)
@@ -51,7 +43,7 @@ TEST(FrameSink, HearsEveryTelemetryFrameWithOffsetRecordAndStamp)
     const QByteArray c36 = telemetryContent(36);
     QByteArray log = kissFrame(stampContent("2015-08-19 09:20:00.123 UTC"));
     const qint64 at53 = log.size();
-    log += kissFrame(c53) + binaryStamp(1439976060000);
+    log += kissFrame(c53) + binaryStampFrame(1439976060000);
     const qint64 at27 = log.size();
     log += kissFrame(c27) + kissFrame(QByteArray("\x01zz", 3)) + kissFrame(stampContent("no time"));
     const qint64 at36 = log.size();

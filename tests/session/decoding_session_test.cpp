@@ -419,3 +419,56 @@ TEST_F(Session, ASinkOnlySessionHandsTheSinksEveryFrameAndKeepsOnlyTheLastBlock)
     EXPECT_EQ(lastStampOfTail, lastStampKept);
     EXPECT_EQ(sinkOnly.frames, keeping.frames);
 }
+
+namespace {
+// What a sink hears of each stream's stray bytes.
+class StraySink : public FrameSink {
+public:
+    void streamStarted(const QString& logPath, bool) override { events << QStringLiteral("start ") + logPath; }
+    void frameDecoded(const DecodedFrame&) override { }
+    void strayBytesCounted(qint64 sinceStreamStart) override
+    {
+        events << QStringLiteral("stray %1").arg(sinceStreamStart);
+    }
+    void streamEnded() override { events << QStringLiteral("end"); }
+    QStringList events;
+};
+}  // namespace
+
+// The count grows as the blocks are decoded and the bytes a stream leaves open count once it ends:
+// what a batching sink takes as grown since its last batch adds up to the stream's count.
+TEST_F(Session, SinksHearEachStreamsStrayBytesAsTheyGrowAndBeforeItEnds)
+{
+    Sources sources;
+    add(sources, new PieceSource("clean", {voltageFrames(1, 2)}));
+    add(sources, new PieceSource("noisy", {"ab", voltageFrame(3), "cd", voltageFrame(4) + "e"}));
+    StraySink sink;
+    session.addSink(&sink);
+    session.start(std::move(sources));
+    const LoadSummary summary = finish();
+    EXPECT_EQ(sink.events,
+              (QStringList{"start clean.kss", "end", "start noisy.kss", "stray 2", "stray 4", "stray 5", "end"}));
+    EXPECT_EQ(summary.strayBytes, (std::vector<StreamStrayBytes>{{"noisy.kss", 5}}));
+    EXPECT_EQ(session.strayBytes(), 5);
+}
+
+// A break cuts off the frame in progress; each connection's stream counts from zero.
+TEST_F(Session, ALiveSourcesStreamsCountTheirOwnStrayBytes)
+{
+    const QByteArray cutOff = voltageFrame(9).first(20);
+    Sources sources;
+    PieceSource* live = add(sources, new PieceSource("live", {voltageFrame(1) + "zz" + cutOff}, true));
+    QSignalSpy counted(&session, &DecodingSession::strayBytesCounted);
+    session.start(std::move(sources));
+    ASSERT_TRUE(counted.wait(WaitLimitMs));
+    EXPECT_EQ(session.strayBytes(), 2);
+    emit live->interrupted(QStringLiteral("connection lost"));
+    EXPECT_EQ(session.strayBytes(), 2 + 19);
+    ASSERT_TRUE(waitUntil([&] { return counted.last().first().toLongLong() == 21; }));
+    emit live->streamStarted(QStringLiteral("live2.kss"), true);
+    live->deliver("q" + voltageFrame(2));
+    QTimer::singleShot(0, live, [live] { live->close(); });
+    const LoadSummary summary = finish();
+    EXPECT_EQ(summary.strayBytes, (std::vector<StreamStrayBytes>{{"live.kss", 21}, {"live2.kss", 1}}));
+    EXPECT_EQ(table().recordCount(), 2);
+}

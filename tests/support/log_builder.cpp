@@ -87,6 +87,14 @@ QByteArray textStampFrame(qint64 utcMs)
     return kissFrame(stampContent(time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz UTC")).toLatin1()));
 }
 
+QByteArray binaryStampFrame(qint64 utcMs)
+{
+    QByteArray content(1, char(9));
+    for (int shift = 56; shift >= 0; shift -= 8)
+        content.append(char(utcMs >> shift));
+    return kissFrame(content);
+}
+
 NightLog nightLog(int telemetryFrames, int framesPerStamp)
 {
     constexpr std::array<int, 5> layoutLengths = {53, 27, 36, 51, 64};

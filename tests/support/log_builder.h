@@ -20,6 +20,8 @@ void putText(QByteArray& content, int position, QByteArrayView text);
 QByteArray stampContent(QByteArrayView text);
 // A whole text stamp frame for a UTC time in ms since 1970: "yyyy-MM-dd HH:mm:ss.zzz UTC".
 QByteArray textStampFrame(qint64 utcMs);
+// A whole binary stamp frame: command 9 and 8 bytes of big-endian ms since 1970, escaped.
+QByteArray binaryStampFrame(qint64 utcMs);
 
 // A session log as the frames that arrived: the command-9 stamp frames of 8 time bytes that live
 // reception puts before unstamped data frames are taken out again (the FEND before each stays).
