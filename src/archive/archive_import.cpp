@@ -57,6 +57,8 @@ ImportReport importLogs(const QString& location, const QString& station, qint64 
         report.cancelled = summary.cancelled;
         report.stoppedAt = summary.stoppedAt;
         withoutFrames = summary.withoutFrames;
+        for (const StreamStrayBytes& stream : summary.strayBytes)
+            report.stray << strayBytesFound(QFileInfo(stream.logPath).fileName(), stream.bytes);
     });
     session.startLogs(paths);
     session.runToEnd();

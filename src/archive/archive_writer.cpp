@@ -57,6 +57,7 @@ void ArchiveWriter::streamStarted(const QString& logPath, bool live)
     source_ = archivedLogPath(logPath);
     live_ = live;
     repeats_.clear();
+    strayCounted_ = strayBatched_ = 0;
 }
 
 void ArchiveWriter::frameDecoded(const DecodedFrame& frame)
@@ -96,7 +97,8 @@ void ArchiveWriter::flush(bool endsStream)
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return heldFrames_ + frames_.size() <= BatchFrames; });
     heldFrames_ += frames_.size();
-    jobs_.push_back({FrameBatch{station_, source_, std::move(frames_), {}}, logPath_, endsStream});
+    const qint64 stray = strayCounted_ - std::exchange(strayBatched_, strayCounted_);
+    jobs_.push_back({FrameBatch{station_, source_, std::move(frames_), {}, stray}, logPath_, endsStream});
     frames_ = {};
     lock.unlock();
     changed_.notify_all();
@@ -128,7 +130,8 @@ void ArchiveWriter::writeJobs()
         changed_.notify_all();
 
         QString error;
-        if (!archive && !job.batch.frames.empty()) {
+        // A stream of noise alone still has its stray bytes recorded.
+        if (!archive && (!job.batch.frames.empty() || job.batch.strayBytes > 0)) {
             archive = ArchiveDatabase::open(location_, &error);
             if (archive) {
                 store = std::make_unique<ArchiveStore>(*archive, passGapMs_, writeWaitMs_, [this] {

@@ -33,6 +33,7 @@ public:
 
     void streamStarted(const QString& logPath, bool live) override;
     void frameDecoded(const DecodedFrame& frame) override;
+    void strayBytesCounted(qint64 sinceStreamStart) override { strayCounted_ = sinceStreamStart; }
     void streamEnded() override;
 
     // Blocks until every batch handed over so far is written or has failed.
@@ -66,6 +67,8 @@ private:
     QString source_;  // the log's one name in the archive
     RepeatCounter repeats_;
     std::vector<ArchivedFrame> frames_;
+    qint64 strayCounted_ = 0;  // the stream's stray bytes so far
+    qint64 strayBatched_ = 0;  // those of them in batches handed over
     bool live_ = false;
     QTimer liveFlush_;
 

@@ -31,6 +31,10 @@ LoadStatus::LoadStatus(const DecodingSession& session, const ReceptionController
     connect(&session, &DecodingSession::sourceFinished, this, &LoadStatus::fileDone);
     connect(&session, &DecodingSession::notice, this, &LoadStatus::text);
     connect(&session, &DecodingSession::finished, this, &LoadStatus::showLoadEnd);
+    connect(&session, &DecodingSession::strayBytesCounted, this, [this] {
+        if (reception_.isLiveLoad() && !receptionText_.isEmpty())
+            showReception();
+    });
     connect(&reception, &ReceptionController::started, this, [this] {
         shownFailures_ = 0;
         showNewFailures();
@@ -54,7 +58,11 @@ void LoadStatus::showSubmission(const StationSubmission& submission)
 
 void LoadStatus::showReception()
 {
-    QString line = stationtexts::withBeside(receptionText_, archive_.behindText());
+    QString line = receptionText_;
+    // The connection's or followed log's bytes that were no frame: a badly tuned modem shows here.
+    if (const qint64 stray = session_.strayBytes(); stray > 0 && reception_.isLiveLoad())
+        line = stationtexts::withBeside(line, strayBytesText(stray));
+    line = stationtexts::withBeside(line, archive_.behindText());
     if (submission_ && reception_.isLiveLoad())
         line = stationtexts::withBeside(line, submission_->statusText());
     emit text(line);
@@ -100,6 +108,8 @@ void LoadStatus::showNewFailures()
 void LoadStatus::showLoadEnd(const LoadSummary& summary)
 {
     QStringList texts = summary.failures + summary.withoutFrames;
+    for (const StreamStrayBytes& stream : summary.strayBytes)
+        texts.append(strayBytesFound(QDir::toNativeSeparators(stream.logPath), stream.bytes));
     if (summary.cancelled)
         texts.append(stationtexts::loadCancelled(QDir::toNativeSeparators(summary.stoppedAt), summary.records));
     if (!texts.isEmpty())

@@ -62,6 +62,12 @@ void StationArchive::frameDecoded(const DecodedFrame& frame)
         writer_->frameDecoded(frame);
 }
 
+void StationArchive::strayBytesCounted(qint64 sinceStreamStart)
+{
+    if (archiving_)
+        writer_->strayBytesCounted(sinceStreamStart);
+}
+
 void StationArchive::streamEnded()
 {
     if (archiving_)

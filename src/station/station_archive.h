@@ -39,6 +39,7 @@ public:
 
     void streamStarted(const QString& logPath, bool live) override;
     void frameDecoded(const DecodedFrame& frame) override;
+    void strayBytesCounted(qint64 sinceStreamStart) override;
     void streamEnded() override;
 
     // Why what is received is not archived now (the station's name, the writer's last failure); empty

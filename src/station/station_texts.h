@@ -31,10 +31,10 @@ inline QString loadCancelled(const QString& path, int records)
     return QStringLiteral("%1: load cancelled after %2 records").arg(path).arg(records);
 }
 
-// What each log of an import added, then what failed or where a cancel stopped.
+// What each log of an import added and held besides frames, then what failed or where a cancel stopped.
 inline QString importEnd(const ImportReport& report)
 {
-    QStringList texts = report.archived + report.failures;
+    QStringList texts = report.archived + report.stray + report.failures;
     if (report.cancelled) {
         texts.append(QCoreApplication::translate("Station", "%1: import cancelled")
                          .arg(QDir::toNativeSeparators(report.stoppedAt)));

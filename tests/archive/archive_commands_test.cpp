@@ -50,7 +50,7 @@ protected:
     // A log of frames 10 s apart from T0 + shiftMs, imported under station.
     QString imported(const QString& name, const QString& station, int frames, qint64 shiftMs = 0) const
     {
-        const QString log = writeLog(name, nightOfClockFrames(frames, shiftMs));
+        QString log = writeLog(name, nightOfClockFrames(frames, shiftMs));
         const ToolRun run = onArchive({QStringLiteral("--import"), log, QStringLiteral("--station"), station});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         return log;
@@ -367,3 +367,20 @@ TEST_F(ArchiveCommands, AServerThatStopsDuringAnImportIsNamedWithoutDriverNoise)
 }
 
 }  // namespace
+
+// Each log's bytes that were no frame are said after what the logs added, for those that had any;
+// a log of noise alone is also named as holding no frame.
+TEST_F(ArchiveCommands, AnImportSaysHowManyBytesOfEachLogWereNoFrame)
+{
+    const QString noisy = writeLog(QStringLiteral("noisy.kss"), "noise" + nightOfClockFrames(5, 0) + "!");
+    const QString clean = writeLog(QStringLiteral("clean.kss"), nightOfClockFrames(2, 3'600'000));
+    const QString noise = writeLog(QStringLiteral("noise.kss"), QByteArray(100, 'n'));
+    const ToolRun run = onArchive({"--import", noisy, clean, noise, "--station", "OK1TVR"});
+    EXPECT_EQ(QString::fromUtf8(run.out),
+              QStringLiteral("clean.kss: 2 frames archived, 0 already there\n"
+                             "noisy.kss: 3 frames archived, 2 already there\n"
+                             "noise.kss: 100 bytes were no Tuvrak-1 frame\n"
+                             "noisy.kss: 6 bytes were no Tuvrak-1 frame\n"));
+    EXPECT_EQ(QString::fromUtf8(run.err), noise + QStringLiteral(": no Tuvrak-1 frames found\n"));
+    EXPECT_EQ(run.exitCode, 1);
+}

@@ -69,3 +69,18 @@ TEST_F(LoadStatusTest, AReceptionsTextsCarryWhyTheArchiveDoesNotTakeWhatItReceiv
     EXPECT_TRUE(texts().front().endsWith(QStringLiteral(" \u2014 ") + archive.behindText()))
         << texts().front().toStdString();
 }
+
+// A log's bytes that were no frame are said with the load's end; a reception's, beside its texts.
+TEST_F(LoadStatusTest, SaysHowManyBytesOfALogOrAReceptionWereNoFrame)
+{
+    const QString noisy = appendTo(dir.filePath(QStringLiteral("noisy.kss")), "noise" + stampedLog(2, 1) + "!");
+    reception.openLogs({noisy});
+    ASSERT_TRUE(waitUntil([&] { return !session.isRunning() && !spy.isEmpty(); }));
+    EXPECT_EQ(texts().back(), strayBytesFound(QDir::toNativeSeparators(noisy), 6));
+
+    spy.clear();
+    reception.followLog(noisy);
+    const QString beside = QStringLiteral(" \u2014 ") + strayBytesText(5);
+    EXPECT_TRUE(waitUntil([&] { return !spy.isEmpty() && texts().back().endsWith(beside); }))
+        << texts().join(u'\n').toStdString();
+}

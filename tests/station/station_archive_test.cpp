@@ -164,13 +164,15 @@ TEST_F(StationArchiveTest, AStationNameTheArchiveCannotKeepArchivesNothingAndSay
     EXPECT_TRUE(archive.behindText().isEmpty());
 }
 
-TEST(StationTexts, AnImportEndsWithWhatEachLogAddedThenWhatFailedOrWhereACancelStopped)
+TEST(StationTexts, AnImportEndsWithWhatEachLogAddedAndItsStrayBytesThenWhatFailedOrWhereACancelStopped)
 {
     ImportReport report;
     report.archived = QStringList{QStringLiteral("a.kss: 5 frames archived, 0 already there")};
+    report.stray = QStringList{QStringLiteral("a.kss: 7 bytes were no Tuvrak-1 frame")};
     report.failures = QStringList{QStringLiteral("b.kss could not be read")};
     EXPECT_EQ(stationtexts::importEnd(report),
-              QStringLiteral("a.kss: 5 frames archived, 0 already there; b.kss could not be read"));
+              QStringLiteral("a.kss: 5 frames archived, 0 already there; a.kss: 7 "
+                             "bytes were no Tuvrak-1 frame; b.kss could not be read"));
     report.cancelled = true;
     report.stoppedAt = QStringLiteral("/logs/c.kss");
     EXPECT_TRUE(stationtexts::importEnd(report).endsWith(QStringLiteral("; /logs/c.kss: import cancelled")));

@@ -65,7 +65,7 @@ int importLogs(const QString& location, const QString& station, const StationCon
     options.writeWaitMs = config.writeWaitMs;
     options.waiting = [](const QString& message) { printLine(stderr, message); };
     const ImportReport report = tuvrak::importLogs(location, station, config.passGapMs, logs, {}, options);
-    for (const QString& line : report.archived)
+    for (const QString& line : report.archived + report.stray)
         printLine(stdout, line);
     for (const QString& failure : report.failures)
         printLine(stderr, failure);
