@@ -11,11 +11,11 @@ namespace tuvrak {
 
 struct ImportReport {
     QStringList archived;  // per log wholly archived: "pass.kss: 1204 frames archived, 37 already there"
-    QStringList stray;  // per log with bytes that were no Tuvrak-1 frame: "pass.kss: 512 bytes were no Tuvrak-1 frame"
     // Logs that could not be read, batches that could not be written and, after them, the logs
     // whose frames were not all archived: "pass.kss: 1204 frames not archived".
     QStringList failures;
     qint64 notArchived = 0;  // frames of batches that could not be written
+    QStringList stray;  // per log with bytes that were no Tuvrak-1 frame: "pass.kss: 512 bytes were no Tuvrak-1 frame"
     bool cancelled = false;
     QString stoppedAt;  // the log at which a cancel ended the import
 };

@@ -130,7 +130,6 @@ void ArchiveWriter::writeJobs()
         changed_.notify_all();
 
         QString error;
-        // A stream of noise alone still has its stray bytes recorded.
         if (!archive && (!job.batch.frames.empty() || job.batch.strayBytes > 0)) {
             archive = ArchiveDatabase::open(location_, &error);
             if (archive) {
