@@ -259,6 +259,15 @@ inline QString framesTab()
 {
     return QStringLiteral("Frames");
 }
+// A pane whose value range the user fixed says so after its title.
+inline QString fixedValuesMark()
+{
+    return QStringLiteral("fixed range (double-click the axis for automatic)");
+}
+inline QString automaticValuesItem()
+{
+    return QStringLiteral("Automatic value range");
+}
 // A pane's title: the channel's caption and its unit, "Batt bus voltage (V)".
 inline QString paneTitle(int channel)
 {

@@ -194,6 +194,39 @@ TEST_F(HistoryWindowTest, PickingAPassZoomsEveryPaneToItAndTheListSortsAndFilter
     EXPECT_TRUE(panes.showsAll());
 }
 
+TEST_F(HistoryWindowTest, TheWheelOverAValueAxisZoomsItsValuesUntilADoubleClick)
+{
+    open(sampleArchive());
+    const PaneStack& panes = chart()->panes();
+    const QRect plot = panes.plotRect(0);
+    const QPointF onAxis(plot.left() - 10, plot.center().y());
+    const TimeRange view = panes.view();
+    QWheelEvent wheel(onAxis, chart()->mapToGlobal(onAxis), {}, QPoint(0, 2 * 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(chart(), &wheel);
+    waitSettled();
+    EXPECT_EQ(panes.view(), view) << "time stays";
+    ASSERT_TRUE(panes.fixedValues(0));
+    const ValueRange fixed = *panes.fixedValues(0);
+    EXPECT_FALSE(panes.fixedValues(1));
+
+    // A time zoom keeps the values chosen; a drag down the axis moves them.
+    passTable()->selectRow(3);
+    waitSettled();
+    EXPECT_NE(panes.view(), view);
+    EXPECT_DOUBLE_EQ(panes.fixedValues(0)->min, fixed.min);
+    QTest::mousePress(chart(), Qt::LeftButton, {}, onAxis.toPoint());
+    QMouseEvent drag(QEvent::MouseMove, onAxis + QPointF(0, 20), chart()->mapToGlobal(onAxis + QPointF(0, 20)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart(), &drag);
+    QTest::mouseRelease(chart(), Qt::LeftButton, {}, (onAxis + QPointF(0, 20)).toPoint());
+    EXPECT_GT(panes.fixedValues(0)->min, fixed.min) << "dragged down: larger values came into view";
+
+    QTest::mouseDClick(chart(), Qt::LeftButton, {}, onAxis.toPoint());
+    EXPECT_FALSE(panes.fixedValues(0)) << "automatic again";
+    EXPECT_FALSE(panes.showsAll()) << "a double click on the axis leaves the time alone";
+}
+
 TEST_F(HistoryWindowTest, TheSatelliteClockLeavesOutFramesWithoutItAndSaysHowMany)
 {
     open(sampleArchive());
@@ -500,6 +533,7 @@ TEST_F(HistoryWindowTest, TheFramesTabListsTheFramesInView)
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), model->tabSeparated({0, 1}));
     EXPECT_EQ(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 3);
+
 }
 
 TEST_F(HistoryWindowTest, ThePickedPassZoomsAgainOnClickEnterAndDoubleClick)
