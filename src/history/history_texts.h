@@ -1,5 +1,7 @@
 #pragma once
 
+#include "telemetry/channels.h"
+
 #include <QString>
 
 namespace tuvrak {
@@ -42,13 +44,20 @@ inline QString passFramesHeading()
 {
     return QStringLiteral("Frames");
 }
-inline QString passMinVoltageHeading()
+// "Min V", "Max C", "Max cmd counter": the channel's unit, or its name where it has none.
+inline QString passExtremeHeading(bool max, int channel)
 {
-    return QStringLiteral("Min V");
+    const QString unit = channelUnit(channel);
+    return (max ? QStringLiteral("Max %1") : QStringLiteral("Min %1"))
+        .arg(unit.isEmpty() ? channelCaption(channel).trimmed() : unit);
 }
-inline QString passMaxVoltageHeading()
+inline QString passSharedHeading()
 {
-    return QStringLiteral("Max V");
+    return QStringLiteral("Shared");
+}
+inline QString passLongestSilenceHeading()
+{
+    return QStringLiteral("Longest silence");
 }
 // The frames list's.
 inline QString frameTimeHeading()
