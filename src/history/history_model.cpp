@@ -149,6 +149,7 @@ void HistoryModel::showOverview(HistoryOverview overview)
     if (!scope_.station.isEmpty() && !overview.stations.contains(scope_.station))
         overview.stations.append(scope_.station);
     passes_.setPasses(overview.passes);
+    stations_.setStations(overview.stationSummaries);
     if (!trouble_.isEmpty()) {
         trouble_.clear();
         emit troubleChanged(trouble_);

@@ -4,6 +4,7 @@
 #include "history/frame_table_model.h"
 #include "history/history_queries.h"
 #include "history/pass_table_model.h"
+#include "history/station_table_model.h"
 
 #include <QFutureWatcher>
 #include <QLocale>
@@ -41,6 +42,8 @@ public:
     void setView(TimeRange view, int columnCount);
 
     PassTableModel& passes() { return passes_; }
+    // Every station of the archive, read again when the archive changes.
+    StationTableModel& stations() { return stations_; }
     // The frames in view, read a page at a time as they are scrolled to.
     FrameTableModel& frames() { return frames_; }
     // Picks the pass in that row; the range that shows it with some room, none for a pass without times.
@@ -93,6 +96,7 @@ private:
     QString location_;
     HistoryQueries queries_;
     PassTableModel passes_;
+    StationTableModel stations_;
     FrameTableModel frames_;
     SamplePosition framesRead_;  // where the next page of frames begins
     using FramesOf = std::tuple<qint64, qint64, TimeBase, QString>;

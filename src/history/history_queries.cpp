@@ -109,6 +109,7 @@ void HistoryQueries::askOverview(const HistoryScope& scope)
                 overview.extent = extentRange(extent->first, extent->second);
             overview.passes = archive.passes(scope.station);
             overview.stations = archive.stations();
+            overview.stationSummaries = archive.stationSummaries();
             return overview;
         },
         [this](const HistoryOverview& overview) { emit overviewReady(overview); });

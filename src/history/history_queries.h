@@ -28,6 +28,7 @@ struct HistoryOverview {
     std::optional<TimeRange> extent;  // none while the scope holds no frames
     std::vector<ArchivePass> passes;
     QStringList stations;
+    std::vector<ArchiveStation> stationSummaries;  // every station, whatever the scope
 };
 
 // A page of the frames in view, and where the next one begins.

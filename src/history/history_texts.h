@@ -59,6 +59,17 @@ inline QString passLongestSilenceHeading()
 {
     return QStringLiteral("Longest silence");
 }
+// The stations list's.
+inline QString stationHeading(int column)
+{
+    static const char* const headings[] = {"Station", "Position", "First heard (UTC)", "Last heard (UTC)",
+                                           "Passes",  "Frames",   "Heard only here",   "Stray bytes"};
+    return QLatin1String(headings[column]);
+}
+inline QString stationPosition(const QString& latitude, QChar northSouth, const QString& longitude, QChar eastWest)
+{
+    return QStringLiteral("%1 %2, %3 %4").arg(latitude, northSouth, longitude, eastWest);
+}
 // The frames list's.
 inline QString frameTimeHeading()
 {

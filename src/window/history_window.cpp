@@ -10,6 +10,7 @@
 #include "window/history_controls.h"
 #include "window/history_memory.h"
 #include "window/pass_list.h"
+#include "window/station_list.h"
 #include "window/window_style.h"
 #include "window/window_texts.h"
 
@@ -54,6 +55,7 @@ HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, s
     lists->setObjectName(QStringLiteral("historyLists"));
     lists->addTab(passList_, windowtext::passesTab());
     lists->addTab(new FrameList(model_.frames()), windowtext::framesTab());
+    lists->addTab(new StationList(model_.stations()), windowtext::stationsTab());
     splitter_->addWidget(lists);
     splitter_->setStretchFactor(0, 1);
     splitter_->setSizes({780, 500});

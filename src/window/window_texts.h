@@ -259,6 +259,10 @@ inline QString framesTab()
 {
     return QStringLiteral("Frames");
 }
+inline QString stationsTab()
+{
+    return QStringLiteral("Stations");
+}
 // A pane whose value range the user fixed says so after its title.
 inline QString fixedValuesMark()
 {

@@ -2,6 +2,7 @@
 #include "archive/archive_reader.h"
 #include "history/frame_table_model.h"
 #include "history/pass_table_model.h"
+#include "history/station_table_model.h"
 #include "live_wait.h"
 #include "log_builder.h"
 #include "settings/settings.h"
@@ -225,6 +226,21 @@ TEST_F(HistoryWindowTest, TheWheelOverAValueAxisZoomsItsValuesUntilADoubleClick)
     QTest::mouseDClick(chart(), Qt::LeftButton, {}, onAxis.toPoint());
     EXPECT_FALSE(panes.fixedValues(0)) << "automatic again";
     EXPECT_FALSE(panes.showsAll()) << "a double click on the axis leaves the time alone";
+}
+
+TEST_F(HistoryWindowTest, TheStationsTabShowsEveryStationAtAGlance)
+{
+    open(sampleArchive());
+    const auto* stations = child<QTableView>("stationTable");
+    const QAbstractItemModel* model = stations->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    const auto text = [&](int row, int column) { return model->data(model->index(row, column)).toString(); };
+    EXPECT_EQ(text(0, StationTableModel::NameColumn), QStringLiteral("north"));
+    EXPECT_EQ(text(0, StationTableModel::PassesColumn).toInt(), samplePasses("north").size());
+    EXPECT_EQ(text(1, StationTableModel::PassesColumn).toInt(), samplePasses("south").size());
+    EXPECT_GT(text(1, StationTableModel::FramesColumn).toInt(), 100);
+    EXPECT_FALSE(text(1, StationTableModel::FirstHeardColumn).isEmpty());
+    EXPECT_TRUE(stations->isSortingEnabled());
 }
 
 TEST_F(HistoryWindowTest, TheSatelliteClockLeavesOutFramesWithoutItAndSaysHowMany)
@@ -506,8 +522,9 @@ TEST_F(HistoryWindowTest, TheFramesTabListsTheFramesInView)
 {
     open(sampleArchive());
     auto* lists = child<QTabWidget>("historyLists");
-    ASSERT_EQ(lists->count(), 2);
+    ASSERT_EQ(lists->count(), 3);
     EXPECT_EQ(lists->tabText(1), QStringLiteral("Frames"));
+    EXPECT_EQ(lists->tabText(2), QStringLiteral("Stations"));
     lists->setCurrentIndex(1);
     const auto* frames = child<QTableView>("frameTable");
     passTable()->selectRow(0);
