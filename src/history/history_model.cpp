@@ -205,6 +205,14 @@ std::optional<TimeRange> HistoryModel::pickPass(int row)
     return withRoom({pass.startMs, pass.endMs});
 }
 
+void HistoryModel::comparePasses(const std::vector<int>& rows)
+{
+    std::vector<ArchivePass> picked;
+    for (const int row : rows)
+        picked.push_back(passes_.pass(row));
+    comparison_.compare(std::move(picked), channels_);
+}
+
 void HistoryModel::pointAt(qint64 timeMs, const std::vector<CrosshairColumn>& columns, const QLocale& locale)
 {
     readoutLocale_ = locale;

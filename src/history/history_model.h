@@ -3,6 +3,7 @@
 #include "chart/pane_stack.h"
 #include "history/frame_table_model.h"
 #include "history/history_queries.h"
+#include "history/pass_comparison.h"
 #include "history/pass_table_model.h"
 #include "history/station_table_model.h"
 
@@ -48,6 +49,9 @@ public:
     FrameTableModel& frames() { return frames_; }
     // Picks the pass in that row; the range that shows it with some room, none for a pass without times.
     std::optional<TimeRange> pickPass(int row);
+    // The passes in those rows laid over each other, for the charted channels.
+    PassComparison& comparison() { return comparison_; }
+    void comparePasses(const std::vector<int>& rows);
 
     // The crosshair at timeMs over each pane's column: the read-out of the columns at once, then of
     // the frame nearest in time once it is read.
@@ -95,6 +99,7 @@ private:
 
     QString location_;
     HistoryQueries queries_;
+    PassComparison comparison_{queries_};
     PassTableModel passes_;
     StationTableModel stations_;
     FrameTableModel frames_;

@@ -153,6 +153,26 @@ void HistoryQueries::askChangeMark()
         [this](const qint64& mark) { emit changeMarkReady(mark); });
 }
 
+qint64 HistoryQueries::askPassColumns(const std::vector<ArchivePass>& passes, const std::vector<int>& channels,
+                                      int columnCount)
+{
+    return post<PassColumns>(
+        Passes,
+        [passes, channels, columnCount](ArchiveReader& archive, qint64 serial) {
+            PassColumns answer{serial, {}};
+            for (const ArchivePass& pass : passes) {
+                auto& columns = answer.passes.emplace_back();
+                for (const int channel : channels) {
+                    columns.emplace_back(channel,
+                                         archive.columns(channel, TimeBase::Reception, pass.startMs, pass.endMs + 1,
+                                                         columnCount, pass.station));
+                }
+            }
+            return answer;
+        },
+        [this](const PassColumns& answer) { emit passColumnsReady(answer); });
+}
+
 qint64 HistoryQueries::askFramePage(const HistoryScope& scope, TimeRange range, const SamplePosition& after, int frames)
 {
     return post<FramePage>(

@@ -59,6 +59,24 @@ inline QString passLongestSilenceHeading()
 {
     return QStringLiteral("Longest silence");
 }
+// Comparing passes.
+inline QString compareTooFew()
+{
+    return QStringLiteral("Pick two or more passes to compare");
+}
+inline QString compareWithoutTimes(const QString& station)
+{
+    return QStringLiteral("A pass of %1 has no times (a log without stamps): it cannot be laid over others")
+        .arg(station);
+}
+inline QString overlayPassName(const QString& station, const QString& start)
+{
+    return QStringLiteral("%1 %2 UTC").arg(station, start);
+}
+inline QString comparing(int passes)
+{
+    return QStringLiteral("reading %1 passes to compare").arg(passes);
+}
 // The stations list's.
 inline QString stationHeading(int column)
 {

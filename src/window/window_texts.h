@@ -263,6 +263,22 @@ inline QString stationsTab()
 {
     return QStringLiteral("Stations");
 }
+inline QString passesMenu()
+{
+    return QStringLiteral("&Passes");
+}
+inline QString comparePassesItem()
+{
+    return QStringLiteral("&Compare passes");
+}
+inline QString compareCaption()
+{
+    return QStringLiteral("Compare passes");
+}
+inline QString secondsSinceStart()
+{
+    return QStringLiteral("seconds since the pass's start");
+}
 // A pane whose value range the user fixed says so after its title.
 inline QString fixedValuesMark()
 {

@@ -9,6 +9,7 @@
 #include "window/elided_label.h"
 #include "window/history_chart.h"
 #include "window/history_window.h"
+#include "window/pass_compare_view.h"
 #include "window_fixture.h"
 
 #include <QAbstractItemModel>
@@ -226,6 +227,39 @@ TEST_F(HistoryWindowTest, TheWheelOverAValueAxisZoomsItsValuesUntilADoubleClick)
     QTest::mouseDClick(chart(), Qt::LeftButton, {}, onAxis.toPoint());
     EXPECT_FALSE(panes.fixedValues(0)) << "automatic again";
     EXPECT_FALSE(panes.showsAll()) << "a double click on the axis leaves the time alone";
+}
+
+TEST_F(HistoryWindowTest, PassesPickedTogetherAreComparedAtTheirStart)
+{
+    open(sampleArchive());
+    QTableView* table = passTable();
+    auto* compare = child<QAction>("comparePassesAction");
+    EXPECT_FALSE(compare->isEnabled());
+    table->selectRow(1);
+    table->selectionModel()->select(table->model()->index(4, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    waitSettled();
+    ASSERT_TRUE(compare->isEnabled());
+    compare->trigger();
+    waitSettled();
+    const PassCompareView& view = window->comparison();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_FALSE(view.isModal());
+    const PassOverlay& overlay = view.overlay();
+    ASSERT_EQ(overlay.passes().size(), 2u);
+    const auto* model = qobject_cast<PassTableModel*>(table->model());
+    EXPECT_EQ(overlay.passes()[0].id, model->pass(1).id);
+    EXPECT_EQ(overlay.passes()[1].id, model->pass(4).id);
+    EXPECT_EQ(overlay.channels(), (std::vector<int>{VoltageChannel, TemperatureChannel, CounterChannel}));
+    for (const int pass : {0, 1}) {
+        const std::vector<OverlayPoint>& points = overlay.points(pass, VoltageChannel);
+        ASSERT_FALSE(points.empty()) << pass;
+        EXPECT_GE(points.front().seconds, 0) << pass;
+        EXPECT_LT(points.front().seconds, 30) << pass;
+        EXPECT_LE(points.back().seconds, overlay.longestSeconds() + 1) << pass;
+    }
+    EXPECT_NE(PassCompareView::passColour(0), PassCompareView::passColour(1));
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Compare passes"));
 }
 
 TEST_F(HistoryWindowTest, TheStationsTabShowsEveryStationAtAGlance)
