@@ -46,7 +46,9 @@ HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, s
     auto* lists = new QTabWidget;
     lists->setObjectName(QStringLiteral("historyLists"));
     lists->addTab(passList_, windowtext::passesTab());
-    lists->addTab(new FrameList(model_.frames()), windowtext::framesTab());
+    auto* frameList = new FrameList(model_.frames());
+    connect(frameList, &FrameList::exportAsked, this, &HistoryWindow::exportCsv);
+    lists->addTab(frameList, windowtext::framesTab());
     lists->addTab(new StationList(model_.stations()), windowtext::stationsTab());
     splitter_->addWidget(lists);
     splitter_->setStretchFactor(0, 1);

@@ -194,6 +194,10 @@ inline QString exportPictureItem()
 {
     return QStringLiteral("Picture…");
 }
+inline QString exportFramesItem()
+{
+    return QStringLiteral("Export frames…");
+}
 inline QString exportCsvCaption()
 {
     return QStringLiteral("Export CSV");

@@ -585,6 +585,15 @@ TEST_F(HistoryWindowTest, TheFramesTabListsTheFramesInView)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), model->tabSeparated({0, 1}));
     EXPECT_EQ(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 3);
 
+    // "Export frames…": the frames in view as the archive's CSV, written in the background.
+    const QString csv = dir.filePath(QStringLiteral("frames.csv"));
+    chooser->answers = {{FileChoice::Chosen, {csv}}};
+    trigger("exportFramesAction");
+    waitSettled();
+    EXPECT_EQ(window->statusText(), csv + QStringLiteral(" has been written"));
+    const QList<QByteArray> lines = readAll(csv).trimmed().split('\n');
+    ASSERT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.size() - 1, model->rowCount()) << "a line per frame in view under the headings";
 }
 
 TEST_F(HistoryWindowTest, ThePickedPassZoomsAgainOnClickEnterAndDoubleClick)
