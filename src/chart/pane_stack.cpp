@@ -194,15 +194,8 @@ ValueAxis PaneStack::valueAxis(int pane, int maxTicks) const
 {
     if (const std::optional<ValueRange> fixed = fixedValues(pane))
         return ticksWithin(*fixed, maxTicks, channel(pane) == CounterChannel);
-    std::optional<ValueRange> range = valueRangeInView(columns(pane), view());
-    if (!range)
-        return {};
-    if (channel(pane) == CounterChannel) {
-        // A count has whole ticks: a whole number of room either side, no more ticks than numbers.
-        range = ValueRange{std::floor(range->min) - 1, std::ceil(range->max) + 1};
-        maxTicks = std::min(maxTicks, static_cast<int>(range->max - range->min) + 1);
-    }
-    return niceValueAxis(range->min, range->max, maxTicks);
+    const std::optional<ValueRange> range = valueRangeInView(columns(pane), view());
+    return range ? channelValueAxis(channel(pane), *range, maxTicks) : ValueAxis{};
 }
 
 ValueRange PaneStack::shownValues(int pane, int maxTicks) const
@@ -288,6 +281,7 @@ std::optional<TimeColumn> PaneStack::columnNear(int pane, double x, double maxPi
 std::vector<CrosshairColumn> PaneStack::columnsAt(double x, double maxPixels) const
 {
     std::vector<CrosshairColumn> columns;
+    columns.reserve(size_t(paneCount()));
     for (int pane = 0; pane < paneCount(); ++pane)
         columns.push_back({channel(pane), columnNear(pane, x, maxPixels)});
     return columns;

@@ -1,5 +1,7 @@
 #include "chart/value_view.h"
 
+#include "telemetry/channels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +33,16 @@ ValueRange panValueRange(ValueRange view, double delta)
     if (!std::isfinite(delta) || std::abs(delta) > LargestSpan)
         return view;
     return {view.min + delta, view.max + delta};
+}
+
+ValueAxis channelValueAxis(int channel, ValueRange values, int maxTicks)
+{
+    if (channel == CounterChannel) {
+        // No more ticks than numbers.
+        values = ValueRange{std::floor(values.min) - 1, std::ceil(values.max) + 1};
+        maxTicks = std::min(maxTicks, static_cast<int>(values.max - values.min) + 1);
+    }
+    return niceValueAxis(values.min, values.max, maxTicks);
 }
 
 ValueAxis ticksWithin(ValueRange view, int maxTicks, bool whole)

@@ -15,6 +15,10 @@ ValueRange zoomValueRange(ValueRange view, double anchor, double factor);
 // The range moved by delta (positive: larger values come into view).
 ValueRange panValueRange(ValueRange view, double delta);
 
+// A channel's axis fitted to its values: the counter's ticks are whole numbers, with a whole number
+// of room either side.
+ValueAxis channelValueAxis(int channel, ValueRange values, int maxTicks);
+
 // Ticks for a chosen range: nice steps, at most maxTicks of them inside it, whole ones for a count. Its
 // ends round outwards; the ticks beyond the range are not drawn.
 ValueAxis ticksWithin(ValueRange view, int maxTicks, bool whole);

@@ -208,6 +208,7 @@ std::optional<TimeRange> HistoryModel::pickPass(int row)
 void HistoryModel::comparePasses(const std::vector<int>& rows)
 {
     std::vector<ArchivePass> picked;
+    picked.reserve(rows.size());
     for (const int row : rows)
         picked.push_back(passes_.pass(row));
     comparison_.compare(std::move(picked), channels_);

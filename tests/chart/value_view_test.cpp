@@ -1,4 +1,5 @@
 #include "chart/value_view.h"
+#include "telemetry/channels.h"
 
 #include <gtest/gtest.h>
 
@@ -61,4 +62,16 @@ TEST(ValueView, TicksOfAChosenRangeAreNiceAndWholeForACount)
     EXPECT_DOUBLE_EQ(counts.step, 1);
     EXPECT_DOUBLE_EQ(counts.low, 41);
     EXPECT_DOUBLE_EQ(counts.high, 43);
+}
+
+TEST(ValueView, AChannelsAxisLeavesTheCounterRoomAndWholeTicks)
+{
+    const ValueAxis counts = channelValueAxis(CounterChannel, {25, 29}, 10);
+    EXPECT_DOUBLE_EQ(counts.step, 1);
+    EXPECT_DOUBLE_EQ(counts.low, 24) << "a line at 25 stays off the plot's border";
+    EXPECT_DOUBLE_EQ(counts.high, 30);
+    const ValueAxis volts = channelValueAxis(VoltageChannel, {7.98, 8.06}, 10);
+    EXPECT_LT(volts.step, 1);
+    EXPECT_LE(volts.low, 7.98);
+    EXPECT_GE(volts.high, 8.06);
 }
