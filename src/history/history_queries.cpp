@@ -7,6 +7,12 @@
 
 namespace tuvrak {
 
+namespace {
+// A frame stands at its first reception by any station: one a station heard at its pass's start
+// may have been heard elsewhere this much earlier. Its own previous pass lies a pass gap away.
+constexpr qint64 HeardEarlierElsewhereMs = 60'000;
+}  // namespace
+
 std::optional<ArchiveSample> nearestSample(const std::vector<ArchiveSample>& samples, qint64 timeMs)
 {
     const auto distance = [timeMs](const ArchiveSample* sample) { return std::abs(sample->timeMs - timeMs); };
@@ -164,7 +170,8 @@ qint64 HistoryQueries::askPassColumns(const std::vector<ArchivePass>& passes, co
                 auto& columns = answer.passes.emplace_back();
                 for (const int channel : channels) {
                     columns.emplace_back(channel,
-                                         archive.columns(channel, TimeBase::Reception, pass.startMs, pass.endMs + 1,
+                                         archive.columns(channel, TimeBase::Reception,
+                                                         pass.startMs - HeardEarlierElsewhereMs, pass.endMs + 1,
                                                          columnCount, pass.station));
                 }
             }

@@ -73,7 +73,8 @@ public:
     // The frame of the range nearest in time to timeMs.
     qint64 askPick(const HistoryScope& scope, TimeRange range, qint64 timeMs);
     void askChangeMark();
-    // Each pass's columns of the channels over its own span, its station's receptions only.
+    // Each pass's columns of the channels over its own span (from a minute before, for frames heard
+    // elsewhere first), its station's receptions only.
     qint64 askPassColumns(const std::vector<ArchivePass>& passes, const std::vector<int>& channels, int columnCount);
     // At most `frames` frames of the range after `after`, in time order.
     qint64 askFramePage(const HistoryScope& scope, TimeRange range, const SamplePosition& after, int frames);

@@ -56,12 +56,20 @@ const std::vector<OverlayPoint>& PassOverlay::points(int pass, int channel) cons
     return points_[size_t(pass)][size_t(place - channels_.begin())];
 }
 
-double PassOverlay::longestSeconds() const
+ValueRange PassOverlay::seconds() const
 {
-    qint64 longest = 0;
+    ValueRange range{0, 0};
     for (const ArchivePass& pass : passes_)
-        longest = std::max(longest, pass.endMs - pass.startMs);
-    return double(longest) / 1000;
+        range.max = std::max(range.max, double(pass.endMs - pass.startMs) / 1000);
+    for (const auto& channels : points_) {
+        for (const std::vector<OverlayPoint>& points : channels) {
+            if (!points.empty()) {
+                range.min = std::min(range.min, points.front().seconds);
+                range.max = std::max(range.max, points.back().seconds);
+            }
+        }
+    }
+    return range;
 }
 
 std::optional<ValueRange> PassOverlay::values(int channel) const

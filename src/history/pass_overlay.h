@@ -37,8 +37,9 @@ public:
     // A pass's columns of a channel, at their frames' times; its line begins at its start.
     void setColumns(int pass, int channel, const std::vector<TimeColumn>& columns);
     const std::vector<OverlayPoint>& points(int pass, int channel) const;
-    // The longest pass's duration: how far the seconds axis reaches.
-    double longestSeconds() const;
+    // How far the seconds axis reaches: from the start (or the earliest point, for a frame another
+    // station heard before the pass began) over the longest pass.
+    ValueRange seconds() const;
     // Every pass's values of a channel; none while no pass has any.
     std::optional<ValueRange> values(int channel) const;
 

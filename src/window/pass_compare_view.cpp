@@ -1,5 +1,7 @@
 #include "window/pass_compare_view.h"
 
+#include "chart/value_view.h"
+
 #include "window/window_style.h"
 #include "window/window_texts.h"
 
@@ -30,12 +32,12 @@ int rounded(double v)
     return static_cast<int>(std::lround(v));
 }
 
-// Seconds since a pass's start to pixel x across the plot.
-double secondsX(const ValueAxis& seconds, QRect plot, double s)
-{
-    return plot.left() + (s - seconds.low) / (seconds.high - seconds.low) * (plot.width() - 1);
-}
 }  // namespace
+
+double PassCompareView::SecondsAxis::x(QRect plot, double seconds) const
+{
+    return plot.left() + (seconds - span.min) / (span.max - span.min) * (plot.width() - 1);
+}
 
 PassCompareView::PassCompareView(QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -78,8 +80,9 @@ void PassCompareView::paintEvent(QPaintEvent*)
     const int axisHeight = TickLength + Gap + 2 * metrics.height() + Gap;
     const int paneHeight = std::max((height() - legendBottom - axisHeight) / channels, 3 * metrics.height());
     const int width = std::max(this->width() - left - RightMargin, 1);
-    const ValueAxis seconds =
-        niceValueAxis(0, std::max(overlay_.longestSeconds(), 1.0), std::max(2, width / PixelsPerSecondsTick));
+    SecondsAxis seconds{overlay_.seconds(), {}};
+    seconds.span.max = std::max(seconds.span.max, seconds.span.min + 1);
+    seconds.ticks = niceValueAxis(seconds.span.min, seconds.span.max, std::max(2, width / PixelsPerSecondsTick));
     for (int i = 0; i < channels; ++i) {
         const int top = legendBottom + i * paneHeight;
         painter.setPen(windowstyle::plotText);
@@ -109,14 +112,14 @@ int PassCompareView::drawLegend(QPainter& painter) const
     return y + Gap;
 }
 
-void PassCompareView::drawPane(QPainter& painter, int channel, QRect plot, const ValueAxis& seconds) const
+void PassCompareView::drawPane(QPainter& painter, int channel, QRect plot, const SecondsAxis& seconds) const
 {
     const QFontMetrics metrics = fontMetrics();
     const std::optional<ValueRange> range = overlay_.values(channel);
     const int maxTicks = std::max(2, plot.height() / (2 * metrics.height()) + 1);
-    const ValueAxis values = range ? niceValueAxis(range->min, range->max, maxTicks) : ValueAxis{};
+    const ValueAxis values = range ? channelValueAxis(channel, *range, maxTicks) : ValueAxis{};
     const ValueScale valueScale(values, plot.top(), plot.bottom());
-    const auto x = [&](double s) { return secondsX(seconds, plot, s); };
+    const auto x = [&](double s) { return seconds.x(plot, s); };
     for (int i = 0; i < values.tickCount(); ++i) {
         const int y = rounded(valueScale.y(values.tick(i)));
         painter.setPen(windowstyle::plotGrid);
@@ -126,8 +129,11 @@ void PassCompareView::drawPane(QPainter& painter, int channel, QRect plot, const
                          Qt::AlignRight | Qt::AlignVCenter, values.tickText(i, texts_.locale()));
     }
     painter.setPen(windowstyle::plotGrid);
-    for (int i = 0; i < seconds.tickCount(); ++i) {
-        const int at = rounded(x(seconds.tick(i)));
+    for (int i = 0; i < seconds.ticks.tickCount(); ++i) {
+        const double tick = seconds.ticks.tick(i);
+        if (tick < seconds.span.min || tick > seconds.span.max)
+            continue;
+        const int at = rounded(x(tick));
         painter.drawLine(at, plot.top() + 1, at, plot.bottom() - 1);
     }
     painter.setPen(windowstyle::plotAxis);
@@ -152,16 +158,19 @@ void PassCompareView::drawPane(QPainter& painter, int channel, QRect plot, const
     painter.restore();
 }
 
-void PassCompareView::drawSecondsAxis(QPainter& painter, QRect axis, const ValueAxis& seconds) const
+void PassCompareView::drawSecondsAxis(QPainter& painter, QRect axis, const SecondsAxis& seconds) const
 {
     const QFontMetrics metrics = fontMetrics();
     const int textTop = axis.top() + TickLength + Gap / 2;
-    for (int i = 0; i < seconds.tickCount(); ++i) {
-        const int at = rounded(secondsX(seconds, axis, seconds.tick(i)));
+    for (int i = 0; i < seconds.ticks.tickCount(); ++i) {
+        const double tick = seconds.ticks.tick(i);
+        if (tick < seconds.span.min || tick > seconds.span.max)
+            continue;
+        const int at = rounded(seconds.x(axis, tick));
         painter.setPen(windowstyle::plotAxis);
         painter.drawLine(at, axis.top(), at, axis.top() + TickLength);
         painter.setPen(windowstyle::plotText);
-        const QString text = seconds.tickText(i, texts_.locale());
+        const QString text = seconds.ticks.tickText(i, texts_.locale());
         const int width = metrics.horizontalAdvance(text) + 2;
         painter.drawText(QRect(at - width / 2, textTop, width, metrics.height()), Qt::AlignCenter, text);
     }

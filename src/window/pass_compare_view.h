@@ -29,9 +29,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The plots span the overlay's seconds exactly; the ticks stand on round seconds within.
+    struct SecondsAxis {
+        ValueRange span;
+        ValueAxis ticks;
+        double x(QRect plot, double seconds) const;
+    };
     int drawLegend(QPainter& painter) const;
-    void drawPane(QPainter& painter, int channel, QRect plot, const ValueAxis& seconds) const;
-    void drawSecondsAxis(QPainter& painter, QRect axis, const ValueAxis& seconds) const;
+    void drawPane(QPainter& painter, int channel, QRect plot, const SecondsAxis& seconds) const;
+    void drawSecondsAxis(QPainter& painter, QRect axis, const SecondsAxis& seconds) const;
 
     PassOverlay overlay_;
     ValueText texts_;

@@ -42,11 +42,17 @@ TEST(PassOverlay, LinesBeginAtTheirPassesStart)
     EXPECT_TRUE(overlay.points(5, VoltageChannel).empty());
 
     // Passes of different lengths: the axis reaches over the longest, values over all.
-    EXPECT_DOUBLE_EQ(overlay.longestSeconds(), 600);
+    EXPECT_DOUBLE_EQ(overlay.seconds().min, 0);
+    EXPECT_DOUBLE_EQ(overlay.seconds().max, 600);
     ASSERT_TRUE(overlay.values(VoltageChannel));
     EXPECT_DOUBLE_EQ(overlay.values(VoltageChannel)->min, 7.1);
     EXPECT_DOUBLE_EQ(overlay.values(VoltageChannel)->max, 7.6);
     EXPECT_FALSE(overlay.values(CounterChannel)) << "no pass had a counter";
+
+    // A frame another station heard first stands before its pass's start, and the axis reaches it.
+    overlay.setColumns(1, CounterChannel, {frameAt(later - 4'000, 12), frameAt(later + 700'000, 13)});
+    EXPECT_DOUBLE_EQ(overlay.seconds().min, -4);
+    EXPECT_DOUBLE_EQ(overlay.seconds().max, 700);
 }
 
 TEST(PassOverlay, RefusesTooFewPassesAndPassesWithoutTimes)

@@ -254,9 +254,11 @@ TEST_F(HistoryWindowTest, PassesPickedTogetherAreComparedAtTheirStart)
     for (const int pass : {0, 1}) {
         const std::vector<OverlayPoint>& points = overlay.points(pass, VoltageChannel);
         ASSERT_FALSE(points.empty()) << pass;
-        EXPECT_GE(points.front().seconds, 0) << pass;
-        EXPECT_LT(points.front().seconds, 30) << pass;
-        EXPECT_LE(points.back().seconds, overlay.longestSeconds() + 1) << pass;
+        // A pass begins with its station's first reception; a frame another station heard first
+        // stands a few seconds before it.
+        EXPECT_GT(points.front().seconds, -30) << pass;
+        EXPECT_LT(points.front().seconds, 5) << pass;
+        EXPECT_LE(points.back().seconds, overlay.seconds().max) << pass;
     }
     EXPECT_NE(PassCompareView::passColour(0), PassCompareView::passColour(1));
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Compare passes"));
