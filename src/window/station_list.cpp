@@ -15,6 +15,7 @@ StationList::StationList(StationTableModel& stations, QWidget* parent)
     sortByColumn(StationTableModel::NameColumn, Qt::AscendingOrder);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
