@@ -192,15 +192,70 @@ const std::vector<TimeColumn>& PaneStack::columns(int pane) const
 
 ValueAxis PaneStack::valueAxis(int pane, int maxTicks) const
 {
-    std::optional<ValueRange> range = valueRangeInView(columns(pane), view());
-    if (!range)
-        return {};
-    if (channel(pane) == CounterChannel) {
-        // A count has whole ticks: a whole number of room either side, no more ticks than numbers.
-        range = ValueRange{std::floor(range->min) - 1, std::ceil(range->max) + 1};
-        maxTicks = std::min(maxTicks, static_cast<int>(range->max - range->min) + 1);
+    if (const std::optional<ValueRange> fixed = fixedValues(pane))
+        return ticksWithin(*fixed, maxTicks, channel(pane) == CounterChannel);
+    const std::optional<ValueRange> range = valueRangeInView(columns(pane), view());
+    return range ? channelValueAxis(channel(pane), *range, maxTicks) : ValueAxis{};
+}
+
+ValueRange PaneStack::shownValues(int pane, int maxTicks) const
+{
+    if (const std::optional<ValueRange> fixed = fixedValues(pane))
+        return *fixed;
+    const ValueAxis axis = valueAxis(pane, maxTicks);
+    return {axis.low, axis.high};
+}
+
+ValueScale PaneStack::valueScale(int pane, int maxTicks) const
+{
+    const ValueRange shown = shownValues(pane, maxTicks);
+    const QRect plot = plotRect(pane);
+    return ValueScale(ValueAxis{shown.min, shown.max, 1}, plot.top(), plot.bottom());
+}
+
+std::optional<ValueRange> PaneStack::fixedValues(int pane) const
+{
+    const auto found = fixedValues_.find(channel(pane));
+    return found == fixedValues_.end() ? std::nullopt : std::optional(found->second);
+}
+
+int PaneStack::valueAxisAt(QPoint point) const
+{
+    for (int pane = 0; pane < paneCount(); ++pane) {
+        const QRect plot = plotRect(pane);
+        if (point.x() >= area_.left() && point.x() < plot.left() && point.y() >= plot.top()
+            && point.y() <= plot.bottom())
+            return pane;
     }
-    return niceValueAxis(range->min, range->max, maxTicks);
+    return -1;
+}
+
+void PaneStack::zoomValuesAt(int pane, double y, double notches, int maxTicks)
+{
+    if (notches == 0)
+        return;
+    const ValueScale scale = valueScale(pane, maxTicks);
+    fixedValues_[channel(pane)] = zoomValueRange(shownValues(pane, maxTicks), scale.value(y), wheelZoomFactor(notches));
+}
+
+void PaneStack::startValueDrag(int pane, double y, int maxTicks)
+{
+    const ValueRange values = shownValues(pane, maxTicks);
+    const double pixels = std::max(plotRect(pane).height() - 1, 1);
+    valueDrag_ = ValueDrag{channel(pane), y, values, (values.max - values.min) / pixels};
+}
+
+void PaneStack::valueDragTo(double y)
+{
+    // Down the screen is down the values: dragging down brings larger values into view.
+    if (valueDrag_)
+        fixedValues_[valueDrag_->channel] =
+            panValueRange(valueDrag_->values, (y - valueDrag_->y) * valueDrag_->valuesPerPixel);
+}
+
+void PaneStack::autoValues(int pane)
+{
+    fixedValues_.erase(channel(pane));
 }
 
 std::vector<std::vector<TimeColumn>> PaneStack::lineRuns(int pane) const
@@ -226,6 +281,7 @@ std::optional<TimeColumn> PaneStack::columnNear(int pane, double x, double maxPi
 std::vector<CrosshairColumn> PaneStack::columnsAt(double x, double maxPixels) const
 {
     std::vector<CrosshairColumn> columns;
+    columns.reserve(size_t(paneCount()));
     for (int pane = 0; pane < paneCount(); ++pane)
         columns.push_back({channel(pane), columnNear(pane, x, maxPixels)});
     return columns;

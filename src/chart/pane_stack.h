@@ -3,6 +3,7 @@
 #include "chart/chart_mapping.h"
 #include "chart/time_columns.h"
 #include "chart/time_view.h"
+#include "chart/value_view.h"
 
 #include <QRect>
 
@@ -30,7 +31,8 @@ struct PaneMetrics {
 
 // Stacked panes of channels over one shared time axis: every pane shows the same time range, so
 // a zoom, a pan or "show all" anywhere moves all of them; each pane's value axis fits what it
-// shows. Plain geometry and state; the widget draws and feeds it the pixel columns it asked for.
+// shows, unless the user fixed its range. Plain geometry and state; the widget draws and feeds it the pixel columns it
+// asked for.
 class PaneStack {
 public:
     explicit PaneStack(qint64 passGapMs);
@@ -95,8 +97,28 @@ public:
     void setColumns(int channel, std::vector<TimeColumn> columns);
     void clearColumns() { columns_.clear(); }
     const std::vector<TimeColumn>& columns(int pane) const;
-    // The pane's value axis, fitted to its columns in view; the counter's ticks are whole numbers.
+    // The pane's value axis, fitted to its columns in view, or the ticks of its fixed range; the
+    // counter's ticks are whole numbers.
     ValueAxis valueAxis(int pane, int maxTicks) const;
+    // The values the pane's plot spans, bottom to top: its fixed range, or the ends of its axis.
+    ValueRange shownValues(int pane, int maxTicks) const;
+    // Values <-> pixel rows of the pane's plot over shownValues().
+    ValueScale valueScale(int pane, int maxTicks) const;
+
+    // A value range the user chose for a pane's channel by zooming or moving its value axis; it stays
+    // through time zooms, new columns and other channels until autoValues().
+    std::optional<ValueRange> fixedValues(int pane) const;
+    // The pane whose value axis (the strip left of its plot) holds the point, or -1.
+    int valueAxisAt(QPoint point) const;
+    // Wheel notches at pixel row y of the pane (positive: zoom in); the value under y stays.
+    void zoomValuesAt(int pane, double y, double notches, int maxTicks);
+    // A drag along the value axis moves the values with the pointer.
+    void startValueDrag(int pane, double y, int maxTicks);
+    void valueDragTo(double y);
+    void endValueDrag() { valueDrag_.reset(); }
+    bool draggingValues() const { return valueDrag_.has_value(); }
+    // The pane's values fit its columns again.
+    void autoValues(int pane);
     // The pane's line: stretches of columns, broken across gaps longer than the pass gap.
     std::vector<std::vector<TimeColumn>> lineRuns(int pane) const;
     // The column with frames drawn nearest to pixel x, at most maxPixels away: where the samples
@@ -110,6 +132,12 @@ private:
         double x;
         TimeRange view;
     };
+    struct ValueDrag {
+        int channel;
+        double y;
+        ValueRange values;
+        double valuesPerPixel;
+    };
     void setZoom(std::optional<TimeRange> zoom);
 
     qint64 passGapMs_;
@@ -122,6 +150,8 @@ private:
     std::optional<TimeRange> extent_;
     std::optional<TimeRange> zoom_;
     std::optional<Drag> drag_;
+    std::map<int, ValueRange> fixedValues_;  // by channel
+    std::optional<ValueDrag> valueDrag_;
     std::optional<std::pair<double, double>> box_;
     bool following_ = false;
 };

@@ -149,6 +149,7 @@ void HistoryModel::showOverview(HistoryOverview overview)
     if (!scope_.station.isEmpty() && !overview.stations.contains(scope_.station))
         overview.stations.append(scope_.station);
     passes_.setPasses(overview.passes);
+    stations_.setStations(overview.stationSummaries);
     if (!trouble_.isEmpty()) {
         trouble_.clear();
         emit troubleChanged(trouble_);
@@ -202,6 +203,15 @@ std::optional<TimeRange> HistoryModel::pickPass(int row)
     if (pass.startMs < 0)
         return std::nullopt;
     return withRoom({pass.startMs, pass.endMs});
+}
+
+void HistoryModel::comparePasses(const std::vector<int>& rows)
+{
+    std::vector<ArchivePass> picked;
+    picked.reserve(rows.size());
+    for (const int row : rows)
+        picked.push_back(passes_.pass(row));
+    comparison_.compare(std::move(picked), channels_);
 }
 
 void HistoryModel::pointAt(qint64 timeMs, const std::vector<CrosshairColumn>& columns, const QLocale& locale)

@@ -3,7 +3,9 @@
 #include "chart/pane_stack.h"
 #include "history/frame_table_model.h"
 #include "history/history_queries.h"
+#include "history/pass_comparison.h"
 #include "history/pass_table_model.h"
+#include "history/station_table_model.h"
 
 #include <QFutureWatcher>
 #include <QLocale>
@@ -41,10 +43,15 @@ public:
     void setView(TimeRange view, int columnCount);
 
     PassTableModel& passes() { return passes_; }
+    // Every station of the archive, read again when the archive changes.
+    StationTableModel& stations() { return stations_; }
     // The frames in view, read a page at a time as they are scrolled to.
     FrameTableModel& frames() { return frames_; }
     // Picks the pass in that row; the range that shows it with some room, none for a pass without times.
     std::optional<TimeRange> pickPass(int row);
+    // The passes in those rows laid over each other, for the charted channels.
+    PassComparison& comparison() { return comparison_; }
+    void comparePasses(const std::vector<int>& rows);
 
     // The crosshair at timeMs over each pane's column: the read-out of the columns at once, then of
     // the frame nearest in time once it is read.
@@ -92,7 +99,9 @@ private:
 
     QString location_;
     HistoryQueries queries_;
+    PassComparison comparison_{queries_};
     PassTableModel passes_;
+    StationTableModel stations_;
     FrameTableModel frames_;
     SamplePosition framesRead_;  // where the next page of frames begins
     using FramesOf = std::tuple<qint64, qint64, TimeBase, QString>;

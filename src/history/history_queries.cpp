@@ -7,6 +7,12 @@
 
 namespace tuvrak {
 
+namespace {
+// A frame stands at its first reception by any station: one a station heard at its pass's start
+// may have been heard elsewhere this much earlier. Its own previous pass lies a pass gap away.
+constexpr qint64 HeardEarlierElsewhereMs = 60'000;
+}  // namespace
+
 std::optional<ArchiveSample> nearestSample(const std::vector<ArchiveSample>& samples, qint64 timeMs)
 {
     const auto distance = [timeMs](const ArchiveSample* sample) { return std::abs(sample->timeMs - timeMs); };
@@ -109,6 +115,7 @@ void HistoryQueries::askOverview(const HistoryScope& scope)
                 overview.extent = extentRange(extent->first, extent->second);
             overview.passes = archive.passes(scope.station);
             overview.stations = archive.stations();
+            overview.stationSummaries = archive.stationSummaries();
             return overview;
         },
         [this](const HistoryOverview& overview) { emit overviewReady(overview); });
@@ -150,6 +157,27 @@ void HistoryQueries::askChangeMark()
     post<qint64>(
         ChangeMark, [](ArchiveReader& archive, qint64) { return archive.changeMark(); },
         [this](const qint64& mark) { emit changeMarkReady(mark); });
+}
+
+qint64 HistoryQueries::askPassColumns(const std::vector<ArchivePass>& passes, const std::vector<int>& channels,
+                                      int columnCount)
+{
+    return post<PassColumns>(
+        Passes,
+        [passes, channels, columnCount](ArchiveReader& archive, qint64 serial) {
+            PassColumns answer{serial, {}};
+            for (const ArchivePass& pass : passes) {
+                auto& columns = answer.passes.emplace_back();
+                for (const int channel : channels) {
+                    columns.emplace_back(channel,
+                                         archive.columns(channel, TimeBase::Reception,
+                                                         pass.startMs - HeardEarlierElsewhereMs, pass.endMs + 1,
+                                                         columnCount, pass.station));
+                }
+            }
+            return answer;
+        },
+        [this](const PassColumns& answer) { emit passColumnsReady(answer); });
 }
 
 qint64 HistoryQueries::askFramePage(const HistoryScope& scope, TimeRange range, const SamplePosition& after, int frames)

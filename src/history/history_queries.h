@@ -28,6 +28,7 @@ struct HistoryOverview {
     std::optional<TimeRange> extent;  // none while the scope holds no frames
     std::vector<ArchivePass> passes;
     QStringList stations;
+    std::vector<ArchiveStation> stationSummaries;  // every station, whatever the scope
 };
 
 // A page of the frames in view, and where the next one begins.
@@ -42,6 +43,12 @@ struct HistoryColumns {
     qint64 serial = 0;
     std::vector<std::pair<int, std::vector<TimeColumn>>> channels;
     int withoutClock = 0;  // frames in the range left out at the satellite's clock
+};
+
+// Passes' columns to lay over each other: by pass, then by channel, as asked.
+struct PassColumns {
+    qint64 serial = 0;
+    std::vector<std::vector<std::pair<int, std::vector<TimeColumn>>>> passes;
 };
 
 // The frame nearest in time to the crosshair.
@@ -66,6 +73,9 @@ public:
     // The frame of the range nearest in time to timeMs.
     qint64 askPick(const HistoryScope& scope, TimeRange range, qint64 timeMs);
     void askChangeMark();
+    // Each pass's columns of the channels over its own span (from a minute before, for frames heard
+    // elsewhere first), its station's receptions only.
+    qint64 askPassColumns(const std::vector<ArchivePass>& passes, const std::vector<int>& channels, int columnCount);
     // At most `frames` frames of the range after `after`, in time order.
     qint64 askFramePage(const HistoryScope& scope, TimeRange range, const SamplePosition& after, int frames);
     // Where the frames of the range at `at` lie at the scope's time base: rangeReady.
@@ -82,13 +92,14 @@ signals:
     void pickReady(const tuvrak::HistoryPick& pick);
     void framePageReady(const tuvrak::FramePage& page);
     void changeMarkReady(qint64 mark);
+    void passColumnsReady(const tuvrak::PassColumns& columns);
     // None when no frame of the range has a time at the scope's base.
     void rangeReady(std::optional<tuvrak::TimeRange> range);
     // The archive could not be opened, and why; said once until retry().
     void failed(const QString& message);
 
 private:
-    enum Kind { Overview, Columns, Pick, ChangeMark, RangeAt, Frames, KindCount };
+    enum Kind { Overview, Columns, Pick, ChangeMark, RangeAt, Frames, Passes, KindCount };
 
     // Runs ask on the worker unless a newer question of its kind came first; hands its answer
     // to answered on this object's thread.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "telemetry/channels.h"
+
 #include <QString>
 
 namespace tuvrak {
@@ -42,13 +44,49 @@ inline QString passFramesHeading()
 {
     return QStringLiteral("Frames");
 }
-inline QString passMinVoltageHeading()
+// "Min V", "Max C", "Max cmd counter": the channel's unit, or its name where it has none.
+inline QString passExtremeHeading(bool max, int channel)
 {
-    return QStringLiteral("Min V");
+    const QString unit = channelUnit(channel);
+    return (max ? QStringLiteral("Max %1") : QStringLiteral("Min %1"))
+        .arg(unit.isEmpty() ? channelCaption(channel).trimmed() : unit);
 }
-inline QString passMaxVoltageHeading()
+inline QString passSharedHeading()
 {
-    return QStringLiteral("Max V");
+    return QStringLiteral("Shared");
+}
+inline QString passLongestSilenceHeading()
+{
+    return QStringLiteral("Longest silence");
+}
+// Comparing passes.
+inline QString compareTooFew()
+{
+    return QStringLiteral("Pick two or more passes to compare");
+}
+inline QString compareWithoutTimes(const QString& station)
+{
+    return QStringLiteral("A pass of %1 has no times (a log without stamps): it cannot be laid over others")
+        .arg(station);
+}
+inline QString overlayPassName(const QString& station, const QString& start)
+{
+    return QStringLiteral("%1 %2 UTC").arg(station, start);
+}
+inline QString comparing(int passes)
+{
+    return QStringLiteral("reading %1 passes to compare").arg(passes);
+}
+// The stations list's.
+inline QString stationHeading(int column)
+{
+    static const char* const headings[] = {"Station", "Position", "First heard (UTC)", "Last heard (UTC)",
+                                           "Passes",  "Frames",   "Heard only here",   "Stray bytes"};
+    return QLatin1String(headings[column]);
+}
+inline QString stationPosition(const QString& latitude, QChar northSouth, const QString& longitude, QChar eastWest)
+{
+    return QStringLiteral("%1 %2, %3 %4").arg(latitude, northSouth, longitude, eastWest);
 }
 // The frames list's.
 inline QString frameTimeHeading()

@@ -10,10 +10,33 @@
 namespace tuvrak {
 
 namespace {
-// Passes without a voltage sort before all others.
-double voltageKey(const std::optional<double>& value)
+// The channel of a min or max column and whether it is the max; none for other columns.
+struct ExtremeColumn {
+    int channel;
+    bool max;
+};
+std::optional<ExtremeColumn> extremeOf(int column)
 {
-    return value.value_or(-1e300);
+    switch (column) {
+    case PassTableModel::MinVoltageColumn: return ExtremeColumn{VoltageChannel, false};
+    case PassTableModel::MaxVoltageColumn: return ExtremeColumn{VoltageChannel, true};
+    case PassTableModel::MinTemperatureColumn: return ExtremeColumn{TemperatureChannel, false};
+    case PassTableModel::MaxTemperatureColumn: return ExtremeColumn{TemperatureChannel, true};
+    case PassTableModel::MinCounterColumn: return ExtremeColumn{CounterChannel, false};
+    case PassTableModel::MaxCounterColumn: return ExtremeColumn{CounterChannel, true};
+    default: return std::nullopt;
+    }
+}
+
+const std::optional<double>& extreme(const ArchivePass& pass, ExtremeColumn column)
+{
+    return (column.max ? pass.max : pass.min)[static_cast<size_t>(column.channel)];
+}
+
+// Passes without the value sort before all others.
+double extremeKey(const ArchivePass& pass, ExtremeColumn column)
+{
+    return extreme(pass, column).value_or(-1e300);
 }
 }  // namespace
 
@@ -55,13 +78,17 @@ QVariant PassTableModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
     const ArchivePass& p = pass(index.row());
+    if (const std::optional<ExtremeColumn> column = extremeOf(index.column())) {
+        const std::optional<double>& value = extreme(p, *column);
+        return value ? texts_.channelText(column->channel, *value) : QString();
+    }
     switch (index.column()) {
     case StationColumn: return p.station;
     case StartColumn: return utcTimeText(p.startMs, texts_);
     case DurationColumn: return durationText(p.endMs - p.startMs);
     case FramesColumn: return QString::number(p.frames);
-    case MinVoltageColumn: return p.min[VoltageChannel] ? texts_.fixed2(*p.min[VoltageChannel]) : QString();
-    case MaxVoltageColumn: return p.max[VoltageChannel] ? texts_.fixed2(*p.max[VoltageChannel]) : QString();
+    case SharedColumn: return QString::number(p.shared);
+    case LongestSilenceColumn: return durationText(p.longestSilenceMs);
     default: return {};
     }
 }
@@ -75,10 +102,13 @@ QVariant PassTableModel::headerData(int section, Qt::Orientation orientation, in
     case StartColumn: return historytext::passStartHeading();
     case DurationColumn: return historytext::passDurationHeading();
     case FramesColumn: return historytext::passFramesHeading();
-    case MinVoltageColumn: return historytext::passMinVoltageHeading();
-    case MaxVoltageColumn: return historytext::passMaxVoltageHeading();
-    default: return {};
+    case SharedColumn: return historytext::passSharedHeading();
+    case LongestSilenceColumn: return historytext::passLongestSilenceHeading();
+    default: break;
     }
+    if (const std::optional<ExtremeColumn> column = extremeOf(section))
+        return historytext::passExtremeHeading(column->max, column->channel);
+    return {};
 }
 
 void PassTableModel::sort(int column, Qt::SortOrder order)
@@ -112,12 +142,14 @@ void PassTableModel::sortPasses()
     const auto less = [this](const ArchivePass& a, const ArchivePass& b) {
         const auto byStart = [&] { return a.startMs < b.startMs || (a.startMs == b.startMs && a.station < b.station); };
         const auto by = [&](auto key) { return key(a) < key(b) || (!(key(b) < key(a)) && byStart()); };
+        if (const std::optional<ExtremeColumn> column = extremeOf(sortColumn_))
+            return by([column](const ArchivePass& p) { return extremeKey(p, *column); });
         switch (sortColumn_) {
         case StationColumn: return a.station < b.station || (a.station == b.station && byStart());
         case DurationColumn: return by([](const ArchivePass& p) { return p.endMs - p.startMs; });
         case FramesColumn: return by([](const ArchivePass& p) { return p.frames; });
-        case MinVoltageColumn: return by([](const ArchivePass& p) { return voltageKey(p.min[VoltageChannel]); });
-        case MaxVoltageColumn: return by([](const ArchivePass& p) { return voltageKey(p.max[VoltageChannel]); });
+        case SharedColumn: return by([](const ArchivePass& p) { return p.shared; });
+        case LongestSilenceColumn: return by([](const ArchivePass& p) { return p.longestSilenceMs; });
         default: return byStart();
         }
     };

@@ -10,9 +10,9 @@
 
 namespace tuvrak {
 
-// The archive's passes as a sortable table: station, start (UTC), duration, frames, min and max
-// voltage. Sorting is kept across new passes, so a live list stays in the user's order; indexes
-// kept by views (the selection) follow their pass through sorting.
+// The archive's passes as a sortable table: station, start (UTC), duration, frames, min and max of
+// each value channel, frames other stations heard too and the longest silence. Sorting is kept across new passes, so a
+// live list stays in the user's order; indexes kept by views (the selection) follow their pass through sorting.
 class PassTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -24,6 +24,12 @@ public:
         FramesColumn,
         MinVoltageColumn,
         MaxVoltageColumn,
+        MinTemperatureColumn,
+        MaxTemperatureColumn,
+        MinCounterColumn,
+        MaxCounterColumn,
+        SharedColumn,
+        LongestSilenceColumn,
         ColumnCount
     };
 

@@ -2,6 +2,9 @@
 
 #include "history/frame_table_model.h"
 
+#include "window/window_texts.h"
+
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -21,6 +24,11 @@ FrameList::FrameList(FrameTableModel& frames, QWidget* parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // Only the rows in sight are measured: a view may hold millions.
     horizontalHeader()->setResizeContentsPrecision(0);
+    auto* exportFrames = new QAction(windowtext::exportFramesItem(), this);
+    exportFrames->setObjectName(QStringLiteral("exportFramesAction"));
+    connect(exportFrames, &QAction::triggered, this, &FrameList::exportAsked);
+    addAction(exportFrames);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void FrameList::keyPressEvent(QKeyEvent* event)

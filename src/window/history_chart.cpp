@@ -6,8 +6,10 @@
 #include "window/window_style.h"
 #include "window/window_texts.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QLineF>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -33,12 +35,10 @@ constexpr double MarkerRadius = 2.5;
 constexpr double PointerReach = 24;
 constexpr int PointerGap = 14;  // between the pointer and its read-out
 
-const QColor plotBackground(255, 255, 255);
-const QColor gridColour(228, 228, 228);
-const QColor axisColour(96, 96, 96);
-const QColor textColour(48, 48, 48);
 const QColor crosshairColour(80, 80, 80);
 const QColor boxColour(20, 70, 170, 48);
+const QColor fixedColour(200, 120, 0);
+constexpr int FixedMarkWidth = 3;
 const QColor readoutBackground(255, 255, 240, 235);
 const std::array<QColor, ChannelCount> channelColours = {QColor(0, 0, 0), QColor(20, 70, 170), QColor(190, 60, 30),
                                                          QColor(30, 130, 60)};
@@ -233,10 +233,10 @@ void HistoryChart::drawCrosshair(QPainter& painter) const
     const int left = right <= width() ? x + PointerGap : x - PointerGap - box.width();
     const int top = std::clamp(rounded(pointer_.y()) + PointerGap, 0, std::max(0, height() - box.height()));
     const QRect frame(QPoint(std::max(0, left), top), box);
-    painter.setPen(axisColour);
+    painter.setPen(windowstyle::plotAxis);
     painter.setBrush(readoutBackground);
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    painter.setPen(textColour);
+    painter.setPen(windowstyle::plotText);
     for (int i = 0; i < readout_.size(); ++i) {
         painter.drawText(QRect(frame.left() + 2 * TextGap, frame.top() + TextGap + i * metrics.height(), textWidth + 2,
                                metrics.height()),
@@ -246,10 +246,10 @@ void HistoryChart::drawCrosshair(QPainter& painter) const
 
 void HistoryChart::paintPanes(QPainter& painter) const
 {
-    painter.fillRect(rect(), plotBackground);
+    painter.fillRect(rect(), windowstyle::plotPaper);
     painter.setFont(font());
     if (!panes_.extent()) {
-        painter.setPen(textColour);
+        painter.setPen(windowstyle::plotText);
         painter.drawText(rect(), Qt::AlignCenter, emptyText_);
         return;
     }
@@ -277,11 +277,11 @@ void HistoryChart::paintPicture(QPainter& painter, const QString& title) const
 {
     const QFontMetrics metrics = fontMetrics();
     const int header = pictureHeaderHeight();
-    painter.fillRect(QRect(0, 0, width(), header), plotBackground);
+    painter.fillRect(QRect(0, 0, width(), header), windowstyle::plotPaper);
     QFont bold = font();
     bold.setBold(true);
     painter.setFont(bold);
-    painter.setPen(textColour);
+    painter.setPen(windowstyle::plotText);
     const int left = panes_.timeAxisRect().left();
     painter.drawText(QRect(left, TextGap, width() - left, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
     painter.setFont(font());
@@ -295,7 +295,7 @@ void HistoryChart::paintPicture(QPainter& painter, const QString& title) const
         painter.drawLine(x, middle, x + 2 * TickLength * 3, middle);
         x += 2 * TickLength * 3 + TextGap;
         const QString text = windowtext::paneTitle(channel);
-        painter.setPen(textColour);
+        painter.setPen(windowstyle::plotText);
         painter.drawText(QRect(x, y, metrics.horizontalAdvance(text) + 2, metrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, text);
         x += metrics.horizontalAdvance(text) + 4 * TextGap;
@@ -311,29 +311,33 @@ void HistoryChart::drawPane(QPainter& painter, int pane, const TimeTicks& ticks)
     const QFontMetrics metrics = fontMetrics();
     const QRect plot = panes_.plotRect(pane);
     const int channel = panes_.channel(pane);
-    painter.setPen(textColour);
+    painter.setPen(windowstyle::plotText);
     painter.drawText(panes_.titleRect(pane), Qt::AlignLeft | Qt::AlignVCenter, windowtext::paneTitle(channel));
 
     const ValueAxis axis = paneAxis(pane);
-    const ValueScale values(axis, plot.top(), plot.bottom());
+    const ValueScale values = panes_.valueScale(pane, maxValueTicks(pane));
     for (int i = 0; i < axis.tickCount(); ++i) {
         const int y = rounded(values.y(axis.tick(i)));
-        painter.setPen(gridColour);
+        // A fixed range's ends round outwards to ticks that lie beyond the plot.
+        if (y < plot.top() || y > plot.bottom())
+            continue;
+        painter.setPen(windowstyle::plotGrid);
         painter.drawLine(plot.left() + 1, y, plot.right(), y);
-        painter.setPen(axisColour);
+        painter.setPen(windowstyle::plotAxis);
         painter.drawLine(plot.left() - TickLength, y, plot.left(), y);
-        painter.setPen(textColour);
+        painter.setPen(windowstyle::plotText);
         const QRect box(0, y - metrics.height() / 2, plot.left() - TickLength - TextGap, metrics.height());
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, axis.tickText(i, texts_.locale()));
     }
     const TimeScale times = panes_.timeScale();
-    painter.setPen(gridColour);
+    painter.setPen(windowstyle::plotGrid);
     for (const TimeTick& tick : ticks.ticks) {
         const int x = rounded(times.x(double(tick.ms)));
         painter.drawLine(x, plot.top() + 1, x, plot.bottom() - 1);
     }
-    painter.setPen(axisColour);
+    painter.setPen(windowstyle::plotAxis);
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
+    drawFixedMark(painter, pane);
 
     Trace trace;
     for (const std::vector<TimeColumn>& run : panes_.lineRuns(pane))
@@ -393,10 +397,28 @@ void HistoryChart::traceRun(Trace& trace, const std::vector<TimeColumn>& run, co
     }
 }
 
-ValueAxis HistoryChart::paneAxis(int pane) const
+int HistoryChart::maxValueTicks(int pane) const
 {
     // Ticks two text lines apart.
-    return panes_.valueAxis(pane, std::max(2, panes_.plotRect(pane).height() / (2 * fontMetrics().height()) + 1));
+    return std::max(2, panes_.plotRect(pane).height() / (2 * fontMetrics().height()) + 1);
+}
+
+ValueAxis HistoryChart::paneAxis(int pane) const
+{
+    return panes_.valueAxis(pane, maxValueTicks(pane));
+}
+
+void HistoryChart::drawFixedMark(QPainter& painter, int pane) const
+{
+    // A bar along the value axis and a word after the title: the values no longer follow the data.
+    if (!panes_.fixedValues(pane))
+        return;
+    const QRect plot = panes_.plotRect(pane);
+    painter.fillRect(QRect(plot.left() - FixedMarkWidth, plot.top(), FixedMarkWidth, plot.height()), fixedColour);
+    const QRect title = panes_.titleRect(pane);
+    const int after = fontMetrics().horizontalAdvance(windowtext::paneTitle(panes_.channel(pane))) + 4 * TextGap;
+    painter.setPen(fixedColour);
+    painter.drawText(title.adjusted(after, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, windowtext::fixedValuesMark());
 }
 
 void HistoryChart::drawTimeAxis(QPainter& painter, const TimeTicks& ticks) const
@@ -407,9 +429,9 @@ void HistoryChart::drawTimeAxis(QPainter& painter, const TimeTicks& ticks) const
     const int textTop = axis.top() + TickLength + TextGap;
     for (const TimeTick& tick : ticks.ticks) {
         const int x = rounded(times.x(double(tick.ms)));
-        painter.setPen(axisColour);
+        painter.setPen(windowstyle::plotAxis);
         painter.drawLine(x, axis.top(), x, axis.top() + TickLength);
-        painter.setPen(textColour);
+        painter.setPen(windowstyle::plotText);
         const int width = metrics.horizontalAdvance(tick.text) + 2;
         painter.drawText(QRect(x - width / 2, textTop, width, metrics.height()), Qt::AlignCenter, tick.text);
     }
@@ -420,6 +442,11 @@ void HistoryChart::drawTimeAxis(QPainter& painter, const TimeTicks& ticks) const
 void HistoryChart::wheelEvent(QWheelEvent* event)
 {
     event->accept();
+    if (const int pane = panes_.valueAxisAt(event->position().toPoint()); pane >= 0 && panes_.extent()) {
+        panes_.zoomValuesAt(pane, event->position().y(), event->angleDelta().y() / WheelNotch, maxValueTicks(pane));
+        redraw();
+        return;
+    }
     const TimeRange before = panes_.view();
     panes_.zoomAt(event->position().x(), event->angleDelta().y() / WheelNotch);
     changeView(before);
@@ -435,6 +462,10 @@ void HistoryChart::mousePressEvent(QMouseEvent* event)
         panes_.startBox(event->position().x());
         return;
     }
+    if (const int pane = panes_.valueAxisAt(event->position().toPoint()); pane >= 0) {
+        panes_.startValueDrag(pane, event->position().y(), maxValueTicks(pane));
+        return;
+    }
     panes_.startDrag(event->position().x());
     setCursor(Qt::ClosedHandCursor);
 }
@@ -446,7 +477,16 @@ void HistoryChart::mouseMoveEvent(QMouseEvent* event)
         update();
         return;
     }
+    if (panes_.draggingValues()) {
+        panes_.valueDragTo(event->position().y());
+        redraw();
+        return;
+    }
     if (!panes_.dragging()) {
+        if (panes_.valueAxisAt(event->position().toPoint()) >= 0)
+            setCursor(Qt::SizeVerCursor);
+        else
+            unsetCursor();
         pointAt(event->position());
         return;
     }
@@ -463,6 +503,10 @@ void HistoryChart::mouseReleaseEvent(QMouseEvent* event)
         changeView(before);
         return;
     }
+    if (panes_.draggingValues() && event->button() == Qt::LeftButton) {
+        panes_.endValueDrag();
+        return;
+    }
     if (!panes_.dragging() || event->button() != Qt::LeftButton) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -477,7 +521,28 @@ void HistoryChart::mouseDoubleClickEvent(QMouseEvent* event)
         QWidget::mouseDoubleClickEvent(event);
         return;
     }
+    if (const int pane = panes_.valueAxisAt(event->position().toPoint()); pane >= 0) {
+        panes_.endValueDrag();
+        panes_.autoValues(pane);
+        redraw();
+        return;
+    }
     showAll();
+}
+
+void HistoryChart::contextMenuEvent(QContextMenuEvent* event)
+{
+    const int pane = panes_.valueAxisAt(event->pos());
+    if (pane < 0 || !panes_.fixedValues(pane)) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    menu.addAction(windowtext::automaticValuesItem(), this, [this, pane] {
+        panes_.autoValues(pane);
+        redraw();
+    });
+    menu.exec(event->globalPos());
 }
 
 void HistoryChart::leaveEvent(QEvent* event)

@@ -19,7 +19,8 @@ struct TimeTicks;
 
 // The history's panes, one channel each, stacked over one UTC time axis. The wheel zooms around
 // the pointer, a left drag pans, a drag with Shift zooms to the box drawn, a double click shows
-// everything; every pane moves together. A
+// everything; every pane moves together. Over a pane's value axis the wheel zooms its values, a drag
+// moves them and a double click (or the axis's context menu) makes them automatic again. A
 // crosshair follows the pointer across every pane, with the read-out it is given beside it. It
 // draws what it has been given and says when its view changed, so the window can ask the archive
 // for that view's columns.
@@ -75,11 +76,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void layOut();
     void changeView(TimeRange before);
     ValueAxis paneAxis(int pane) const;
+    int maxValueTicks(int pane) const;
+    void drawFixedMark(QPainter& painter, int pane) const;
     void drawPane(QPainter& painter, int pane, const TimeTicks& ticks) const;
     // A pane's line in pixels: bands where columns stand side by side, strokes and points where
     // frames lie apart.

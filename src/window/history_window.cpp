@@ -9,29 +9,21 @@
 #include "window/history_chart.h"
 #include "window/history_controls.h"
 #include "window/history_memory.h"
+#include "window/pass_compare_view.h"
 #include "window/pass_list.h"
+#include "window/station_list.h"
 #include "window/window_style.h"
 #include "window/window_texts.h"
 
-#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenuBar>
 #include <QSettings>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace tuvrak {
-
-namespace {
-QString proposedPath(const QString& name)
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
-}
-}  // namespace
 
 HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, std::unique_ptr<QSettings> memory,
                              QWidget* parent)
@@ -47,13 +39,17 @@ HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, s
     chart_ = new HistoryChart(passGapMs);
     chart_->setObjectName(QStringLiteral("historyChart"));
     passList_ = new PassList(model_.passes());
+    compareView_ = new PassCompareView(this);
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->setObjectName(QStringLiteral("historySplitter"));
     splitter_->addWidget(buildChartSide());
     auto* lists = new QTabWidget;
     lists->setObjectName(QStringLiteral("historyLists"));
     lists->addTab(passList_, windowtext::passesTab());
-    lists->addTab(new FrameList(model_.frames()), windowtext::framesTab());
+    auto* frameList = new FrameList(model_.frames());
+    connect(frameList, &FrameList::exportAsked, this, &HistoryWindow::exportCsv);
+    lists->addTab(frameList, windowtext::framesTab());
+    lists->addTab(new StationList(model_.stations()), windowtext::stationsTab());
     splitter_->addWidget(lists);
     splitter_->setStretchFactor(0, 1);
     splitter_->setSizes({780, 500});
@@ -89,6 +85,14 @@ HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, s
     });
     connect(chart_, &HistoryChart::pointerAway, &model_, &HistoryModel::pointAway);
     connect(passList_, &PassList::passChosen, this, &HistoryWindow::choosePass);
+    connect(passList_, &PassList::compareAsked, this, &HistoryWindow::comparePasses);
+    connect(&model_.comparison(), &PassComparison::refused, this, &HistoryWindow::showStatus);
+    connect(&model_.comparison(), &PassComparison::ready, this, [this] {
+        compareView_->showOverlay(model_.comparison().overlay());
+        compareView_->show();
+        compareView_->raise();
+        showStatus({});
+    });
     connect(controls_, &HistoryControls::channelsChanged, this, [this] {
         chart_->setChannels(controls_->checkedChannels());
         model_.setChannels(controls_->checkedChannels());
@@ -126,16 +130,6 @@ QWidget* HistoryWindow::buildChartSide()
     layout->addWidget(chart_, 1);
     layout->addWidget(readout_);
     return side;
-}
-
-void HistoryWindow::buildMenus()
-{
-    QMenu* exportMenu = menuBar()->addMenu(windowtext::exportMenu());
-    exportMenu->setObjectName(QStringLiteral("exportMenu"));
-    QAction* csv = exportMenu->addAction(windowtext::exportCsvItem(), this, &HistoryWindow::exportCsv);
-    csv->setObjectName(QStringLiteral("exportCsvAction"));
-    QAction* picture = exportMenu->addAction(windowtext::exportPictureItem(), this, &HistoryWindow::exportPicture);
-    picture->setObjectName(QStringLiteral("exportPictureAction"));
 }
 
 void HistoryWindow::restore()
@@ -219,26 +213,6 @@ void HistoryWindow::choosePass(int row)
 {
     if (const std::optional<TimeRange> range = model_.pickPass(row))
         chart_->showRange(*range);
-}
-
-void HistoryWindow::exportCsv()
-{
-    const FileChoice choice = chooser_->chooseFileToWrite(
-        this, windowtext::exportCsvCaption(), proposedPath(QStringLiteral("history.csv")), windowtext::csvFilter());
-    if (choice.outcome == FileChoice::Chosen)
-        model_.exportCsv(choice.paths.front(), locale());
-}
-
-void HistoryWindow::exportPicture()
-{
-    const FileChoice choice =
-        chooser_->chooseFileToWrite(this, windowtext::exportPictureCaption(),
-                                    proposedPath(QStringLiteral("history.png")), windowtext::pictureFilters());
-    if (choice.outcome != FileChoice::Chosen)
-        return;
-    const QString title = model_.pictureTitle(locale());
-    model_.exportPicture(choice.paths.front(), chart_->pictureSize(),
-                         [this, title](QPainter& painter) { chart_->paintPicture(painter, title); });
 }
 
 }  // namespace tuvrak

@@ -17,6 +17,7 @@ class ElidedLabel;
 class FileChooser;
 class HistoryChart;
 class HistoryControls;
+class PassCompareView;
 class PassList;
 
 // The archive over time: a pane per checked channel on one UTC axis, the passes beside them, the
@@ -38,6 +39,7 @@ public:
     // benchmarks that wait for the window.
     bool isSettled() const { return model_.isSettled(); }
     const HistoryChart& chart() const { return *chart_; }
+    const PassCompareView& comparison() const { return *compareView_; }
     QString statusText() const;
 
 private:
@@ -52,6 +54,7 @@ private:
     void showStatus(const QString& text);
     void askColumns();
     void choosePass(int row);
+    void comparePasses(const std::vector<int>& rows);
     // The view to keep across a change of scope: none while everything shows.
     std::optional<TimeRange> zoomedView() const;
     void exportCsv();
@@ -64,6 +67,7 @@ private:
     ArchiveTroubleBar* trouble_ = nullptr;
     HistoryChart* chart_ = nullptr;
     PassList* passList_ = nullptr;
+    PassCompareView* compareView_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QLabel* readout_ = nullptr;
     ElidedLabel* status_ = nullptr;

@@ -2,7 +2,12 @@
 
 #include "history/pass_table_model.h"
 
+#include "window/window_texts.h"
+
+#include <QAction>
 #include <QHeaderView>
+
+#include <algorithm>
 
 namespace tuvrak {
 
@@ -15,7 +20,13 @@ PassList::PassList(PassTableModel& passes, QWidget* parent)
     setSortingEnabled(true);
     sortByColumn(PassTableModel::StartColumn, Qt::AscendingOrder);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    compare_ = new QAction(windowtext::comparePassesItem(), this);
+    compare_->setObjectName(QStringLiteral("comparePassesAction"));
+    compare_->setEnabled(false);
+    connect(compare_, &QAction::triggered, this, [this] { emit compareAsked(selectedPassRows()); });
+    addAction(compare_);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -33,6 +44,17 @@ PassList::PassList(PassTableModel& passes, QWidget* parent)
     connect(this, &QAbstractItemView::clicked, this, again);
     connect(this, &QAbstractItemView::activated, this, again);
     connect(&passes, &QAbstractItemModel::layoutChanged, this, &PassList::keepPickedPassInSight);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { compare_->setEnabled(selectionModel()->selectedRows().size() >= 2); });
+}
+
+std::vector<int> PassList::selectedPassRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void PassList::showPickedPass()

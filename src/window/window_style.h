@@ -15,6 +15,11 @@ inline constexpr QColor background(240, 240, 240);
 inline constexpr QColor captionGrey(0x80, 0x80, 0x80);
 inline constexpr QColor valueBoxWhite(255, 255, 255);
 inline constexpr QColor selectedValueBox(255, 255, 192);
+// The history's plots: their paper, grid, axes and texts.
+inline constexpr QColor plotPaper(255, 255, 255);
+inline constexpr QColor plotGrid(228, 228, 228);
+inline constexpr QColor plotAxis(96, 96, 96);
+inline constexpr QColor plotText(48, 48, 48);
 
 // 8.25 pt, 9.75 pt and 13.5 pt at 96 dots per inch.
 inline constexpr int smallPixels = 11;

@@ -194,6 +194,10 @@ inline QString exportPictureItem()
 {
     return QStringLiteral("Picture…");
 }
+inline QString exportFramesItem()
+{
+    return QStringLiteral("Export frames…");
+}
 inline QString exportCsvCaption()
 {
     return QStringLiteral("Export CSV");
@@ -258,6 +262,35 @@ inline QString passesTab()
 inline QString framesTab()
 {
     return QStringLiteral("Frames");
+}
+inline QString stationsTab()
+{
+    return QStringLiteral("Stations");
+}
+inline QString passesMenu()
+{
+    return QStringLiteral("&Passes");
+}
+inline QString comparePassesItem()
+{
+    return QStringLiteral("&Compare passes");
+}
+inline QString compareCaption()
+{
+    return QStringLiteral("Compare passes");
+}
+inline QString secondsSinceStart()
+{
+    return QStringLiteral("seconds since the pass's start");
+}
+// A pane whose value range the user fixed says so after its title.
+inline QString fixedValuesMark()
+{
+    return QStringLiteral("fixed range (double-click the axis for automatic)");
+}
+inline QString automaticValuesItem()
+{
+    return QStringLiteral("Automatic value range");
 }
 // A pane's title: the channel's caption and its unit, "Batt bus voltage (V)".
 inline QString paneTitle(int channel)

@@ -203,6 +203,58 @@ TEST(PaneStack, EachValueAxisFitsItsOwnColumnsInView)
     EXPECT_NEAR(stack.valueAxis(0, 6).high, 10, 1e-9);
 }
 
+// A value range the user chose stays through time zooms and new columns until it is made automatic.
+TEST(PaneStack, AValueAxisZoomedOrMovedStaysUntilMadeAutomatic)
+{
+    PaneStack stack = threePanes();
+    stack.setColumns(1, minuteColumns(0, {7.2, 7.3, 7.4}));
+    stack.showRange({0, 10 * Minute});
+    const QRect plot = stack.plotRect(0);  // rows 12 to 118
+    EXPECT_EQ(stack.valueAxisAt(QPoint(10, 50)), 0);
+    EXPECT_EQ(stack.valueAxisAt(QPoint(10, 5)), -1) << "beside the title";
+    EXPECT_EQ(stack.valueAxisAt(QPoint(60, 50)), -1) << "on the plot";
+    EXPECT_EQ(stack.valueAxisAt(QPoint(10, stack.plotRect(1).top() + 3)), 1);
+    EXPECT_FALSE(stack.fixedValues(0));
+
+    // The value under the pointer stays under it.
+    const double y = plot.top() + 30;
+    const double under = stack.valueScale(0, 6).value(y);
+    const ValueRange before = stack.shownValues(0, 6);
+    stack.zoomValuesAt(0, y, 1, 6);
+    ASSERT_TRUE(stack.fixedValues(0));
+    EXPECT_NEAR(stack.valueScale(0, 6).value(y), under, 1e-9);
+    EXPECT_NEAR(stack.shownValues(0, 6).max - stack.shownValues(0, 6).min, 0.8 * (before.max - before.min), 1e-9);
+    EXPECT_FALSE(stack.fixedValues(1)) << "the other panes keep fitting their columns";
+
+    // Time zooms, new columns and channels left out and back leave the range as chosen.
+    const ValueRange chosen = *stack.fixedValues(0);
+    stack.zoomAt(300, 2);
+    stack.setColumns(1, minuteColumns(0, {1, 20}));
+    stack.setChannels({2, 1});
+    stack.setChannels({1, 2, 3});
+    EXPECT_DOUBLE_EQ(stack.shownValues(0, 6).min, chosen.min);
+    EXPECT_DOUBLE_EQ(stack.shownValues(0, 6).max, chosen.max);
+
+    // Dragging down by half the plot brings the lower half's values into view.
+    const double height = plot.height() - 1;
+    stack.startValueDrag(0, 40, 6);
+    EXPECT_TRUE(stack.draggingValues());
+    stack.valueDragTo(40 + height / 2);
+    stack.endValueDrag();
+    const double span = chosen.max - chosen.min;
+    EXPECT_NEAR(stack.fixedValues(0)->min, chosen.min + span / 2, 1e-9);
+    EXPECT_NEAR(stack.fixedValues(0)->max, chosen.max + span / 2, 1e-9);
+    const ValueAxis ticks = stack.valueAxis(0, 6);
+    EXPECT_LE(ticks.low, stack.fixedValues(0)->min) << "the ticks cover the chosen range";
+    EXPECT_GE(ticks.high, stack.fixedValues(0)->max);
+
+    stack.showRange({0, 10 * Minute});
+    stack.autoValues(0);
+    EXPECT_FALSE(stack.fixedValues(0));
+    EXPECT_DOUBLE_EQ(stack.shownValues(0, 6).min, stack.valueAxis(0, 6).low) << "fits its columns again";
+    EXPECT_DOUBLE_EQ(stack.shownValues(0, 6).max, 20);
+}
+
 TEST(PaneStack, ThePointerFindsTheNearestColumnWithFrames)
 {
     PaneStack stack = threePanes();

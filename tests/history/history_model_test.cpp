@@ -162,6 +162,35 @@ TEST_F(HistoryModelTest, PickingAPassShowsItWithRoomAround)
     EXPECT_EQ(model->passes().selectedRow(), 0);
 }
 
+TEST_F(HistoryModelTest, PassesComparedAreReadAndLaidOverEachOtherAtTheirStart)
+{
+    importPasses(archive, {0, 3});
+    importPasses(archive, {5}, "south");
+    open();
+    model->setChannels({VoltageChannel, CounterChannel});
+    QSignalSpy ready(&model->comparison(), &PassComparison::ready);
+    QSignalSpy refused(&model->comparison(), &PassComparison::refused);
+    model->comparePasses({0, 2});
+    waitSettled();
+    ASSERT_EQ(ready.size(), 1);
+    const PassOverlay& overlay = model->comparison().overlay();
+    ASSERT_EQ(overlay.passes().size(), 2u);
+    EXPECT_EQ(overlay.passes()[1].station, QStringLiteral("south"));
+    for (const int pass : {0, 1}) {
+        // Ten frames a minute apart from the pass's start, whichever day and station.
+        const std::vector<OverlayPoint>& points = overlay.points(pass, VoltageChannel);
+        ASSERT_EQ(points.size(), 10u) << pass;
+        EXPECT_NEAR(points.front().seconds, 0, 1) << pass;
+        EXPECT_NEAR(points.back().seconds, 540, 1) << pass;
+        EXPECT_EQ(overlay.points(pass, CounterChannel).size(), 9u) << "the fifth frame has no counter";
+    }
+
+    model->comparePasses({1});
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused.constLast().at(0).toString(), QStringLiteral("Pick two or more passes to compare"));
+    EXPECT_EQ(model->comparison().overlay().passes().size(), 2u) << "the overlay shown stays";
+}
+
 TEST_F(HistoryModelTest, TheCrosshairNamesTheFrameNearestInTimeOrItsFullColumns)
 {
     importPasses(archive, {0});

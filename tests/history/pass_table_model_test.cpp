@@ -17,6 +17,13 @@ ArchivePass pass(qint64 id, const char* station, qint64 startMinute, int minutes
         id, QLatin1String(station), T0 + startMinute * 60'000, T0 + (startMinute + minutes) * 60'000, frames, {}, {}};
     p.min[VoltageChannel] = minVoltage;
     p.max[VoltageChannel] = minVoltage + 0.2;
+    // The other columns follow from these, each in an order of its own.
+    p.min[TemperatureChannel] = -10 * minVoltage;
+    p.max[TemperatureChannel] = -10 * minVoltage + 5;
+    p.min[CounterChannel] = frames;
+    p.max[CounterChannel] = frames + 3;
+    p.shared = int(id % 3);
+    p.longestSilenceMs = minutes * 10'000;
     return p;
 }
 
@@ -58,6 +65,12 @@ TEST_F(PassTableModelTest, SortsByEveryColumnEitherWay)
         {PassTableModel::FramesColumn, Qt::DescendingOrder, {12, 14, 11, 13}},
         {PassTableModel::MinVoltageColumn, Qt::AscendingOrder, {12, 14, 11, 13}},
         {PassTableModel::MaxVoltageColumn, Qt::DescendingOrder, {13, 11, 14, 12}},
+        {PassTableModel::MinTemperatureColumn, Qt::AscendingOrder, {13, 11, 14, 12}},
+        {PassTableModel::MaxTemperatureColumn, Qt::DescendingOrder, {12, 14, 11, 13}},
+        {PassTableModel::MinCounterColumn, Qt::AscendingOrder, {13, 11, 14, 12}},
+        {PassTableModel::MaxCounterColumn, Qt::DescendingOrder, {12, 14, 11, 13}},
+        {PassTableModel::SharedColumn, Qt::AscendingOrder, {12, 13, 11, 14}},  // equal ones by start
+        {PassTableModel::LongestSilenceColumn, Qt::DescendingOrder, {13, 11, 14, 12}},
     };
     for (const Case& c : cases) {
         model.sort(c.column, c.order);
@@ -67,7 +80,7 @@ TEST_F(PassTableModelTest, SortsByEveryColumnEitherWay)
     std::vector<ArchivePass> more = fourPasses();
     more.push_back(pass(15, "north", 400, 6, 20, 7.6));
     model.setPasses(more);
-    EXPECT_EQ(idsByRow(model), (std::vector<qint64>{13, 11, 14, 12, 15}));
+    EXPECT_EQ(idsByRow(model), (std::vector<qint64>{13, 11, 14, 15, 12})) << "by longest silence, most first";
 }
 
 // A view's selection is a set of persistent indexes: sorting moves them with their pass, so the
@@ -125,14 +138,35 @@ TEST_F(PassTableModelTest, ShowsEachColumnsText)
     const auto text = [&](int row, int column) {
         return model.data(model.index(row, column), Qt::DisplayRole).toString();
     };
-    EXPECT_EQ(model.headerData(PassTableModel::MinVoltageColumn, Qt::Horizontal, Qt::DisplayRole).toString(),
-              QStringLiteral("Min V"));
+    const auto heading = [&](int column) {
+        return model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(heading(PassTableModel::MinVoltageColumn), QStringLiteral("Min V"));
+    EXPECT_EQ(heading(PassTableModel::MaxTemperatureColumn), QStringLiteral("Max C"));
+    EXPECT_EQ(heading(PassTableModel::MinCounterColumn), QStringLiteral("Min cmd counter"));
+    EXPECT_EQ(heading(PassTableModel::LongestSilenceColumn), QStringLiteral("Longest silence"));
     EXPECT_EQ(text(1, PassTableModel::StationColumn), QStringLiteral("north"));
     EXPECT_EQ(text(1, PassTableModel::DurationColumn), QStringLiteral("9:00"));
     EXPECT_EQ(text(1, PassTableModel::FramesColumn), QStringLiteral("40"));
     EXPECT_EQ(text(1, PassTableModel::MinVoltageColumn), QStringLiteral("7.90"));
     EXPECT_EQ(text(1, PassTableModel::MaxVoltageColumn), QStringLiteral("8.10"));
-    EXPECT_EQ(text(0, PassTableModel::MinVoltageColumn), QString());
+    EXPECT_EQ(text(1, PassTableModel::MinTemperatureColumn), QStringLiteral("-79.00"));
+    EXPECT_EQ(text(1, PassTableModel::MaxCounterColumn), QStringLiteral("43"));
+    EXPECT_EQ(text(1, PassTableModel::SharedColumn), QStringLiteral("2"));
+    EXPECT_EQ(text(1, PassTableModel::LongestSilenceColumn), QStringLiteral("1:30"));
+    for (const int column : {int(PassTableModel::MinVoltageColumn), int(PassTableModel::MaxTemperatureColumn),
+                             int(PassTableModel::MinCounterColumn)})
+        EXPECT_EQ(text(0, column), QString()) << column;
+    // Numbers take the locale's decimal separator and nothing else of it.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    PassTableModel german;
+    german.setPasses({pass(11, "north", 0, 9, 4000, 7.9)});
+    EXPECT_EQ(german.data(german.index(0, PassTableModel::MinTemperatureColumn), Qt::DisplayRole).toString(),
+              QStringLiteral("-79,00"));
+    EXPECT_EQ(german.data(german.index(0, PassTableModel::MinCounterColumn), Qt::DisplayRole).toString(),
+              QStringLiteral("4000"));
+    QLocale::setDefault(before);
 }
 
 }  // namespace

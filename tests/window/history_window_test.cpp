@@ -2,12 +2,14 @@
 #include "archive/archive_reader.h"
 #include "history/frame_table_model.h"
 #include "history/pass_table_model.h"
+#include "history/station_table_model.h"
 #include "live_wait.h"
 #include "log_builder.h"
 #include "settings/settings.h"
 #include "window/elided_label.h"
 #include "window/history_chart.h"
 #include "window/history_window.h"
+#include "window/pass_compare_view.h"
 #include "window_fixture.h"
 
 #include <QAbstractItemModel>
@@ -192,6 +194,89 @@ TEST_F(HistoryWindowTest, PickingAPassZoomsEveryPaneToItAndTheListSortsAndFilter
     QTest::mouseDClick(chart(), Qt::LeftButton, {}, chart()->rect().center());
     waitSettled();
     EXPECT_TRUE(panes.showsAll());
+}
+
+TEST_F(HistoryWindowTest, TheWheelOverAValueAxisZoomsItsValuesUntilADoubleClick)
+{
+    open(sampleArchive());
+    const PaneStack& panes = chart()->panes();
+    const QRect plot = panes.plotRect(0);
+    const QPointF onAxis(plot.left() - 10, plot.center().y());
+    const TimeRange view = panes.view();
+    QWheelEvent wheel(onAxis, chart()->mapToGlobal(onAxis), {}, QPoint(0, 2 * 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(chart(), &wheel);
+    waitSettled();
+    EXPECT_EQ(panes.view(), view) << "time stays";
+    ASSERT_TRUE(panes.fixedValues(0));
+    const ValueRange fixed = *panes.fixedValues(0);
+    EXPECT_FALSE(panes.fixedValues(1));
+
+    // A time zoom keeps the values chosen; a drag down the axis moves them.
+    passTable()->selectRow(3);
+    waitSettled();
+    EXPECT_NE(panes.view(), view);
+    EXPECT_DOUBLE_EQ(panes.fixedValues(0)->min, fixed.min);
+    QTest::mousePress(chart(), Qt::LeftButton, {}, onAxis.toPoint());
+    QMouseEvent drag(QEvent::MouseMove, onAxis + QPointF(0, 20), chart()->mapToGlobal(onAxis + QPointF(0, 20)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart(), &drag);
+    QTest::mouseRelease(chart(), Qt::LeftButton, {}, (onAxis + QPointF(0, 20)).toPoint());
+    EXPECT_GT(panes.fixedValues(0)->min, fixed.min) << "dragged down: larger values came into view";
+
+    QTest::mouseDClick(chart(), Qt::LeftButton, {}, onAxis.toPoint());
+    EXPECT_FALSE(panes.fixedValues(0)) << "automatic again";
+    EXPECT_FALSE(panes.showsAll()) << "a double click on the axis leaves the time alone";
+}
+
+TEST_F(HistoryWindowTest, PassesPickedTogetherAreComparedAtTheirStart)
+{
+    open(sampleArchive());
+    QTableView* table = passTable();
+    auto* compare = child<QAction>("comparePassesAction");
+    EXPECT_FALSE(compare->isEnabled());
+    table->selectRow(1);
+    table->selectionModel()->select(table->model()->index(4, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    waitSettled();
+    ASSERT_TRUE(compare->isEnabled());
+    compare->trigger();
+    waitSettled();
+    const PassCompareView& view = window->comparison();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_FALSE(view.isModal());
+    const PassOverlay& overlay = view.overlay();
+    ASSERT_EQ(overlay.passes().size(), 2u);
+    const auto* model = qobject_cast<PassTableModel*>(table->model());
+    EXPECT_EQ(overlay.passes()[0].id, model->pass(1).id);
+    EXPECT_EQ(overlay.passes()[1].id, model->pass(4).id);
+    EXPECT_EQ(overlay.channels(), (std::vector<int>{VoltageChannel, TemperatureChannel, CounterChannel}));
+    for (const int pass : {0, 1}) {
+        const std::vector<OverlayPoint>& points = overlay.points(pass, VoltageChannel);
+        ASSERT_FALSE(points.empty()) << pass;
+        // A pass begins with its station's first reception; a frame another station heard first
+        // stands a few seconds before it.
+        EXPECT_GT(points.front().seconds, -30) << pass;
+        EXPECT_LT(points.front().seconds, 5) << pass;
+        EXPECT_LE(points.back().seconds, overlay.seconds().max) << pass;
+    }
+    EXPECT_NE(PassCompareView::passColour(0), PassCompareView::passColour(1));
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Compare passes"));
+}
+
+TEST_F(HistoryWindowTest, TheStationsTabShowsEveryStationAtAGlance)
+{
+    open(sampleArchive());
+    const auto* stations = child<QTableView>("stationTable");
+    const QAbstractItemModel* model = stations->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    const auto text = [&](int row, int column) { return model->data(model->index(row, column)).toString(); };
+    EXPECT_EQ(text(0, StationTableModel::NameColumn), QStringLiteral("north"));
+    EXPECT_EQ(text(0, StationTableModel::PassesColumn).toInt(), samplePasses("north").size());
+    EXPECT_EQ(text(1, StationTableModel::PassesColumn).toInt(), samplePasses("south").size());
+    EXPECT_GT(text(1, StationTableModel::FramesColumn).toInt(), 100);
+    EXPECT_FALSE(text(1, StationTableModel::FirstHeardColumn).isEmpty());
+    EXPECT_TRUE(stations->isSortingEnabled());
 }
 
 TEST_F(HistoryWindowTest, TheSatelliteClockLeavesOutFramesWithoutItAndSaysHowMany)
@@ -473,8 +558,9 @@ TEST_F(HistoryWindowTest, TheFramesTabListsTheFramesInView)
 {
     open(sampleArchive());
     auto* lists = child<QTabWidget>("historyLists");
-    ASSERT_EQ(lists->count(), 2);
+    ASSERT_EQ(lists->count(), 3);
     EXPECT_EQ(lists->tabText(1), QStringLiteral("Frames"));
+    EXPECT_EQ(lists->tabText(2), QStringLiteral("Stations"));
     lists->setCurrentIndex(1);
     const auto* frames = child<QTableView>("frameTable");
     passTable()->selectRow(0);
@@ -500,6 +586,16 @@ TEST_F(HistoryWindowTest, TheFramesTabListsTheFramesInView)
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), model->tabSeparated({0, 1}));
     EXPECT_EQ(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 3);
+
+    // "Export frames…": the frames in view as the archive's CSV, written in the background.
+    const QString csv = dir.filePath(QStringLiteral("frames.csv"));
+    chooser->answers = {{FileChoice::Chosen, {csv}}};
+    trigger("exportFramesAction");
+    waitSettled();
+    EXPECT_EQ(window->statusText(), csv + QStringLiteral(" has been written"));
+    const QList<QByteArray> lines = readAll(csv).trimmed().split('\n');
+    ASSERT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.size() - 1, model->rowCount()) << "a line per frame in view under the headings";
 }
 
 TEST_F(HistoryWindowTest, ThePickedPassZoomsAgainOnClickEnterAndDoubleClick)
