@@ -82,6 +82,15 @@ private:
         FrameSpan span;
         bool changed = false;
         bool merged = false;  // into another pass of this round: it goes
+        qint64 shared = 0;
+        qint64 silenceMs = 0;
+        bool recountSilence = false;  // frames came inside it or passes merged: read its receptions again
+    };
+    // A station's reception as the counts of a network need it; -1: no time, no log.
+    struct Reception {
+        qint64 stationId = 0;
+        qint64 timeMs = -1;
+        qint64 sourceId = -1;
     };
 
     bool writeRound(std::span<const FrameBatch> batches, std::span<BatchResult> results);
@@ -100,6 +109,13 @@ private:
     bool writePasses(const std::vector<PassRow>& passes);
     bool mergeUntimedPass(const Pending& p, FrameSpan span);
     void addToLevels(const Pending& p);
+    // What a network compares, kept as receptions arrive (archive_store_counts.cpp).
+    bool readEarlierReceptions();
+    bool keepNetworkCounts();
+    bool addHeardOnlyHere(const QHash<qint64, qint64>& added);
+    bool addShared(const std::vector<Reception>& receptions);
+    bool addToStreams();
+    bool recountSilences(std::vector<PassRow>& passes);
 
     ArchiveDatabase& archive_;
     qint64 passGapMs_;
@@ -120,6 +136,8 @@ private:
 
     std::vector<Pending> round_;  // the batches being written, of distinct stations
     QHash<qint64, qint64> earliestOf_;  // existing frame id -> earliest time of this round
+    // Frame id -> the receptions other stations held before this round, for the frames it did not create.
+    QHash<qint64, std::vector<Reception>> earlierReceptions_;
     LevelBuckets level_;  // of the transaction's batches, written before its commit
 };
 

@@ -50,7 +50,7 @@ protected:
     // A log of frames 10 s apart from T0 + shiftMs, imported under station.
     QString imported(const QString& name, const QString& station, int frames, qint64 shiftMs = 0) const
     {
-        const QString log = writeLog(name, nightOfClockFrames(frames, shiftMs));
+        QString log = writeLog(name, nightOfClockFrames(frames, shiftMs));
         const ToolRun run = onArchive({QStringLiteral("--import"), log, QStringLiteral("--station"), station});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         return log;
@@ -156,12 +156,12 @@ TEST_F(ArchiveCommands, ReadersNameAnArchiveOfAnotherVersion)
     } cases[] = {
         {0,
          archive.location
-             + " is an archive of an older program (schema 0; this one reads 4); an import or "
+             + " is an archive of an older program (schema 0; this one reads 5); an import or "
                "--rebuild brings it up to date\n"},
         {99,
          archive.location
              + " is an archive of a newer program (schema 99, written by version 1.4 or later; this "
-               "one knows up to 4)\n"},
+               "one knows up to 5)\n"},
     };
     QString error;
     const auto writer = ArchiveDatabase::open(archive.location, &error);

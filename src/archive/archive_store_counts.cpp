@@ -1,0 +1,191 @@
+// The counts a network compares, kept by the store in the transaction that writes the receptions:
+// a station's frames no other station heard, a pass's frames that others heard too, a pass's
+// longest silence and a stream's receptions and stray bytes. Only frames the round did not create
+// cost a lookup; everything is written per station or per pass, never per frame.
+#include "archive/archive_store.h"
+#include "archive/sql_rows.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+namespace tuvrak {
+
+bool ArchiveStore::readEarlierReceptions()
+{
+    earlierReceptions_.clear();
+    QSet<qint64> known;
+    for (const Pending& p : round_) {
+        for (size_t i = 0; i < p.fresh.size(); ++i) {
+            if (!p.created[i])
+                known.insert(p.frameIds[i]);
+        }
+    }
+    const QList<qint64> ids(known.begin(), known.end());
+    return forSlices(ids.size(), lookups_, [&](qsizetype first, qsizetype count) {
+        QVariantList slice;
+        for (qsizetype i = first; i < first + count; ++i)
+            slice << ids[i];
+        QVariantList values;
+        const QString in = inWholeNumbers(archive_.dialect(), slice, values);
+        if (!run(QStringLiteral("SELECT frame_id, station_id, time_ms, source_id FROM receptions WHERE frame_id%1")
+                     .arg(in),
+                 values))
+            return false;
+        while (query_->next()) {
+            earlierReceptions_[query_->value(0).toLongLong()].push_back(
+                {query_->value(1).toLongLong(), query_->value(2).isNull() ? -1 : query_->value(2).toLongLong(),
+                 query_->value(3).isNull() ? -1 : query_->value(3).toLongLong()});
+        }
+        return true;
+    });
+}
+
+bool ArchiveStore::keepNetworkCounts()
+{
+    // The round's receptions of each frame, beside those other stations held before.
+    QHash<qint64, int> heardNow;
+    for (const Pending& p : round_) {
+        for (const qint64 id : p.frameIds)
+            ++heardNow[id];
+    }
+    QHash<qint64, qint64> heardOnlyHere;  // station -> change
+    std::vector<Reception> shared;  // receptions whose frame is now held by more than one station
+    for (const Pending& p : round_) {
+        for (size_t i = 0; i < p.fresh.size(); ++i) {
+            const auto earlier = earlierReceptions_.constFind(p.frameIds[i]);
+            const qint64 holders =
+                heardNow.value(p.frameIds[i]) + (earlier == earlierReceptions_.cend() ? 0 : qint64(earlier->size()));
+            if (holders == 1)
+                ++heardOnlyHere[p.stationId];
+            else
+                shared.push_back({p.stationId, p.fresh[i]->timeMs, p.sourceId});
+        }
+    }
+    // A frame that one station alone held is that station's no more, and shared in its pass.
+    for (auto it = earlierReceptions_.cbegin(); it != earlierReceptions_.cend(); ++it) {
+        if (it->size() == 1) {
+            --heardOnlyHere[it->front().stationId];
+            shared.push_back(it->front());
+        }
+    }
+    earlierReceptions_.clear();
+    return addHeardOnlyHere(heardOnlyHere) && addShared(shared) && addToStreams();
+}
+
+bool ArchiveStore::addHeardOnlyHere(const QHash<qint64, qint64>& added)
+{
+    std::vector<std::pair<qint64, qint64>> changes;
+    for (auto it = added.cbegin(); it != added.cend(); ++it) {
+        if (it.value() != 0)
+            changes.emplace_back(it.key(), it.value());
+    }
+    // Three numbers per station: its id twice and its change.
+    return forSlices(qsizetype(changes.size()), std::max(1, lookups_ / 3), [&](qsizetype first, qsizetype count) {
+        QString cases;
+        QVariantList values;
+        QVariantList ids;
+        for (qsizetype i = first; i < first + count; ++i) {
+            cases += QLatin1String(" WHEN ? THEN CAST(? AS BIGINT)");
+            values << changes[size_t(i)].first << changes[size_t(i)].second;
+            ids << changes[size_t(i)].first;
+        }
+        return run(QStringLiteral("UPDATE stations SET heard_only_here = heard_only_here + CASE id%1 ELSE 0 END "
+                                  "WHERE id IN %2")
+                       .arg(cases, placeholders(int(count))),
+                   values + ids);
+    });
+}
+
+bool ArchiveStore::addShared(const std::vector<Reception>& receptions)
+{
+    // The pass of a reception: by its time among its station's passes, by its log without a time.
+    std::map<qint64, std::vector<const Reception*>> byStation;
+    for (const Reception& reception : receptions)
+        byStation[reception.stationId].push_back(&reception);
+    std::map<qint64, qint64> added;  // pass -> receptions now shared
+    for (const auto& [station, held] : byStation) {
+        qint64 from = std::numeric_limits<qint64>::max();
+        qint64 to = std::numeric_limits<qint64>::min();
+        bool untimed = false;
+        for (const Reception* reception : held) {
+            untimed = untimed || reception->timeMs < 0;
+            if (reception->timeMs >= 0) {
+                from = std::min(from, reception->timeMs);
+                to = std::max(to, reception->timeMs);
+            }
+        }
+        std::map<qint64, std::pair<qint64, qint64>> byStart;  // start -> (end, pass)
+        std::map<qint64, qint64> bySource;  // log -> pass without times
+        if (from <= to) {
+            if (!run(
+                    QStringLiteral("SELECT id, start_ms, end_ms FROM passes WHERE station_id = ? AND source_id IS NULL "
+                                   "AND start_ms <= ? AND end_ms >= ?"),
+                    {station, to, from}))
+                return false;
+            while (query_->next())
+                byStart[query_->value(1).toLongLong()] = {query_->value(2).toLongLong(), query_->value(0).toLongLong()};
+        }
+        if (untimed) {
+            if (!run(QStringLiteral("SELECT id, source_id FROM passes WHERE station_id = ? AND start_ms IS NULL"),
+                     {station}))
+                return false;
+            while (query_->next())
+                bySource[query_->value(1).toLongLong()] = query_->value(0).toLongLong();
+        }
+        for (const Reception* reception : held) {
+            if (reception->timeMs < 0) {
+                if (const auto it = bySource.find(reception->sourceId); it != bySource.end())
+                    ++added[it->second];
+                continue;
+            }
+            auto it = byStart.upper_bound(reception->timeMs);
+            if (it != byStart.begin() && reception->timeMs <= (--it)->second.first)
+                ++added[it->second.second];
+        }
+    }
+    for (const auto& [pass, count] : added) {
+        if (!run(QStringLiteral("UPDATE passes SET shared = shared + ? WHERE id = ?"), {count, pass}))
+            return false;
+    }
+    return true;
+}
+
+bool ArchiveStore::addToStreams()
+{
+    // Four numbers per stream; a round holds one stream per station.
+    return forSlices(qsizetype(round_.size()), std::max(1, lookups_ / 4), [&](qsizetype first, qsizetype count) {
+        QVariantList values;
+        for (qsizetype i = first; i < first + count; ++i) {
+            const Pending& p = round_[size_t(i)];
+            values << p.stationId << p.sourceId << qint64(p.fresh.size()) << p.batch->strayBytes;
+        }
+        QString rows;
+        for (qsizetype i = 0; i < count; ++i)
+            rows += (i == 0 ? QString() : QStringLiteral(",")) + placeholders(4);
+        return run(QStringLiteral("INSERT INTO streams (station_id, source_id, receptions, stray_bytes) VALUES %1 "
+                                  "ON CONFLICT (station_id, source_id) DO UPDATE SET receptions = streams.receptions "
+                                  "+ excluded.receptions, stray_bytes = streams.stray_bytes + excluded.stray_bytes")
+                       .arg(rows),
+                   values);
+    });
+}
+
+bool ArchiveStore::recountSilences(std::vector<PassRow>& passes)
+{
+    for (PassRow& pass : passes) {
+        if (pass.merged || !pass.recountSilence)
+            continue;
+        if (!run(QStringLiteral("SELECT coalesce(max(g.gap), 0) FROM (SELECT time_ms - lag(time_ms) OVER (ORDER BY "
+                                "time_ms) AS gap FROM receptions WHERE station_id = ? AND time_ms BETWEEN ? AND ?) g"),
+                 {pass.stationId, pass.span.firstMs, pass.span.lastMs})
+            || !query_->next())
+            return false;
+        pass.silenceMs = query_->value(0).toLongLong();
+    }
+    return true;
+}
+
+}  // namespace tuvrak
