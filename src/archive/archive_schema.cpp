@@ -116,7 +116,7 @@ const char* const version4[] = {
 #undef TWIN_IDS
 #undef KEEPER_OF
 
-// What a network compares, kept by the writer as it writes (counted once here for an archive
+// What a network compares, kept by the writer as it writes (counted after the step for an archive
 // there already): a stream is a station's receptions from one log, source -1 for those without one.
 const char* const version5[] = {
     "ALTER TABLE passes ADD COLUMN shared {INT} NOT NULL DEFAULT 0",
@@ -210,7 +210,6 @@ QStringList archiveSchemaStep(int toVersion, SqlDialect dialect)
     if (toVersion == 5) {
         for (const char* sql : version5)
             statements << forDialect(QString::fromLatin1(sql), dialect);
-        statements << networkCountStatements();
     }
     statements << QStringLiteral("UPDATE archive_schema SET version = %1").arg(toVersion);
     if (const char* program = programOf(toVersion))
@@ -244,8 +243,11 @@ bool prepareArchiveSchema(ArchiveDatabase& archive, QString* error)
             }
         }
     }
-    // Receptions merged by the step to content identity leave passes and levels to be counted again.
-    if (((version >= 1 && version < 2) || twins) && !aggregateArchiveAgain(archive, error)) {
+    // Receptions merged by the step to content identity leave passes and levels to be counted again,
+    // and with them what a network compares; an archive without those counts has them counted.
+    const bool aggregate = (version >= 1 && version < 2) || twins;
+    if ((aggregate && !aggregateArchiveAgain(archive, error))
+        || (!aggregate && version >= 1 && version < 5 && !countNetworkAgain(archive, error))) {
         archive.db().rollback();
         return false;
     }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace tuvrak {
 
@@ -65,10 +66,10 @@ bool ArchiveStore::keepNetworkCounts()
         }
     }
     // A frame that one station alone held is that station's no more, and shared in its pass.
-    for (auto it = earlierReceptions_.cbegin(); it != earlierReceptions_.cend(); ++it) {
-        if (it->size() == 1) {
-            --heardOnlyHere[it->front().stationId];
-            shared.push_back(it->front());
+    for (const std::vector<Reception>& held : std::as_const(earlierReceptions_)) {
+        if (held.size() == 1) {
+            --heardOnlyHere[held.front().stationId];
+            shared.push_back(held.front());
         }
     }
     earlierReceptions_.clear();
