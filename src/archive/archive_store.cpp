@@ -143,6 +143,8 @@ std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batc
     // The levels of all batches go in together: stations that share a commit share its buckets
     // of all stations. A station's batches go in rounds, so each reads what its last one wrote.
     level_.clear();
+    heardOnlyHere_.clear();
+    streams_.clear();
     bool written = true;
     for (size_t first = 0; written && first < batches.size();) {
         // Station names are case-free: "North" after "north" is the same station's next round.
@@ -158,7 +160,7 @@ std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batc
         first = end;
     }
     if (written)
-        written = writeLevels(*levels_, std::move(level_), &error_);
+        written = writeCommitCounts() && writeLevels(*levels_, std::move(level_), &error_);
     // A statement left reading would hold its snapshot past the commit.
     for (const auto& statement : std::as_const(statements_))
         statement->finish();
@@ -607,8 +609,11 @@ bool ArchiveStore::updatePasses()
         // Runs of frames no more than the gap apart; each takes the station's passes it reaches.
         FrameSpan run;
         qint64 runSilenceMs = 0;
+        size_t runStart = 0;
         for (size_t i = 0; i < timed.size(); ++i) {
-            if (run.frames > 0)
+            if (run.frames == 0)
+                runStart = i;
+            else
                 runSilenceMs = std::max(runSilenceMs, timed[i]->timeMs - timed[i - 1]->timeMs);
             run.add(timed[i]->timeMs, timed[i]->values);
             if (i + 1 < timed.size() && timed[i + 1]->timeMs - timed[i]->timeMs <= passGapMs_)
@@ -626,18 +631,22 @@ bool ArchiveStore::updatePasses()
                     pass.merged = true;
                 } else {
                     kept = &pass;
-                    // Frames after its end lengthen its silences at most by their own; frames inside it
-                    // split one, which only its receptions tell.
-                    if (run.firstMs >= pass.span.lastMs)
+                    // Frames after its end lengthen its silences at most by their own; frames inside or
+                    // before it split a silence, which its receptions around them tell. A second run
+                    // reads them all.
+                    if (kept->changed || !kept->insideMs.empty())
+                        kept->recountSilence = true;
+                    else if (run.firstMs >= pass.span.lastMs)
                         kept->silenceMs = std::max({kept->silenceMs, runSilenceMs, run.firstMs - pass.span.lastMs});
                     else
-                        kept->recountSilence = true;
+                        for (size_t f = runStart; f <= i; ++f)
+                            kept->insideMs.push_back(timed[f]->timeMs);
                     kept->span.merge(run);
                     kept->changed = true;
                 }
             }
             if (!kept)
-                passes.push_back(PassRow{-1, p.stationId, run, true, false, 0, runSilenceMs});
+                passes.push_back(PassRow{-1, p.stationId, run, true, false, 0, runSilenceMs, {}, false});
             run = FrameSpan();
             runSilenceMs = 0;
         }

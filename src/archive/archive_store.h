@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -84,7 +85,8 @@ private:
         bool merged = false;  // into another pass of this round: it goes
         qint64 shared = 0;
         qint64 silenceMs = 0;
-        bool recountSilence = false;  // frames came inside it or passes merged: read its receptions again
+        std::vector<qint64> insideMs;  // the round's frames inside or before it, in time order
+        bool recountSilence = false;  // passes merged or runs joined it: read its receptions again
     };
     // A station's reception as the counts of a network need it; -1: no time, no log.
     struct Reception {
@@ -112,10 +114,14 @@ private:
     // What a network compares, kept as receptions arrive (archive_store_counts.cpp).
     bool readEarlierReceptions();
     bool keepNetworkCounts();
-    bool addHeardOnlyHere(const QHash<qint64, qint64>& added);
+    // The commit's changes per station and per stream, written once before it.
+    bool writeCommitCounts();
+    bool addHeardOnlyHere();
     bool addShared(const std::vector<Reception>& receptions);
     bool addToStreams();
     bool recountSilences(std::vector<PassRow>& passes);
+    // The station's reception times from the one before fromMs to the one after toMs, within the pass.
+    bool readTimes(qint64 stationId, qint64 fromMs, qint64 toMs, const FrameSpan& pass, std::vector<qint64>& times);
 
     ArchiveDatabase& archive_;
     qint64 passGapMs_;
@@ -139,6 +145,9 @@ private:
     // Frame id -> the receptions other stations held before this round, for the frames it did not create.
     QHash<qint64, std::vector<Reception>> earlierReceptions_;
     LevelBuckets level_;  // of the transaction's batches, written before its commit
+    QHash<qint64, qint64> heardOnlyHere_;  // station -> change, of the transaction's batches
+    // (station, source) -> receptions added and stray bytes, of the transaction's batches.
+    std::map<std::pair<qint64, qint64>, std::pair<qint64, qint64>> streams_;
 };
 
 }  // namespace tuvrak

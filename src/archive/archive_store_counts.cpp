@@ -8,11 +8,23 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <utility>
 
 namespace tuvrak {
+
+namespace {
+// Of times in order.
+qint64 longestGap(const std::vector<qint64>& times)
+{
+    qint64 longest = 0;
+    for (size_t i = 1; i < times.size(); ++i)
+        longest = std::max(longest, times[i] - times[i - 1]);
+    return longest;
+}
+}  // namespace
 
 bool ArchiveStore::readEarlierReceptions()
 {
@@ -52,7 +64,6 @@ bool ArchiveStore::keepNetworkCounts()
         for (const qint64 id : p.frameIds)
             ++heardNow[id];
     }
-    QHash<qint64, qint64> heardOnlyHere;  // station -> change
     std::vector<Reception> shared;  // receptions whose frame is now held by more than one station
     for (const Pending& p : round_) {
         for (size_t i = 0; i < p.fresh.size(); ++i) {
@@ -60,7 +71,7 @@ bool ArchiveStore::keepNetworkCounts()
             const qint64 holders =
                 heardNow.value(p.frameIds[i]) + (earlier == earlierReceptions_.cend() ? 0 : qint64(earlier->size()));
             if (holders == 1)
-                ++heardOnlyHere[p.stationId];
+                ++heardOnlyHere_[p.stationId];
             else
                 shared.push_back({p.stationId, p.fresh[i]->timeMs, p.sourceId});
         }
@@ -68,18 +79,31 @@ bool ArchiveStore::keepNetworkCounts()
     // A frame that one station alone held is that station's no more, and shared in its pass.
     for (const std::vector<Reception>& held : std::as_const(earlierReceptions_)) {
         if (held.size() == 1) {
-            --heardOnlyHere[held.front().stationId];
+            --heardOnlyHere_[held.front().stationId];
             shared.push_back(held.front());
         }
     }
     earlierReceptions_.clear();
-    return addHeardOnlyHere(heardOnlyHere) && addShared(shared) && addToStreams();
+    for (const Pending& p : round_) {
+        auto& [receptions, strayBytes] = streams_[{p.stationId, p.sourceId}];
+        receptions += qint64(p.fresh.size());
+        strayBytes += p.batch->strayBytes;
+    }
+    return addShared(shared);
 }
 
-bool ArchiveStore::addHeardOnlyHere(const QHash<qint64, qint64>& added)
+bool ArchiveStore::writeCommitCounts()
+{
+    const bool written = addHeardOnlyHere() && addToStreams();
+    heardOnlyHere_.clear();
+    streams_.clear();
+    return written;
+}
+
+bool ArchiveStore::addHeardOnlyHere()
 {
     std::vector<std::pair<qint64, qint64>> changes;
-    for (auto it = added.cbegin(); it != added.cend(); ++it) {
+    for (auto it = heardOnlyHere_.cbegin(); it != heardOnlyHere_.cend(); ++it) {
         if (it.value() != 0)
             changes.emplace_back(it.key(), it.value());
     }
@@ -156,12 +180,14 @@ bool ArchiveStore::addShared(const std::vector<Reception>& receptions)
 
 bool ArchiveStore::addToStreams()
 {
-    // Four numbers per stream; a round holds one stream per station.
-    return forSlices(qsizetype(round_.size()), std::max(1, lookups_ / 4), [&](qsizetype first, qsizetype count) {
+    // Four numbers per stream.
+    const std::vector<std::pair<std::pair<qint64, qint64>, std::pair<qint64, qint64>>> streams(streams_.begin(),
+                                                                                               streams_.end());
+    return forSlices(qsizetype(streams.size()), std::max(1, lookups_ / 4), [&](qsizetype first, qsizetype count) {
         QVariantList values;
         for (qsizetype i = first; i < first + count; ++i) {
-            const Pending& p = round_[size_t(i)];
-            values << p.stationId << p.sourceId << qint64(p.fresh.size()) << p.batch->strayBytes;
+            const auto& [stream, counts] = streams[size_t(i)];
+            values << stream.first << stream.second << counts.first << counts.second;
         }
         QString rows;
         for (qsizetype i = 0; i < count; ++i)
@@ -177,15 +203,43 @@ bool ArchiveStore::addToStreams()
 bool ArchiveStore::recountSilences(std::vector<PassRow>& passes)
 {
     for (PassRow& pass : passes) {
-        if (pass.merged || !pass.recountSilence)
+        if (pass.merged || (!pass.recountSilence && pass.insideMs.empty()))
             continue;
-        if (!run(QStringLiteral("SELECT coalesce(max(g.gap), 0) FROM (SELECT time_ms - lag(time_ms) OVER (ORDER BY "
-                                "time_ms) AS gap FROM receptions WHERE station_id = ? AND time_ms BETWEEN ? AND ?) g"),
-                 {pass.stationId, pass.span.firstMs, pass.span.lastMs})
-            || !query_->next())
+        // Frames inside a pass split the silence between the receptions around them: where a longer
+        // one lies elsewhere in the pass, the pass keeps it.
+        if (!pass.recountSilence) {
+            std::vector<qint64> around;
+            if (!readTimes(pass.stationId, pass.insideMs.front(), pass.insideMs.back(), pass.span, around))
+                return false;
+            std::vector<qint64> before;
+            std::set_difference(around.begin(), around.end(), pass.insideMs.begin(), pass.insideMs.end(),
+                                std::back_inserter(before));
+            if (longestGap(before) < pass.silenceMs) {
+                pass.silenceMs = std::max(pass.silenceMs, longestGap(around));
+                continue;
+            }
+        }
+        std::vector<qint64> all;
+        if (!readTimes(pass.stationId, pass.span.firstMs, pass.span.lastMs, pass.span, all))
             return false;
-        pass.silenceMs = query_->value(0).toLongLong();
+        pass.silenceMs = longestGap(all);
     }
+    return true;
+}
+
+bool ArchiveStore::readTimes(qint64 stationId, qint64 fromMs, qint64 toMs, const FrameSpan& pass,
+                             std::vector<qint64>& times)
+{
+    // From the reception before fromMs to the one after toMs, within the pass: the station's
+    // index by time finds both.
+    if (!run(QStringLiteral("SELECT time_ms FROM receptions WHERE station_id = ? AND time_ms BETWEEN ? AND ? AND "
+                            "time_ms BETWEEN coalesce((SELECT max(time_ms) FROM receptions WHERE station_id = ? AND "
+                            "time_ms < ?), ?) AND coalesce((SELECT min(time_ms) FROM receptions WHERE station_id = ? "
+                            "AND time_ms > ?), ?) ORDER BY time_ms"),
+             {stationId, pass.firstMs, pass.lastMs, stationId, fromMs, fromMs, stationId, toMs, toMs}))
+        return false;
+    while (query_->next())
+        times.push_back(query_->value(0).toLongLong());
     return true;
 }
 
