@@ -145,6 +145,7 @@ std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batc
     level_.clear();
     heardOnlyHere_.clear();
     streams_.clear();
+    staleSilences_.clear();
     bool written = true;
     for (size_t first = 0; written && first < batches.size();) {
         // Station names are case-free: "North" after "north" is the same station's next round.
@@ -160,7 +161,7 @@ std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batc
         first = end;
     }
     if (written)
-        written = writeCommitCounts() && writeLevels(*levels_, std::move(level_), &error_);
+        written = recountStaleSilences() && writeCommitCounts() && writeLevels(*levels_, std::move(level_), &error_);
     // A statement left reading would hold its snapshot past the commit.
     for (const auto& statement : std::as_const(statements_))
         statement->finish();
@@ -691,6 +692,7 @@ bool ArchiveStore::readPasses(std::vector<PassRow>& passes)
             pass.span.lastMs = query_->value(3).toLongLong();
             pass.shared = query_->value(4).toLongLong();
             pass.silenceMs = query_->value(5).toLongLong();
+            pass.recountSilence = staleSilences_.contains(pass.id);
             mergeSpanColumns(*query_, 6, pass.span);
             passes.push_back(pass);
         }

@@ -7,6 +7,7 @@
 #include "archive/frame_span.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 
@@ -120,6 +121,7 @@ private:
     bool addShared(const std::vector<Reception>& receptions);
     bool addToStreams();
     bool recountSilences(std::vector<PassRow>& passes);
+    bool recountStaleSilences();
     // The station's reception times from the one before fromMs to the one after toMs, within the pass.
     bool readTimes(qint64 stationId, qint64 fromMs, qint64 toMs, const FrameSpan& pass, std::vector<qint64>& times);
 
@@ -146,6 +148,7 @@ private:
     QHash<qint64, std::vector<Reception>> earlierReceptions_;
     LevelBuckets level_;  // of the transaction's batches, written before its commit
     QHash<qint64, qint64> heardOnlyHere_;  // station -> change, of the transaction's batches
+    QSet<qint64> staleSilences_;  // passes whose receptions are read for their longest silence before the commit
     // (station, source) -> receptions added and stray bytes, of the transaction's batches.
     std::map<std::pair<qint64, qint64>, std::pair<qint64, qint64>> streams_;
 };

@@ -219,11 +219,37 @@ bool ArchiveStore::recountSilences(std::vector<PassRow>& passes)
                 continue;
             }
         }
+        // A pass the archive holds is read once per commit, after its last round: live stations'
+        // frames land inside their passes in every round.
+        if (pass.id >= 0) {
+            staleSilences_.insert(pass.id);
+            continue;
+        }
         std::vector<qint64> all;
         if (!readTimes(pass.stationId, pass.span.firstMs, pass.span.lastMs, pass.span, all))
             return false;
         pass.silenceMs = longestGap(all);
     }
+    return true;
+}
+
+bool ArchiveStore::recountStaleSilences()
+{
+    for (const qint64 id : std::as_const(staleSilences_)) {
+        if (!run(QStringLiteral("SELECT station_id, start_ms, end_ms FROM passes WHERE id = ?"), {id}))
+            return false;
+        if (!query_->next())
+            continue;  // merged into another pass of the commit
+        const qint64 stationId = query_->value(0).toLongLong();
+        FrameSpan span;
+        span.firstMs = query_->value(1).toLongLong();
+        span.lastMs = query_->value(2).toLongLong();
+        std::vector<qint64> times;
+        if (!readTimes(stationId, span.firstMs, span.lastMs, span, times)
+            || !run(QStringLiteral("UPDATE passes SET longest_silence_ms = ? WHERE id = ?"), {longestGap(times), id}))
+            return false;
+    }
+    staleSilences_.clear();
     return true;
 }
 
