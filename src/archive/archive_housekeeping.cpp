@@ -96,6 +96,18 @@ bool remakePassesOf(QSqlQuery& query, qint64 station, qint64 passGapMs, QString*
                      {station}, error);
 }
 
+// The stray bytes of one station's streams become the other's; its receptions are counted again.
+bool moveStrayBytes(QSqlQuery& query, qint64 from, qint64 to, QString* error)
+{
+    return execBound(query,
+                     QStringLiteral("INSERT INTO streams (station_id, source_id, receptions, stray_bytes) SELECT "
+                                    "CAST(? AS BIGINT), source_id, 0, stray_bytes FROM streams WHERE station_id = ? "
+                                    "ON CONFLICT (station_id, source_id) DO UPDATE SET stray_bytes = "
+                                    "streams.stray_bytes + excluded.stray_bytes"),
+                     {to, from}, error)
+        && execBound(query, QStringLiteral("DELETE FROM streams WHERE station_id = ?"), {from}, error);
+}
+
 }  // namespace
 
 HousekeepingResult renameStation(const QString& location, const QString& oldName, const QString& newName,
@@ -131,6 +143,7 @@ HousekeepingResult renameStation(const QString& location, const QString& oldName
             && execBound(query, QStringLiteral("UPDATE receptions SET station_id = ? WHERE station_id = ?"),
                          {*to, *from}, reason)
             && execBound(query, QStringLiteral("DELETE FROM passes WHERE station_id = ?"), {*from}, reason)
+            && moveStrayBytes(query, *from, *to, reason)
             && execBound(query, QStringLiteral("DELETE FROM stations WHERE id = ?"), {*from}, reason)
             && remakePassesOf(query, *to, passGapMs, reason) && aggregateArchiveAgain(archive, reason);
     });

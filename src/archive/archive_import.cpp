@@ -20,7 +20,7 @@ ImportReport importLogs(const QString& location, const QString& station, qint64 
     ArchiveWriter writer(location, station, passGapMs, options.writeWaitMs);
     QObject::connect(
         &writer, &ArchiveWriter::streamArchived, &writer,
-        [&](const QString& logPath, qint64 added, qint64 alreadyThere, qint64 notArchived) {
+        [&](const QString& logPath, qint64 added, qint64 alreadyThere, qint64 fromOthers, qint64 notArchived) {
             // A file without a frame is named as a load names it, not as a log of nothing archived.
             if (added == 0 && alreadyThere == 0 && notArchived == 0)
                 return;
@@ -28,9 +28,9 @@ ImportReport importLogs(const QString& location, const QString& station, qint64 
             const QString name = QFileInfo(logPath).fileName();
             report.notArchived += notArchived;
             if (notArchived == 0)
-                report.archived << archivetexts::archived(name, added, alreadyThere);
+                report.archived << archivetexts::archived(name, added, alreadyThere, fromOthers);
             else
-                unfinished << archivetexts::partlyArchived(name, added, alreadyThere, notArchived);
+                unfinished << archivetexts::partlyArchived(name, added, alreadyThere, fromOthers, notArchived);
         },
         Qt::DirectConnection);
     if (options.waiting) {

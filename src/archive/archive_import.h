@@ -10,7 +10,9 @@
 namespace tuvrak {
 
 struct ImportReport {
-    QStringList archived;  // per log wholly archived: "pass.kss: 1204 frames archived, 37 already there"
+    // Per log wholly archived: "pass.kss: 1204 frames archived, 37 already there", and where other
+    // stations had brought some: ", 800 of them already archived from other stations".
+    QStringList archived;
     // Logs that could not be read, batches that could not be written and, after them, the logs
     // whose frames were not all archived: "pass.kss: 1204 frames not archived".
     QStringList failures;

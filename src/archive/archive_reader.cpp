@@ -319,8 +319,8 @@ std::vector<ArchivePass> ArchiveReader::passes(const QString& station)
     query.setForwardOnly(true);
     if (!execBound(query,
                    QStringLiteral("SELECT p.id, s.name, p.start_ms, p.end_ms, p.frames, p.min0, p.max0, p.min1, "
-                                  "p.max1, p.min2, p.max2, p.min3, p.max3 FROM passes p JOIN stations s "
-                                  "ON s.id = p.station_id%1")
+                                  "p.max1, p.min2, p.max2, p.min3, p.max3, p.shared, p.longest_silence_ms FROM passes "
+                                  "p JOIN stations s ON s.id = p.station_id%1")
                        .arg(id > 0 ? QStringLiteral(" WHERE p.station_id = %1").arg(id) : QString()),
                    {}))
         return passes;
@@ -335,6 +335,8 @@ std::vector<ArchivePass> ArchiveReader::passes(const QString& station)
             pass.min[size_t(c)] = optionalValue(query.value(5 + 2 * c));
             pass.max[size_t(c)] = optionalValue(query.value(6 + 2 * c));
         }
+        pass.shared = query.value(13).toInt();
+        pass.longestSilenceMs = query.value(14).toLongLong();
     }
     // Passes of logs without stamps first; sorted here, as the databases place NULL differently.
     std::sort(passes.begin(), passes.end(), [](const auto& a, const auto& b) {

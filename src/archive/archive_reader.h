@@ -66,6 +66,14 @@ struct ArchiveStation {
     qint64 strayBytes = 0;  // bytes of its logs and connections that were no Tuvrak-1 frame
 };
 
+// A station's receptions from one log, or from no log (an empty path).
+struct ArchiveStream {
+    QString station;
+    QString source;
+    qint64 receptions = 0;
+    qint64 strayBytes = 0;  // received bytes that were no Tuvrak-1 frame
+};
+
 // Reads the archive for charts, tables and exports.
 class ArchiveReader {
 public:
@@ -96,6 +104,8 @@ public:
     QStringList logPaths();
     // Alphabetical, with their positions and passes (archive_stations.cpp).
     std::vector<ArchiveStation> stationSummaries();
+    // By station, then by path (archive_stations.cpp).
+    std::vector<ArchiveStream> streamSummaries();
     // Grows as frames are archived (live refresh polls it).
     qint64 frameCount();
     // Changes whenever frames were archived since it was last read, without counting them: what

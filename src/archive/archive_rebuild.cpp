@@ -3,6 +3,7 @@
 #include "archive/archive_database.h"
 #include "archive/archive_levels.h"
 #include "archive/archive_texts.h"
+#include "archive/network_counts.h"
 #include "archive/span_columns.h"
 #include "archive/sql_rows.h"
 
@@ -241,10 +242,11 @@ private:
 bool aggregateArchiveAgain(ArchiveDatabase& archive, QString* error)
 {
     Rebuild rebuild(archive, DefaultFramesPerPage);
-    if (rebuild.run())
-        return true;
-    *error = rebuild.error();
-    return false;
+    if (!rebuild.run()) {
+        *error = rebuild.error();
+        return false;
+    }
+    return countNetworkAgain(archive, error);
 }
 
 bool rebuildArchive(const QString& location, QString* error, int framesPerPage)

@@ -15,7 +15,8 @@ inline constexpr int DefaultFramesPerPage = 20000;
 bool rebuildArchive(const QString& location, QString* error, int framesPerPage = DefaultFramesPerPage);
 
 // The same inside the caller's write transaction, after receptions changed (an upgrade, a merged
-// station, a forgotten import): a pass keeps the times of its receptions, one left without any goes.
+// station, a forgotten import): a pass keeps the times of its receptions, one left without any goes;
+// what the network compares is counted again.
 bool aggregateArchiveAgain(ArchiveDatabase& archive, QString* error);
 
 }  // namespace tuvrak

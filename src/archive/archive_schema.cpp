@@ -2,6 +2,7 @@
 
 #include "archive/archive_rebuild.h"
 #include "archive/archive_texts.h"
+#include "archive/network_counts.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -115,6 +116,16 @@ const char* const version4[] = {
 #undef TWIN_IDS
 #undef KEEPER_OF
 
+// What a network compares, kept by the writer as it writes (counted after the step for an archive
+// there already): a stream is a station's receptions from one log, source -1 for those without one.
+const char* const version5[] = {
+    "ALTER TABLE passes ADD COLUMN shared {INT} NOT NULL DEFAULT 0",
+    "ALTER TABLE passes ADD COLUMN longest_silence_ms {INT} NOT NULL DEFAULT 0",
+    "ALTER TABLE stations ADD COLUMN heard_only_here {INT} NOT NULL DEFAULT 0",
+    ("CREATE TABLE streams (station_id {INT} NOT NULL, source_id {INT} NOT NULL, receptions {INT} NOT NULL "
+     "DEFAULT 0, stray_bytes {INT} NOT NULL DEFAULT 0, PRIMARY KEY (station_id, source_id)){KEYED}"),
+};
+
 // The first program version that knows each schema, for older programs' refusal to name it.
 const char* programOf(int version)
 {
@@ -196,6 +207,10 @@ QStringList archiveSchemaStep(int toVersion, SqlDialect dialect)
         for (const char* sql : version4)
             statements << forDialect(QString::fromLatin1(sql), dialect);
     }
+    if (toVersion == 5) {
+        for (const char* sql : version5)
+            statements << forDialect(QString::fromLatin1(sql), dialect);
+    }
     statements << QStringLiteral("UPDATE archive_schema SET version = %1").arg(toVersion);
     if (const char* program = programOf(toVersion))
         statements << QStringLiteral("UPDATE archive_schema SET program = '%1'").arg(QLatin1String(program));
@@ -228,8 +243,11 @@ bool prepareArchiveSchema(ArchiveDatabase& archive, QString* error)
             }
         }
     }
-    // Receptions merged by the step to content identity leave passes and levels to be counted again.
-    if (((version >= 1 && version < 2) || twins) && !aggregateArchiveAgain(archive, error)) {
+    // Receptions merged by the step to content identity leave passes and levels to be counted again,
+    // and with them what a network compares; an archive without those counts has them counted.
+    const bool aggregate = (version >= 1 && version < 2) || twins;
+    if ((aggregate && !aggregateArchiveAgain(archive, error))
+        || (!aggregate && version >= 1 && version < 5 && !countNetworkAgain(archive, error))) {
         archive.db().rollback();
         return false;
     }

@@ -56,6 +56,12 @@ BulkInsert::Fill frameRows(const std::vector<const ArchivedFrame*>& frames)
     };
 }
 
+// A stream that brought only bytes that were no frame (a badly tuned modem) is counted too.
+bool carriesAnything(const FrameBatch& batch)
+{
+    return !batch.frames.empty() || batch.strayBytes > 0;
+}
+
 bool hasClock(const ArchivedFrame& frame)
 {
     return hasSatelliteClock(frame.length);
@@ -65,9 +71,12 @@ bool hasClock(const ArchivedFrame& frame)
 BulkTable newPassesTable()
 {
     return {QStringLiteral("passes"),
-            QStringLiteral("station_id, source_id, start_ms, end_ms, ").append(SpanColumns).split(QStringLiteral(", ")),
+            QStringLiteral("station_id, source_id, start_ms, end_ms, ")
+                .append(SpanColumns)
+                .append(QStringLiteral(", shared, longest_silence_ms"))
+                .split(QStringLiteral(", ")),
             {"bigint", "bigint", "bigint", "bigint", "bigint", "float8", "float8", "float8", "float8", "float8",
-             "float8", "float8", "float8"},
+             "float8", "float8", "float8", "bigint", "bigint"},
             {},
             {}};
 }
@@ -77,10 +86,10 @@ BulkTable changedPassesTable()
     return {QStringLiteral("passes"),
             QStringLiteral("start_ms, end_ms, ")
                 .append(SpanColumns)
-                .append(QStringLiteral(", id"))
+                .append(QStringLiteral(", shared, longest_silence_ms, id"))
                 .split(QStringLiteral(", ")),
             {"bigint", "bigint", "bigint", "float8", "float8", "float8", "float8", "float8", "float8", "float8",
-             "float8", "bigint"},
+             "float8", "bigint", "bigint", "bigint"},
             {},
             {},
             QStringLiteral("id")};
@@ -122,7 +131,7 @@ BatchResult ArchiveStore::write(const FrameBatch& batch)
 std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batches)
 {
     std::vector<BatchResult> results(batches.size());
-    if (std::all_of(batches.begin(), batches.end(), [](const FrameBatch& b) { return b.frames.empty(); }))
+    if (std::all_of(batches.begin(), batches.end(), [](const FrameBatch& b) { return !carriesAnything(b); }))
         return results;
     error_.clear();
     QString error;
@@ -134,6 +143,9 @@ std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batc
     // The levels of all batches go in together: stations that share a commit share its buckets
     // of all stations. A station's batches go in rounds, so each reads what its last one wrote.
     level_.clear();
+    heardOnlyHere_.clear();
+    streams_.clear();
+    staleSilences_.clear();
     bool written = true;
     for (size_t first = 0; written && first < batches.size();) {
         // Station names are case-free: "North" after "north" is the same station's next round.
@@ -149,7 +161,7 @@ std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batc
         first = end;
     }
     if (written)
-        written = writeLevels(*levels_, std::move(level_), &error_);
+        written = recountStaleSilences() && writeCommitCounts() && writeLevels(*levels_, std::move(level_), &error_);
     // A statement left reading would hold its snapshot past the commit.
     for (const auto& statement : std::as_const(statements_))
         statement->finish();
@@ -171,7 +183,7 @@ bool ArchiveStore::writeRound(std::span<const FrameBatch> batches, std::span<Bat
     round_.clear();
     earliestOf_.clear();
     for (size_t i = 0; i < batches.size(); ++i) {
-        if (!batches[i].frames.empty()) {
+        if (carriesAnything(batches[i])) {
             round_.emplace_back();
             round_.back().batch = &batches[i];
             round_.back().result = &results[i];
@@ -203,7 +215,7 @@ bool ArchiveStore::writeRound(std::span<const FrameBatch> batches, std::span<Bat
         if (!resolveFramesWithoutClock(p) || !moveFirstTimes())
             return false;
     }
-    if (!insertReceptions() || !updatePasses())
+    if (!readEarlierReceptions() || !insertReceptions() || !updatePasses() || !keepNetworkCounts())
         return false;
     for (const Pending& p : round_) {
         addToLevels(p);
@@ -597,7 +609,13 @@ bool ArchiveStore::updatePasses()
         std::sort(timed.begin(), timed.end(), [](const auto* a, const auto* b) { return a->timeMs < b->timeMs; });
         // Runs of frames no more than the gap apart; each takes the station's passes it reaches.
         FrameSpan run;
+        qint64 runSilenceMs = 0;
+        size_t runStart = 0;
         for (size_t i = 0; i < timed.size(); ++i) {
+            if (run.frames == 0)
+                runStart = i;
+            else
+                runSilenceMs = std::max(runSilenceMs, timed[i]->timeMs - timed[i - 1]->timeMs);
             run.add(timed[i]->timeMs, timed[i]->values);
             if (i + 1 < timed.size() && timed[i + 1]->timeMs - timed[i]->timeMs <= passGapMs_)
                 continue;
@@ -609,21 +627,34 @@ bool ArchiveStore::updatePasses()
                 if (kept) {
                     // The run filled the gap between passes: they are one now.
                     kept->span.merge(pass.span);
+                    kept->shared += pass.shared;
+                    kept->recountSilence = true;
                     pass.merged = true;
                 } else {
                     kept = &pass;
+                    // Frames after its end lengthen its silences at most by their own; frames inside or
+                    // before it split a silence, which its receptions around them tell. A second run
+                    // reads them all.
+                    if (kept->changed || !kept->insideMs.empty())
+                        kept->recountSilence = true;
+                    else if (run.firstMs >= pass.span.lastMs)
+                        kept->silenceMs = std::max({kept->silenceMs, runSilenceMs, run.firstMs - pass.span.lastMs});
+                    else
+                        for (size_t f = runStart; f <= i; ++f)
+                            kept->insideMs.push_back(timed[f]->timeMs);
                     kept->span.merge(run);
                     kept->changed = true;
                 }
             }
             if (!kept)
-                passes.push_back(PassRow{-1, p.stationId, run, true, false});
+                passes.push_back(PassRow{-1, p.stationId, run, true, false, 0, runSilenceMs, {}, false});
             run = FrameSpan();
+            runSilenceMs = 0;
         }
         if (untimed.frames > 0 && !mergeUntimedPass(p, untimed))
             return false;
     }
-    return writePasses(passes);
+    return recountSilences(passes) && writePasses(passes);
 }
 
 bool ArchiveStore::readPasses(std::vector<PassRow>& passes)
@@ -648,8 +679,8 @@ bool ArchiveStore::readPasses(std::vector<PassRow>& passes)
         const QString in = inWholeNumbers(archive_.dialect(), stations.mid(first, count), values);
         values << to << from;
         if (!run(QStringLiteral(
-                     "SELECT id, station_id, start_ms, end_ms, %1 FROM passes WHERE station_id%2 AND source_id IS "
-                     "NULL AND start_ms <= ? AND end_ms >= ?")
+                     "SELECT id, station_id, start_ms, end_ms, shared, longest_silence_ms, %1 FROM passes WHERE "
+                     "station_id%2 AND source_id IS NULL AND start_ms <= ? AND end_ms >= ?")
                      .arg(SpanColumns, in),
                  values))
             return false;
@@ -659,7 +690,10 @@ bool ArchiveStore::readPasses(std::vector<PassRow>& passes)
             pass.stationId = query_->value(1).toLongLong();
             pass.span.firstMs = query_->value(2).toLongLong();
             pass.span.lastMs = query_->value(3).toLongLong();
-            mergeSpanColumns(*query_, 4, pass.span);
+            pass.shared = query_->value(4).toLongLong();
+            pass.silenceMs = query_->value(5).toLongLong();
+            pass.recountSilence = staleSilences_.contains(pass.id);
+            mergeSpanColumns(*query_, 6, pass.span);
             passes.push_back(pass);
         }
         return true;
@@ -683,6 +717,8 @@ bool ArchiveStore::writePasses(const std::vector<PassRow>& passes)
         row.integer(pass.span.firstMs);
         row.integer(pass.span.lastMs);
         appendSpan(row, pass.span);
+        row.integer(pass.shared);
+        row.integer(pass.silenceMs);
     };
     const bool deleted = forSlices(gone.size(), lookups_, [&](qsizetype first, qsizetype count) {
         QVariantList values;
@@ -714,14 +750,16 @@ bool ArchiveStore::writePasses(const std::vector<PassRow>& passes)
 bool ArchiveStore::mergeUntimedPass(const Pending& p, FrameSpan span)
 {
     // A log without stamps has one pass of its own.
-    if (!run(QStringLiteral("SELECT id, %1 FROM passes WHERE station_id = ? AND source_id = ? ORDER BY id")
+    if (!run(QStringLiteral("SELECT id, shared, %1 FROM passes WHERE station_id = ? AND source_id = ? ORDER BY id")
                  .arg(SpanColumns),
              {p.stationId, p.sourceId}))
         return false;
     QVariantList merged;
+    qint64 shared = 0;
     while (query_->next()) {
         merged << query_->value(0);
-        mergeSpanColumns(*query_, 1, span);
+        shared += query_->value(1).toLongLong();
+        mergeSpanColumns(*query_, 2, span);
     }
     QVariantList values;
     VariantRow row(values);
@@ -732,13 +770,14 @@ bool ArchiveStore::mergeUntimedPass(const Pending& p, FrameSpan span)
     row.null();
     row.null();
     appendSpan(row, span);
+    row.integer(shared);
     if (merged.isEmpty())
-        return run(QStringLiteral("INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1) VALUES %2")
+        return run(QStringLiteral("INSERT INTO passes (station_id, source_id, start_ms, end_ms, %1, shared) VALUES %2")
                        .arg(SpanColumns, placeholders(int(values.size()))),
                    values);
     values << merged.takeFirst();
     if (!run(QStringLiteral("UPDATE passes SET start_ms = ?, end_ms = ?, frames = ?, min0 = ?, max0 = ?, min1 = ?, "
-                            "max1 = ?, min2 = ?, max2 = ?, min3 = ?, max3 = ? WHERE id = ?"),
+                            "max1 = ?, min2 = ?, max2 = ?, min3 = ?, max3 = ?, shared = ? WHERE id = ?"),
              values))
         return false;
     return merged.isEmpty()

@@ -7,10 +7,12 @@
 #include "archive/frame_span.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -82,6 +84,16 @@ private:
         FrameSpan span;
         bool changed = false;
         bool merged = false;  // into another pass of this round: it goes
+        qint64 shared = 0;
+        qint64 silenceMs = 0;
+        std::vector<qint64> insideMs;  // the round's frames inside or before it, in time order
+        bool recountSilence = false;  // passes merged or runs joined it: read its receptions again
+    };
+    // A station's reception as the counts of a network need it; -1: no time, no log.
+    struct Reception {
+        qint64 stationId = 0;
+        qint64 timeMs = -1;
+        qint64 sourceId = -1;
     };
 
     bool writeRound(std::span<const FrameBatch> batches, std::span<BatchResult> results);
@@ -100,6 +112,18 @@ private:
     bool writePasses(const std::vector<PassRow>& passes);
     bool mergeUntimedPass(const Pending& p, FrameSpan span);
     void addToLevels(const Pending& p);
+    // What a network compares, kept as receptions arrive (archive_store_counts.cpp).
+    bool readEarlierReceptions();
+    bool keepNetworkCounts();
+    // The commit's changes per station and per stream, written once before it.
+    bool writeCommitCounts();
+    bool addHeardOnlyHere();
+    bool addShared(const std::vector<Reception>& receptions);
+    bool addToStreams();
+    bool recountSilences(std::vector<PassRow>& passes);
+    bool recountStaleSilences();
+    // The station's reception times from the one before fromMs to the one after toMs, within the pass.
+    bool readTimes(qint64 stationId, qint64 fromMs, qint64 toMs, const FrameSpan& pass, std::vector<qint64>& times);
 
     ArchiveDatabase& archive_;
     qint64 passGapMs_;
@@ -120,7 +144,13 @@ private:
 
     std::vector<Pending> round_;  // the batches being written, of distinct stations
     QHash<qint64, qint64> earliestOf_;  // existing frame id -> earliest time of this round
+    // Frame id -> the receptions other stations held before this round, for the frames it did not create.
+    QHash<qint64, std::vector<Reception>> earlierReceptions_;
     LevelBuckets level_;  // of the transaction's batches, written before its commit
+    QHash<qint64, qint64> heardOnlyHere_;  // station -> change, of the transaction's batches
+    QSet<qint64> staleSilences_;  // passes whose receptions are read for their longest silence before the commit
+    // (station, source) -> receptions added and stray bytes, of the transaction's batches.
+    std::map<std::pair<qint64, qint64>, std::pair<qint64, qint64>> streams_;
 };
 
 }  // namespace tuvrak

@@ -33,25 +33,36 @@ inline QString streamName(const QString& logName)
 {
     return logName.isEmpty() ? QCoreApplication::translate("Archive", "Received without a session log") : logName;
 }
+// Of the frames archived, those other stations had brought before: what a station shares with
+// its network, said only where there are such.
+inline QString fromOtherStations(qint64 count)
+{
+    if (count <= 0)
+        return {};
+    return QCoreApplication::translate("Archive", ", %1 of them already archived from other stations").arg(count);
+}
 // Whole numbers without group separators.
-inline QString archived(const QString& logName, qint64 added, qint64 alreadyThere)
+inline QString archived(const QString& logName, qint64 added, qint64 alreadyThere, qint64 fromOthers = 0)
 {
     return QCoreApplication::translate("Archive", "%1: %2 frames archived, %3 already there")
-        .arg(streamName(logName))
-        .arg(added)
-        .arg(alreadyThere);
+               .arg(streamName(logName))
+               .arg(added)
+               .arg(alreadyThere)
+        + fromOtherStations(fromOthers);
 }
 // A stream some of whose batches could not be written: nothing claims what was not done.
-inline QString partlyArchived(const QString& logName, qint64 added, qint64 alreadyThere, qint64 notArchived)
+inline QString partlyArchived(const QString& logName, qint64 added, qint64 alreadyThere, qint64 fromOthers,
+                              qint64 notArchived)
 {
     if (added == 0 && alreadyThere == 0)
         return QCoreApplication::translate("Archive", "%1: %2 frames not archived")
             .arg(streamName(logName))
             .arg(notArchived);
-    return QCoreApplication::translate("Archive", "%1: %2 frames archived, %3 already there, %4 not archived")
+    return QCoreApplication::translate("Archive", "%1: %2 frames archived, %3 already there%4, %5 not archived")
         .arg(streamName(logName))
         .arg(added)
         .arg(alreadyThere)
+        .arg(fromOtherStations(fromOthers))
         .arg(notArchived);
 }
 

@@ -142,6 +142,7 @@ void ArchiveWriter::writeJobs()
             const BatchResult result = store->write(job.batch);
             stream.added += result.added;
             stream.alreadyThere += result.alreadyThere;
+            stream.newFrames += result.newFrames;
             error = result.error.isEmpty() ? QString() : archivetexts::writeFailed(location_, result.error.trimmed());
             if (result.error.isEmpty() && std::exchange(behind, false))
                 emit resumed();
@@ -158,7 +159,8 @@ void ArchiveWriter::writeJobs()
         behind = behind || !error.isEmpty();
         lastFailure = error;
         if (job.endsStream) {
-            emit streamArchived(job.logPath, stream.added, stream.alreadyThere, std::exchange(notArchived, 0));
+            emit streamArchived(job.logPath, stream.added, stream.alreadyThere, stream.added - stream.newFrames,
+                                std::exchange(notArchived, 0));
             stream = BatchResult();
         }
         const size_t written = job.batch.frames.size();

@@ -40,9 +40,11 @@ public:
     void waitUntilWritten();
 
 signals:
-    // After a stream's last batch: receptions it added, those the archive held already, and the
-    // frames of batches that could not be written.
-    void streamArchived(const QString& logPath, qint64 added, qint64 alreadyThere, qint64 notArchived);
+    // After a stream's last batch: receptions it added, those the archive held already, those of
+    // the added whose frames other stations had brought, and the frames of batches that could not
+    // be written.
+    void streamArchived(const QString& logPath, qint64 added, qint64 alreadyThere, qint64 fromOtherStations,
+                        qint64 notArchived);
     // A batch could not be written; the text says why.
     void failed(const QString& message);
     // Another program writes the archive, and this one waits for it.

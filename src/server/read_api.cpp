@@ -138,7 +138,9 @@ HttpAnswer stations(ArchiveReader& reader)
                                 {QStringLiteral("first"), time(station.firstMs)},
                                 {QStringLiteral("last"), time(station.lastMs)},
                                 {QStringLiteral("passes"), station.passes},
-                                {QStringLiteral("frames"), station.frames}});
+                                {QStringLiteral("frames"), station.frames},
+                                {QStringLiteral("heardOnlyHere"), station.heardOnlyHere},
+                                {QStringLiteral("strayBytes"), station.strayBytes}});
     }
     return json(list);
 }
@@ -154,7 +156,9 @@ HttpAnswer passes(ArchiveReader& reader, const Range& range)
             {QStringLiteral("station"), pass.station},
             {QStringLiteral("start"), pass.startMs >= 0 ? QJsonValue(isoUtcText(pass.startMs)) : QJsonValue()},
             {QStringLiteral("end"), pass.startMs >= 0 ? QJsonValue(isoUtcText(pass.endMs)) : QJsonValue()},
-            {QStringLiteral("frames"), pass.frames}};
+            {QStringLiteral("frames"), pass.frames},
+            {QStringLiteral("shared"), pass.shared},
+            {QStringLiteral("longestSilenceMs"), pass.longestSilenceMs}};
         for (int channel = 0; channel < ChannelCount; ++channel) {
             object.insert(QStringLiteral("min%1").arg(channel), number(pass.min[size_t(channel)]));
             object.insert(QStringLiteral("max%1").arg(channel), number(pass.max[size_t(channel)]));

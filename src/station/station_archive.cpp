@@ -91,11 +91,12 @@ void StationArchive::catchUp()
     importMissed();
 }
 
-void StationArchive::streamArchived(const QString& logPath, qint64 added, qint64 alreadyThere, qint64 notArchived)
+void StationArchive::streamArchived(const QString& logPath, qint64 added, qint64 alreadyThere, qint64 fromOthers,
+                                    qint64 notArchived)
 {
     const QString name = QFileInfo(logPath).fileName();
-    emit notice(notArchived == 0 ? archivetexts::archived(name, added, alreadyThere)
-                                 : archivetexts::partlyArchived(name, added, alreadyThere, notArchived));
+    emit notice(notArchived == 0 ? archivetexts::archived(name, added, alreadyThere, fromOthers)
+                                 : archivetexts::partlyArchived(name, added, alreadyThere, fromOthers, notArchived));
     if (notArchived > 0)
         miss(logPath);
 }

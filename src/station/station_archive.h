@@ -73,7 +73,8 @@ signals:
 private:
     void fallBehind(const QString& message);
     void catchUp();
-    void streamArchived(const QString& logPath, qint64 added, qint64 alreadyThere, qint64 notArchived);
+    void streamArchived(const QString& logPath, qint64 added, qint64 alreadyThere, qint64 fromOthers,
+                        qint64 notArchived);
     void miss(const QString& logPath);
     void importMissed();
     void importEnded(const ImportReport& report);

@@ -156,12 +156,12 @@ TEST_F(ArchiveCommands, ReadersNameAnArchiveOfAnotherVersion)
     } cases[] = {
         {0,
          archive.location
-             + " is an archive of an older program (schema 0; this one reads 4); an import or "
+             + " is an archive of an older program (schema 0; this one reads 5); an import or "
                "--rebuild brings it up to date\n"},
         {99,
          archive.location
              + " is an archive of a newer program (schema 99, written by version 1.4 or later; this "
-               "one knows up to 4)\n"},
+               "one knows up to 5)\n"},
     };
     QString error;
     const auto writer = ArchiveDatabase::open(archive.location, &error);

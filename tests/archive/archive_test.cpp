@@ -50,7 +50,8 @@ TEST_F(Archive, TwoStationsOfTheSamePassKeepEachFrameOnceAndTheirOwnPasses)
     const QString b = writeLog(QStringLiteral("b.kss"), passLog(T0, 1439976000, -2000));
     import(QStringLiteral("OK1TVR"), {a});
     EXPECT_EQ(import(QStringLiteral("DL2ABC"), {b}).archived,
-              QStringList{"b.kss: 10 frames archived, 0 already there"});
+              QStringList{"b.kss: 10 frames archived, 0 already there, 10 of them already archived from other "
+                          "stations"});
     EXPECT_EQ(reader()->frameCount(), 10);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receptions")), 20);
     const auto passes = reader()->passes();
@@ -161,8 +162,10 @@ TEST_F(Archive, StationsWrittenInOneCommitAreTheirBatchesWrittenOneAfterAnother)
     ASSERT_EQ(other.passes.size(), one.passes.size());
     for (size_t i = 0; i < one.passes.size(); ++i) {
         EXPECT_EQ(one.passes[i].station, other.passes[i].station) << i;
-        EXPECT_EQ(std::tuple(one.passes[i].startMs, one.passes[i].endMs, one.passes[i].frames),
-                  std::tuple(other.passes[i].startMs, other.passes[i].endMs, other.passes[i].frames))
+        EXPECT_EQ(std::tuple(one.passes[i].startMs, one.passes[i].endMs, one.passes[i].frames, one.passes[i].shared,
+                             one.passes[i].longestSilenceMs),
+                  std::tuple(other.passes[i].startMs, other.passes[i].endMs, other.passes[i].frames,
+                             other.passes[i].shared, other.passes[i].longestSilenceMs))
             << i;
         EXPECT_EQ(one.passes[i].min, other.passes[i].min) << i;
         EXPECT_EQ(one.passes[i].max, other.passes[i].max) << i;
@@ -307,7 +310,7 @@ TEST_F(Archive, AnArchiveOfANewerProgramIsRefusedNamingTheVersionItNeeds)
     EXPECT_EQ(error,
               archive.location
                   + " is an archive of a newer program (schema 99, written by version 1.4 or later; "
-                    "this one knows up to 4)");
+                    "this one knows up to 5)");
     const ImportReport report = import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("a.kss"), plainFrame(1))});
     EXPECT_EQ(report.failures, (QStringList{error, "a.kss: 1 frames not archived"}));
     EXPECT_EQ(report.archived, QStringList());

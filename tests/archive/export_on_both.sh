@@ -18,8 +18,11 @@ range="--from 2015-08-19T09:00:00Z --to 2015-08-19T20:00:00Z"
 "$export_tool" --archive "$server" --import b.kss --station DL2ABC >> import.txt
 "$export_tool" --archive "$server" --import a.kss --station OK1TVR >> import.txt
 "$export_tool" --archive "$server" --import a.kss --station OK1TVR >> import.txt
-printf '%s\n' "a.kss: 2000 frames archived, 0 already there" "b.kss: 3000 frames archived, 0 already there" \
-    "b.kss: 3000 frames archived, 0 already there" "a.kss: 2000 frames archived, 0 already there" \
+# b.kss begins with a.kss's frames: the station that imports second adds them as receptions only.
+printf '%s\n' "a.kss: 2000 frames archived, 0 already there" \
+    "b.kss: 3000 frames archived, 0 already there, 2000 of them already archived from other stations" \
+    "b.kss: 3000 frames archived, 0 already there" \
+    "a.kss: 2000 frames archived, 0 already there, 2000 of them already archived from other stations" \
     "a.kss: 0 frames archived, 2000 already there" > expected.txt
 diff expected.txt import.txt
 

@@ -31,20 +31,20 @@ const OtherName otherNames[] = {
      }},
     {"ThroughALink",
      [](const QString& original, const QDir& folder) {
-         const QString link = folder.filePath(QStringLiteral("link.kss"));
+         QString link = folder.filePath(QStringLiteral("link.kss"));
          QFile::link(original, link);
          return link;
      }},
     {"ACopy",
      [](const QString& original, const QDir& folder) {
-         const QString copy = folder.filePath(QStringLiteral("copy of pass.kss"));
+         QString copy = folder.filePath(QStringLiteral("copy of pass.kss"));
          QFile::copy(original, copy);
          return copy;
      }},
     {"ACopyElsewhere",
      [](const QString& original, const QDir& folder) {
          folder.mkpath(QStringLiteral("elsewhere"));
-         const QString copy = folder.filePath(QStringLiteral("elsewhere/pass.kss"));
+         QString copy = folder.filePath(QStringLiteral("elsewhere/pass.kss"));
          QFile::copy(original, copy);
          return copy;
      }},
@@ -120,7 +120,9 @@ TEST_F(Archive, ALiveReceptionWhoseSessionLogCannotBeWrittenIsStillArchived)
     qint64 archived = -1;
     QObject::connect(
         &writer, &ArchiveWriter::streamArchived, &writer,
-        [&](const QString&, qint64 added, qint64, qint64 notArchived) { archived = notArchived == 0 ? added : -1; },
+        [&](const QString&, qint64 added, qint64, qint64, qint64 notArchived) {
+            archived = notArchived == 0 ? added : -1;
+        },
         Qt::DirectConnection);
     const QByteArray content = telemetryContent(36);
     writer.streamStarted(QString(), true);

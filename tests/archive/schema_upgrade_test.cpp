@@ -135,6 +135,8 @@ TEST_F(Archive, TheUpgradeMergesStationsThatDifferOnlyInCase)
     EXPECT_EQ(passes[0].startMs, T0);
     EXPECT_EQ(passes[0].endMs, T0 + 2000);
     EXPECT_EQ(passes[0].frames, 3);
+    EXPECT_EQ(passes[0].shared, 1);  // the frame north heard too
+    EXPECT_EQ(passes[0].longestSilenceMs, 1000);
     EXPECT_EQ(upgraded->passes().size(), 2u);
 
     // Named in another case, the station is the one there.

@@ -99,12 +99,24 @@ TEST_F(Server, AnswersEachSubmissionAsTheArchiveKeepsItAndServesWhatItKept)
             << c.url.toStdString() << " " << c.body.toStdString();
     }
     EXPECT_EQ(reader()->frameCount(), 2);
-    EXPECT_EQ(
-        http("GET", server.url("/api/stations")).body.toStdString(),
-        "[{\"first\":\"2025-06-01T10:00:00.200Z\",\"frames\":1,\"last\":\"2025-06-01T10:00:00.200Z\",\"latitude\":48.2,"
-        "\"longitude\":16.4,\"name\":\"DL2ABC\",\"passes\":1},{\"first\":\"2025-06-01T10:00:00.000Z\",\"frames\":2,"
-        "\"last\":\"2025-06-01T10:00:05.000Z\",\"latitude\":48.2,\"longitude\":16.4,\"name\":\"OK1TVR\",\"passes\":1}]"
-        "\n");
+    EXPECT_EQ(http("GET", server.url("/api/stations")).body.toStdString(),
+              "[{\"first\":\"2025-06-01T10:00:00.200Z\",\"frames\":1,\"heardOnlyHere\":0,\"last\":\"2025-06-01T10:00:"
+              "00.200Z\","
+              "\"latitude\":48.2,\"longitude\":16.4,\"name\":\"DL2ABC\",\"passes\":1,\"strayBytes\":0},"
+              "{\"first\":\"2025-06-01T10:00:00.000Z\",\"frames\":2,\"heardOnlyHere\":1,\"last\":\"2025-06-01T10:00:05."
+              "000Z\","
+              "\"latitude\":48.2,\"longitude\":16.4,\"name\":\"OK1TVR\",\"passes\":1,\"strayBytes\":0}]"
+              "\n");
+    // Frame 1 both heard, frame 2 OK1TVR alone, 5 s after it.
+    QStringList passes;
+    for (const QJsonValue pass :
+         QJsonDocument::fromJson(http("GET", server.url("/api/passes?from=2025-06-01T00:00:00Z")).body).array())
+        passes << QStringLiteral("%1 frames %2 shared %3 silence %4")
+                      .arg(pass["station"].toString())
+                      .arg(pass["frames"].toInt())
+                      .arg(pass["shared"].toInt())
+                      .arg(pass["longestSilenceMs"].toInteger());
+    EXPECT_EQ(passes, (QStringList{"DL2ABC frames 1 shared 1 silence 0", "OK1TVR frames 2 shared 1 silence 5000"}));
     const QByteArray frames = http("GET", server.url("/api/frames?from=2025-06-01T00:00:00Z&limit=1")).body;
     QJsonObject first = QJsonDocument::fromJson(frames).object().value("frames").toArray().at(0).toObject();
     EXPECT_EQ(first.take("hex").toString(), QString::fromLatin1(frameHex(1).toLower()));

@@ -179,9 +179,12 @@ step('a submitted frame appears live, and a hostile station name stays text', as
   assert.equal(await page.$eval('#now-heard', (p) => p.textContent), `Heard by: ${Hostile}`);
   assert.match(await page.$eval('#now-values .message dd', (dd) => dd.textContent), /TUVRAK-1 WB/);
   await page.click('nav a[href="#stations"]');
-  const row = `#stations-table tr[data-station="${Hostile.replace(/"/g, '\\"')}"] th`;
+  const station = `#stations-table tr[data-station="${Hostile.replace(/"/g, '\\"')}"]`;
+  const row = `${station} th`;
   await page.waitForSelector(row, Cap);
   assert.equal(await page.$eval(row, (th) => th.textContent), Hostile);
+  // Its one frame no other station heard.
+  assert.equal(await page.$eval(`${station} td:last-child`, (td) => td.textContent), '1');
   assert.equal(await page.$$eval('main img', (images) => images.length), 0);
   assert.deepEqual(problems, []);
 });

@@ -217,11 +217,11 @@ TEST_F(ArchiveMenu, ImportLogsArchivesUnderTheChosenStationAndSaysWhatWasAdded)
     const QString b = writeLog(QStringLiteral("b.kss"), telemetryLog(7));
     import({a}, QStringLiteral("OK1TUV"));
     EXPECT_EQ(window.statusLine(), archivetexts::archived(QStringLiteral("a.kss"), 5, 0));
-    // The same frames heard by another station are its receptions; b.kss holds a.kss's five frames
-    // and two more, which are all it adds; a log again adds nothing.
+    // The same frames heard by another station are its receptions, which the text says; b.kss holds
+    // a.kss's five frames and two more, which are all it adds; a log again adds nothing.
     import({b, a}, QStringLiteral("DL2ABC"));
     EXPECT_EQ(window.statusLine(),
-              archivetexts::archived(QStringLiteral("a.kss"), 5, 0) + QStringLiteral("; ")
+              archivetexts::archived(QStringLiteral("a.kss"), 5, 0, 5) + QStringLiteral("; ")
                   + archivetexts::archived(QStringLiteral("b.kss"), 2, 5));
     EXPECT_EQ(stations->known, QStringList{QStringLiteral("OK1TUV")}) << "the archive's stations to pick from";
     // A call sign in another case is the same station.
