@@ -21,7 +21,7 @@ struct Key {
     QByteArray bytes;
     std::partial_ordering operator<=>(const Key& other) const
     {
-        if (const auto order = number <=> other.number; order != 0)
+        if (const auto order = number <=> other.number; std::is_neq(order))
             return order;
         return bytes.toStdString() <=> other.bytes.toStdString();
     }
@@ -55,7 +55,7 @@ std::vector<ArchiveSample> sortedInMemory(std::vector<ArchiveSample> samples, co
         if (ka.none != kb.none)
             return kb.none;
         const auto ascending = ka.none ? a.timeMs <=> b.timeMs : std::tie(ka, a.timeMs) <=> std::tie(kb, b.timeMs);
-        return order.descending ? ascending > 0 : ascending < 0;
+        return order.descending ? std::is_gt(ascending) : std::is_lt(ascending);
     });
     return samples;
 }
