@@ -263,6 +263,12 @@ std::vector<ArchiveSample> ArchiveReader::readSamples(TimeBase base, qint64 from
     const QString time = timeColumn(base);
     const QString column = sortedColumn(order);
     const bool byTime = column.isEmpty();
+    // Sorted by a column, every frame of the range is read: for a range that holds all the frames,
+    // straight through the table (ten times faster for millions in SQLite) rather than through the
+    // time's index ("+" keeps it from being used).
+    const auto extent = byTime ? std::nullopt : timeExtent(base, station);
+    const QString filteredTime =
+        extent && extent->first >= fromMs && extent->second < toMs ? QLatin1Char('+') + time : time;
     QVariantList bound{timeBound(base, fromMs), timeBound(base, toMs)};
     QString page;
     QString outerOrder = QStringLiteral("f.t, f.bytes, f.id");
@@ -294,10 +300,10 @@ std::vector<ArchiveSample> ArchiveReader::readSamples(TimeBase base, qint64 from
             QStringLiteral("SELECT f.id, f.t, f.v0, f.v1, f.v2, f.v3, f.message, s.name, f.bytes, r.time_ms, "
                            "f.length, f.k FROM "
                            "(SELECT f.id, %1 AS t, f.v0, f.v1, f.v2, f.v3, f.message, f.bytes, f.length, %2 AS k "
-                           "FROM frames f WHERE %1 >= ? AND %1 < ?%3%4) f "
+                           "FROM frames f WHERE %6 >= ? AND %6 < ?%3%4) f "
                            "JOIN receptions r ON r.frame_id = f.id JOIN stations s ON s.id = r.station_id "
                            "ORDER BY %5")
-                .arg(time, byTime ? QStringLiteral("NULL") : column, stationFilter(id), page, outerOrder),
+                .arg(time, byTime ? QStringLiteral("NULL") : column, stationFilter(id), page, outerOrder, filteredTime),
             bound))
         return samples;
     qint64 lastId = -1;
