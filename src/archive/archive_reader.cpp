@@ -41,6 +41,32 @@ QString stationFilter(qint64 stationId)
                          : QString();
 }
 
+// The column samples are sorted by as a query of the frames names it; none for their time.
+QString sortedColumn(const SampleOrder& order)
+{
+    switch (order.key) {
+    case SampleOrder::Layout: return QStringLiteral("f.length");
+    case SampleOrder::Length: return QStringLiteral("length(f.bytes)");
+    case SampleOrder::Value: return QStringLiteral("f.v%1").arg(std::clamp(order.channel, 0, ChannelCount - 1));
+    case SampleOrder::Message: return QStringLiteral("f.message");
+    case SampleOrder::Bytes: return QStringLiteral("f.bytes");
+    case SampleOrder::Time: break;
+    }
+    return {};
+}
+
+// ORDER BY terms for these columns in one direction; where the first may be NULL, NULLs go last
+// (SQLite and PostgreSQL place them differently on their own).
+QString orderTerms(const QStringList& columns, bool nullable, bool descending)
+{
+    QStringList terms;
+    if (nullable)
+        terms << columns.front() + QStringLiteral(" IS NULL");
+    for (const QString& column : columns)
+        terms << column + (descending ? QStringLiteral(" DESC") : QString());
+    return terms.join(QStringLiteral(", "));
+}
+
 // The first column of every row sql gives; none when it fails.
 QStringList textColumn(QSqlDatabase& db, const QString& sql)
 {
@@ -216,17 +242,17 @@ std::vector<TimeColumn> ArchiveReader::columnsFromFrames(int channel, TimeBase b
 
 std::vector<ArchiveSample> ArchiveReader::samples(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station)
 {
-    return readSamples(base, fromMs, toMs, station, nullptr, 0);
+    return readSamples(base, fromMs, toMs, station, nullptr, 0, {});
 }
 
 std::vector<ArchiveSample> ArchiveReader::samplePage(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station,
-                                                     SamplePosition& after, int frames)
+                                                     SamplePosition& after, int frames, const SampleOrder& order)
 {
-    return readSamples(base, fromMs, toMs, station, &after, frames);
+    return readSamples(base, fromMs, toMs, station, &after, frames, order);
 }
 
 std::vector<ArchiveSample> ArchiveReader::readSamples(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station,
-                                                      SamplePosition* after, int frames)
+                                                      SamplePosition* after, int frames, const SampleOrder& order)
 {
     std::vector<ArchiveSample> samples;
     const qint64 id = stationId(station);
@@ -234,28 +260,50 @@ std::vector<ArchiveSample> ArchiveReader::readSamples(TimeBase base, qint64 from
         return samples;
     // One row per reception: a frame's rows follow each other, its stations in alphabetical order.
     // Frames at one time are ordered by their bytes, so every archive of the same frames agrees.
-    // A page starts at the time it follows, so it is read from the time's index.
     const QString time = timeColumn(base);
+    const QString column = sortedColumn(order);
+    const bool byTime = column.isEmpty();
+    // Sorted by a column, every frame of the range is read: for a range that holds all the frames,
+    // straight through the table (ten times faster for millions in SQLite) rather than through the
+    // time's index ("+" keeps it from being used).
+    const auto extent = byTime ? std::nullopt : timeExtent(base, station);
+    const QString filteredTime =
+        extent && extent->first >= fromMs && extent->second < toMs ? QLatin1Char('+') + time : time;
     QVariantList bound{timeBound(base, fromMs), timeBound(base, toMs)};
     QString page;
+    QString outerOrder = QStringLiteral("f.t, f.bytes, f.id");
     if (after) {
-        if (after->frameId >= 0) {
-            bound = {after->time, timeBound(base, toMs), after->time, after->bytes, after->frameId};
-            page = QStringLiteral(" AND (%1, f.bytes, f.id) > (?, ?, ?)").arg(time);
+        const QString beyond = order.descending ? QStringLiteral("<") : QStringLiteral(">");
+        if (after->frameId >= 0 && byTime) {
+            // A page by time starts at the time it follows, so it is read from the time's index.
+            page = QStringLiteral(" AND %1 %2= ? AND (%1, f.bytes, f.id) %2 (?, ?, ?)").arg(time, beyond);
+            bound << after->time << after->time << after->bytes << after->frameId;
+        } else if (after->frameId >= 0 && after->key.isNull()) {
+            page = QStringLiteral(" AND %1 IS NULL AND (%2, f.id) %3 (?, ?)").arg(column, time, beyond);
+            bound << after->time << after->frameId;
+        } else if (after->frameId >= 0) {
+            page = QStringLiteral(" AND (%1 IS NULL OR (%1, %2, f.id) %3 (?, ?, ?))").arg(column, time, beyond);
+            bound << after->key << after->time << after->frameId;
         }
-        page += QStringLiteral(" ORDER BY %1, f.bytes, f.id LIMIT %2").arg(time).arg(frames);
+        const QString byId = QStringLiteral("f.id");
+        const QStringList inner =
+            byTime ? QStringList{time, QStringLiteral("f.bytes"), byId} : QStringList{column, time, byId};
+        const QStringList outer = byTime ? QStringList{QStringLiteral("f.t"), QStringLiteral("f.bytes"), byId}
+                                         : QStringList{QStringLiteral("f.k"), QStringLiteral("f.t"), byId};
+        page += QStringLiteral(" ORDER BY %1 LIMIT %2").arg(orderTerms(inner, !byTime, order.descending)).arg(frames);
+        outerOrder = orderTerms(outer, !byTime, order.descending);
     }
     QSqlQuery query(archive_->db());
     query.setForwardOnly(true);
     if (!execBound(
             query,
             QStringLiteral("SELECT f.id, f.t, f.v0, f.v1, f.v2, f.v3, f.message, s.name, f.bytes, r.time_ms, "
-                           "f.length FROM "
-                           "(SELECT f.id, %1 AS t, f.v0, f.v1, f.v2, f.v3, f.message, f.bytes, f.length FROM frames f "
-                           "WHERE %1 >= ? AND %1 < ?%2%3) f "
+                           "f.length, f.k FROM "
+                           "(SELECT f.id, %1 AS t, f.v0, f.v1, f.v2, f.v3, f.message, f.bytes, f.length, %2 AS k "
+                           "FROM frames f WHERE %6 >= ? AND %6 < ?%3%4) f "
                            "JOIN receptions r ON r.frame_id = f.id JOIN stations s ON s.id = r.station_id "
-                           "ORDER BY f.t, f.bytes, f.id")
-                .arg(time, stationFilter(id), page),
+                           "ORDER BY %5")
+                .arg(time, byTime ? QStringLiteral("NULL") : column, stationFilter(id), page, outerOrder, filteredTime),
             bound))
         return samples;
     qint64 lastId = -1;
@@ -282,7 +330,7 @@ std::vector<ArchiveSample> ArchiveReader::readSamples(TimeBase base, qint64 from
         sample.layout = query.value(10).toInt();
         sample.receptions.push_back(std::move(reception));
         if (after)
-            *after = {query.value(1), query.value(8).toByteArray(), frameId};
+            *after = {query.value(1), query.value(8).toByteArray(), frameId, query.value(11)};
     }
     // By code point, not by a database's collation: the same order from SQLite and PostgreSQL.
     for (ArchiveSample& sample : samples) {

@@ -37,11 +37,22 @@ struct ArchiveSample {
     std::vector<ArchiveReception> receptions = {};  // by station, alphabetical
 };
 
+// What pages of samples are sorted by: time (frames of one time by their bytes), or a column and
+// then time and the frame's id; frames without the column's value come last in either direction.
+struct SampleOrder {
+    enum Key { Time, Layout, Length, Value, Message, Bytes };
+    Key key = Time;
+    int channel = 0;  // of Value
+    bool descending = false;
+    bool operator==(const SampleOrder&) const = default;
+};
+
 // Where a page of samples ended: the next page begins after this frame.
 struct SamplePosition {
     QVariant time;  // as the archive holds it, so no frame is skipped or read twice
     QByteArray bytes;
     qint64 frameId = -1;  // -1: before the first frame
+    QVariant key;  // the sorted column's value, null where the frame has none
 };
 
 struct ArchivePass {
@@ -96,7 +107,7 @@ public:
     // The same samples a page of at most `frames` at a time: those after `after`, which then moves to
     // the last of them; an empty page when none is left. A range of millions of frames is read so.
     std::vector<ArchiveSample> samplePage(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station,
-                                          SamplePosition& after, int frames);
+                                          SamplePosition& after, int frames, const SampleOrder& order = {});
     int framesWithoutClock(qint64 fromMs, qint64 toMs, const QString& station = {});
     std::vector<ArchivePass> passes(const QString& station = {});
     QStringList stations();
@@ -121,7 +132,7 @@ private:
                                               qint64 stationId);
     // All samples of the range without a page (after == nullptr).
     std::vector<ArchiveSample> readSamples(TimeBase base, qint64 fromMs, qint64 toMs, const QString& station,
-                                           SamplePosition* after, int frames);
+                                           SamplePosition* after, int frames, const SampleOrder& order);
 
     std::unique_ptr<ArchiveDatabase> archive_;
 };

@@ -7,6 +7,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace tuvrak {
@@ -22,6 +23,15 @@ int channelOfColumn(int column)
     default: return -1;
     }
 }
+
+// The columns in the order of the archive's sort keys (the channels' keys are their own).
+constexpr std::array<std::pair<FrameTableModel::Column, SampleOrder::Key>, 5> SortKeys{{
+    {FrameTableModel::TimeColumn, SampleOrder::Time},
+    {FrameTableModel::LayoutColumn, SampleOrder::Layout},
+    {FrameTableModel::LengthColumn, SampleOrder::Length},
+    {FrameTableModel::MessageColumn, SampleOrder::Message},
+    {FrameTableModel::BytesColumn, SampleOrder::Bytes},
+}};
 
 // "north 09:48:51.2": the time of day to a tenth, the date being the frame's.
 QString receptionText(const ArchiveReception& reception)
@@ -153,6 +163,48 @@ void FrameTableModel::fetchMore(const QModelIndex& parent)
         return;
     asking_ = true;
     emit pageWanted();
+}
+
+bool FrameTableModel::sortable(int column)
+{
+    return channelOfColumn(column) >= 0
+        || std::any_of(SortKeys.begin(), SortKeys.end(), [column](const auto& key) { return key.first == column; });
+}
+
+int FrameTableModel::sortColumn() const
+{
+    if (order_.key == SampleOrder::Value) {
+        for (int column = 0; column < ColumnCount; ++column) {
+            if (channelOfColumn(column) == order_.channel)
+                return column;
+        }
+    }
+    const auto* found =
+        std::find_if(SortKeys.begin(), SortKeys.end(), [this](const auto& key) { return key.second == order_.key; });
+    return found != SortKeys.end() ? found->first : TimeColumn;
+}
+
+Qt::SortOrder FrameTableModel::sortOrder() const
+{
+    return order_.descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+}
+
+void FrameTableModel::sort(int column, Qt::SortOrder order)
+{
+    if (!sortable(column))
+        return;
+    SampleOrder wanted{SampleOrder::Value, channelOfColumn(column), order == Qt::DescendingOrder};
+    if (wanted.channel < 0) {
+        wanted.channel = 0;
+        wanted.key = std::find_if(SortKeys.begin(), SortKeys.end(), [column](const auto& key) {
+                         return key.first == column;
+                     })->second;
+    }
+    if (wanted == order_)
+        return;
+    order_ = wanted;
+    clear();
+    emit orderChanged();
 }
 
 }  // namespace tuvrak

@@ -60,6 +60,10 @@ HistoryModel::HistoryModel(const QString& archiveLocation, QObject* parent)
         frames_.appendPage(page.frames, page.more);
     });
     connect(&frames_, &FrameTableModel::pageWanted, this, &HistoryModel::askFramePage);
+    connect(&frames_, &FrameTableModel::orderChanged, this, [this] {
+        framesRead_ = {};
+        askFramePage();
+    });
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, &HistoryModel::retry);
     connect(&exportWatcher_, &QFutureWatcherBase::finished, this, [this] {
@@ -138,7 +142,7 @@ void HistoryModel::askColumns()
 void HistoryModel::askFramePage()
 {
     if (view_)
-        framePageAsked_ = queries_.askFramePage(scope_, *view_, framesRead_, frames_.pageFrames());
+        framePageAsked_ = queries_.askFramePage(scope_, *view_, frames_.order(), framesRead_, frames_.pageFrames());
 }
 
 void HistoryModel::showOverview(HistoryOverview overview)

@@ -180,13 +180,15 @@ qint64 HistoryQueries::askPassColumns(const std::vector<ArchivePass>& passes, co
         [this](const PassColumns& answer) { emit passColumnsReady(answer); });
 }
 
-qint64 HistoryQueries::askFramePage(const HistoryScope& scope, TimeRange range, const SamplePosition& after, int frames)
+qint64 HistoryQueries::askFramePage(const HistoryScope& scope, TimeRange range, const SampleOrder& order,
+                                    const SamplePosition& after, int frames)
 {
     return post<FramePage>(
         Frames,
-        [scope, range, after, frames](ArchiveReader& archive, qint64 serial) {
+        [scope, range, order, after, frames](ArchiveReader& archive, qint64 serial) {
             FramePage page{serial, {}, after, false};
-            page.frames = archive.samplePage(scope.base, range.fromMs, range.toMs, scope.station, page.next, frames);
+            page.frames =
+                archive.samplePage(scope.base, range.fromMs, range.toMs, scope.station, page.next, frames, order);
             page.more = int(page.frames.size()) == frames;
             return page;
         },

@@ -77,7 +77,8 @@ public:
     // elsewhere first), its station's receptions only.
     qint64 askPassColumns(const std::vector<ArchivePass>& passes, const std::vector<int>& channels, int columnCount);
     // At most `frames` frames of the range after `after`, in time order.
-    qint64 askFramePage(const HistoryScope& scope, TimeRange range, const SamplePosition& after, int frames);
+    qint64 askFramePage(const HistoryScope& scope, TimeRange range, const SampleOrder& order,
+                        const SamplePosition& after, int frames);
     // Where the frames of the range at `at` lie at the scope's time base: rangeReady.
     void askRangeAt(const HistoryScope& scope, TimeBase at, TimeRange range);
     // An archive that could not be opened is tried again by the next question, and its failure

@@ -24,6 +24,19 @@ FrameList::FrameList(FrameTableModel& frames, QWidget* parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // Only the rows in sight are measured: a view may hold millions.
     horizontalHeader()->setResizeContentsPrecision(0);
+    // The archive sorts: a click asks the model, which starts again at the first page. A column it
+    // cannot sort by keeps the indicator where it was.
+    horizontalHeader()->setSortIndicator(frames.sortColumn(), frames.sortOrder());
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSectionsClickable(true);
+    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+        if (!FrameTableModel::sortable(column)) {
+            horizontalHeader()->setSortIndicator(frames_.sortColumn(), frames_.sortOrder());
+            return;
+        }
+        frames_.sort(column, order);
+        scrollToTop();
+    });
     auto* exportFrames = new QAction(windowtext::exportFramesItem(), this);
     exportFrames->setObjectName(QStringLiteral("exportFramesAction"));
     connect(exportFrames, &QAction::triggered, this, &FrameList::exportAsked);

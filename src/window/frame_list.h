@@ -6,7 +6,8 @@ namespace tuvrak {
 
 class FrameTableModel;
 
-// The frames in view beside the panes, one row each, read further as it is scrolled down; Ctrl+C
+// The frames in view beside the panes, one row each, read further as it is scrolled down and
+// sorted by the column whose heading is clicked; Ctrl+C
 // copies the selected rows as tab-separated text, and its context menu exports the frames in view.
 class FrameList : public QTableView {
     Q_OBJECT

@@ -11,6 +11,20 @@ const QString channelsKey = QStringLiteral("history/channels");
 const QString sortColumnKey = QStringLiteral("history/sortColumn");
 const QString sortOrderKey = QStringLiteral("history/sortDescending");
 const QString stationKey = QStringLiteral("history/station");
+const QString frameSortColumnKey = QStringLiteral("history/frameSortColumn");
+const QString frameSortOrderKey = QStringLiteral("history/frameSortDescending");
+
+// A column remembered as a number, none when never remembered; the order as descending or not.
+std::optional<int> recallColumn(const QSettings& memory, const QString& key)
+{
+    bool known = false;
+    const int column = memory.value(key).toInt(&known);
+    return known && column >= 0 ? std::optional(column) : std::nullopt;
+}
+Qt::SortOrder recallOrder(const QSettings& memory, const QString& key)
+{
+    return memory.value(key).toBool() ? Qt::DescendingOrder : Qt::AscendingOrder;
+}
 }  // namespace
 
 HistoryLayout recallHistoryLayout(const QSettings& memory)
@@ -25,12 +39,11 @@ HistoryLayout recallHistoryLayout(const QSettings& memory)
             channels.push_back(number.toInt());
         layout.channels = channels;
     }
-    bool known = false;
-    const int column = memory.value(sortColumnKey).toInt(&known);
-    if (known && column >= 0)
-        layout.sortColumn = column;
-    layout.sortOrder = memory.value(sortOrderKey).toBool() ? Qt::DescendingOrder : Qt::AscendingOrder;
+    layout.sortColumn = recallColumn(memory, sortColumnKey);
+    layout.sortOrder = recallOrder(memory, sortOrderKey);
     layout.station = memory.value(stationKey).toString();
+    layout.frameSortColumn = recallColumn(memory, frameSortColumnKey);
+    layout.frameSortOrder = recallOrder(memory, frameSortOrderKey);
     return layout;
 }
 
@@ -45,6 +58,8 @@ void rememberHistoryLayout(QSettings& memory, const HistoryLayout& layout)
     memory.setValue(sortColumnKey, layout.sortColumn.value_or(-1));
     memory.setValue(sortOrderKey, layout.sortOrder == Qt::DescendingOrder);
     memory.setValue(stationKey, layout.station);
+    memory.setValue(frameSortColumnKey, layout.frameSortColumn.value_or(-1));
+    memory.setValue(frameSortOrderKey, layout.frameSortOrder == Qt::DescendingOrder);
     memory.sync();
 }
 

@@ -18,6 +18,8 @@ struct HistoryLayout {
     std::optional<int> sortColumn;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
     QString station;  // empty: all stations
+    std::optional<int> frameSortColumn;  // the Frames tab's
+    Qt::SortOrder frameSortOrder = Qt::AscendingOrder;
 };
 
 HistoryLayout recallHistoryLayout(const QSettings& memory);

@@ -46,9 +46,9 @@ HistoryWindow::HistoryWindow(const QString& archiveLocation, qint64 passGapMs, s
     auto* lists = new QTabWidget;
     lists->setObjectName(QStringLiteral("historyLists"));
     lists->addTab(passList_, windowtext::passesTab());
-    auto* frameList = new FrameList(model_.frames());
-    connect(frameList, &FrameList::exportAsked, this, &HistoryWindow::exportCsv);
-    lists->addTab(frameList, windowtext::framesTab());
+    frameList_ = new FrameList(model_.frames());
+    connect(frameList_, &FrameList::exportAsked, this, &HistoryWindow::exportCsv);
+    lists->addTab(frameList_, windowtext::framesTab());
     lists->addTab(new StationList(model_.stations()), windowtext::stationsTab());
     splitter_->addWidget(lists);
     splitter_->setStretchFactor(0, 1);
@@ -145,6 +145,8 @@ void HistoryWindow::restore()
         controls_->setCheckedChannels(*remembered.channels);
     if (remembered.sortColumn)
         passList_->sortByColumn(*remembered.sortColumn, remembered.sortOrder);
+    if (remembered.frameSortColumn)
+        frameList_->horizontalHeader()->setSortIndicator(*remembered.frameSortColumn, remembered.frameSortOrder);
     if (!remembered.station.isEmpty()) {
         controls_->setStation(remembered.station);
         model_.setStation(remembered.station);
@@ -156,9 +158,11 @@ void HistoryWindow::remember() const
     if (!memory_)
         return;
     const QHeaderView* header = passList_->horizontalHeader();
+    const QHeaderView* frameHeader = frameList_->horizontalHeader();
     rememberHistoryLayout(*memory_,
                           {saveGeometry(), splitter_->saveState(), controls_->checkedChannels(),
-                           header->sortIndicatorSection(), header->sortIndicatorOrder(), controls_->station()});
+                           header->sortIndicatorSection(), header->sortIndicatorOrder(), controls_->station(),
+                           frameHeader->sortIndicatorSection(), frameHeader->sortIndicatorOrder()});
 }
 
 QString HistoryWindow::statusText() const

@@ -18,6 +18,7 @@ class FileChooser;
 class HistoryChart;
 class HistoryControls;
 class PassCompareView;
+class FrameList;
 class PassList;
 
 // The archive over time: a pane per checked channel on one UTC axis, the passes beside them, the
@@ -67,6 +68,7 @@ private:
     ArchiveTroubleBar* trouble_ = nullptr;
     HistoryChart* chart_ = nullptr;
     PassList* passList_ = nullptr;
+    FrameList* frameList_ = nullptr;
     PassCompareView* compareView_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QLabel* readout_ = nullptr;

@@ -389,6 +389,65 @@ TEST_F(HistoryModelTest, TheFramesInViewComeAPageAtATime)
     EXPECT_EQ(frames.rowCount(), 10);
 }
 
+// A click on a heading sorts the frames in view in the archive: the list starts again at the first
+// page in that order and still comes a page at a time; another view keeps the order.
+TEST_F(HistoryModelTest, TheFramesInViewSortByAnyColumnAPageAtATime)
+{
+    importPasses(archive, {0, 3});
+    open();
+    FrameTableModel& frames = model->frames();
+    QAbstractItemModelTester tester(&frames, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    frames.setPageFrames(3);
+    const auto cells = [&](int column) {
+        QStringList texts;
+        for (int row = 0; row < frames.rowCount(); ++row)
+            texts << frames.data(frames.index(row, column), Qt::DisplayRole).toString();
+        return texts;
+    };
+    const auto readAll = [&] {
+        return waitUntil([&] {
+            if (frames.canFetchMore({}))
+                frames.fetchMore({});
+            return model->isSettled() && !frames.canFetchMore({});
+        });
+    };
+    model->setView({T0, T0 + 4 * HourMs}, 100);
+    waitSettled();
+
+    frames.sort(FrameTableModel::VoltageColumn, Qt::DescendingOrder);
+    EXPECT_EQ(frames.rowCount(), 0) << "the rows of the old order are gone at once";
+    ASSERT_TRUE(readAll());
+    ASSERT_EQ(frames.rowCount(), 20);
+    QStringList voltages;
+    for (int raw = 1409; raw >= 1400; --raw)
+        voltages << ValueText().fixed2(volts(quint16(raw))) << ValueText().fixed2(volts(quint16(raw)));
+    EXPECT_EQ(cells(FrameTableModel::VoltageColumn), voltages) << "the two passes' equal values side by side";
+    EXPECT_EQ(frames.sortColumn(), int(FrameTableModel::VoltageColumn));
+    EXPECT_EQ(frames.sortOrder(), Qt::DescendingOrder);
+
+    // Frames without a temperature come last both ways; the receptions are not sorted by.
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        frames.sort(FrameTableModel::TemperatureColumn, order);
+        ASSERT_TRUE(readAll());
+        const QStringList temperatures = cells(FrameTableModel::TemperatureColumn);
+        ASSERT_EQ(temperatures.size(), 20);
+        EXPECT_EQ(temperatures.mid(18), QStringList({QString(), QString()})) << order;
+        EXPECT_EQ(temperatures.indexOf(QString()), 18) << order;
+    }
+    frames.sort(FrameTableModel::ReceptionsColumn, Qt::AscendingOrder);
+    EXPECT_EQ(frames.sortColumn(), int(FrameTableModel::TemperatureColumn));
+    EXPECT_EQ(frames.rowCount(), 20);
+
+    // Another view keeps the order and starts at its first page.
+    frames.sort(FrameTableModel::VoltageColumn, Qt::AscendingOrder);
+    model->setView({T0 + 3 * HourMs, T0 + 4 * HourMs}, 100);
+    ASSERT_TRUE(readAll());
+    voltages.clear();
+    for (int raw = 1400; raw <= 1409; ++raw)
+        voltages << ValueText().fixed2(volts(quint16(raw)));
+    EXPECT_EQ(cells(FrameTableModel::VoltageColumn), voltages);
+}
+
 // A sample pass as a station recorded it: every frame's layout, length, bytes and reception, and the
 // rows copied as tab-separated lines.
 TEST_F(HistoryModelTest, TheFramesOfARealPassShowTheirBytesAndReceptions)

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -37,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace tuvrak;
@@ -598,6 +600,42 @@ TEST_F(HistoryWindowTest, TheFramesTabListsTheFramesInView)
     EXPECT_EQ(lines.size() - 1, model->rowCount()) << "a line per frame in view under the headings";
 }
 
+// A click on a heading sorts the frames in view, a second the other way, and shows the top.
+TEST_F(HistoryWindowTest, ClickingAFramesHeadingSortsTheFramesInView)
+{
+    open(sampleArchive());
+    child<QTabWidget>("historyLists")->setCurrentIndex(1);
+    auto* list = child<QTableView>("frameTable");
+    const QAbstractItemModel* frames = list->model();
+    ASSERT_TRUE(waitUntil([&] { return frames->rowCount() > 100 && window->isSettled(); }));
+    list->scrollToBottom();
+    QHeaderView* header = list->horizontalHeader();
+    const int column = FrameTableModel::VoltageColumn;
+    const QPoint heading(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                         header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+    EXPECT_EQ(header->sortIndicatorSection(), column);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return frames->rowCount() > 1 && window->isSettled(); }));
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    std::vector<double> voltages;
+    for (int row = 0; row < frames->rowCount(); ++row)
+        voltages.push_back(QLocale().toDouble(frames->index(row, column).data().toString()));
+    EXPECT_TRUE(std::is_sorted(voltages.rbegin(), voltages.rend()));
+    QString error;
+    const auto archive = ArchiveReader::open(sampleArchive(), &error);
+    ASSERT_TRUE(archive) << error.toStdString();
+    SamplePosition after;
+    const auto first =
+        archive->samplePage(TimeBase::Reception, 0, T0 * 2, {}, after, 1, {SampleOrder::Value, VoltageChannel, true});
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(frames->index(0, FrameTableModel::BytesColumn).data().toString(),
+              QString::fromLatin1(first.front().bytes.toHex(' ')))
+        << "the highest voltage of all the frames first";
+}
+
 TEST_F(HistoryWindowTest, ThePickedPassZoomsAgainOnClickEnterAndDoubleClick)
 {
     open(sampleArchive());
@@ -669,6 +707,7 @@ TEST_F(HistoryWindowTest, RemembersItsSizeSplitterChannelsSortingAndStation)
     const QList<int> sizes = child<QSplitter>("historySplitter")->sizes();
     child<QCheckBox>("temperatureCheck")->setChecked(false);
     passTable()->sortByColumn(PassTableModel::FramesColumn, Qt::DescendingOrder);
+    child<QTableView>("frameTable")->sortByColumn(FrameTableModel::MessageColumn, Qt::DescendingOrder);
     child<QComboBox>("stationFilter")->setCurrentIndex(2);
     waitSettled();
     window.reset();
@@ -681,6 +720,9 @@ TEST_F(HistoryWindowTest, RemembersItsSizeSplitterChannelsSortingAndStation)
     EXPECT_EQ(chart()->panes().paneCount(), 2);
     EXPECT_EQ(passTable()->horizontalHeader()->sortIndicatorSection(), int(PassTableModel::FramesColumn));
     EXPECT_EQ(passTable()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    const auto* frames = qobject_cast<const FrameTableModel*>(child<QTableView>("frameTable")->model());
+    EXPECT_EQ(frames->sortColumn(), int(FrameTableModel::MessageColumn));
+    EXPECT_EQ(frames->sortOrder(), Qt::DescendingOrder);
     EXPECT_EQ(child<QComboBox>("stationFilter")->currentText(), QStringLiteral("south"));
     EXPECT_EQ(passTable()->model()->rowCount(), samplePasses("south").size());
     for (int row = 1; row < passTable()->model()->rowCount(); ++row)
