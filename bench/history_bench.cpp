@@ -166,7 +166,7 @@ bool writeBenchArchive(const QString& path, qint64 frames, QString* error)
         }
     }
     const std::unique_ptr<BulkInsert> levels = BulkInsert::create(*archive, levelsTable());
-    if (!writeLevels(*levels, std::move(level), error) || !archive->db().commit()) {
+    if (!writeLevels(*levels, std::move(level), LevelCount, error) || !archive->db().commit()) {
         archive->db().rollback();
         return false;
     }
@@ -175,7 +175,7 @@ bool writeBenchArchive(const QString& path, qint64 frames, QString* error)
 
 QString benchArchive(qint64 frames)
 {
-    const QString path =
+    QString path =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("history-%1.sqlite").arg(frames));
     QString error;
     if (QFile::exists(path)) {

@@ -48,11 +48,22 @@ inline std::optional<qint64> satelliteClockMs(const ChannelValues& values)
     return values[TimeChannel] ? std::optional<qint64>(qint64(*values[TimeChannel] * 1000)) : std::nullopt;
 }
 
+// When a commit counts the levels wider than the first: with it, or later over what is pending.
+enum class WiderLevels { Now, Later };
+
 // The insert that adds buckets to the levels table, merging them into those there already.
 BulkTable levelsTable();
 
-// Adds the buckets to every level of the archive through an insert of levelsTable(), inside the
-// caller's transaction.
-bool writeLevels(BulkInsert& levels, LevelBuckets level, QString* error);
+// Adds the buckets to the first levelCount levels of the archive through an insert of
+// levelsTable(), inside the caller's transaction.
+bool writeLevels(BulkInsert& levels, LevelBuckets level, int levelCount, QString* error);
+
+// The insert that notes level-0 buckets whose wider levels are left for later.
+BulkTable pendingLevelsTable();
+
+// The wider levels over the level-0 buckets in levels_pending, counted again from the level below
+// each, inside the caller's transaction; levels_pending is emptied. Counting again, not adding,
+// makes it right however often it runs and whoever wrote the buckets.
+bool deriveWiderLevels(const QSqlDatabase& db, QString* error);
 
 }  // namespace tuvrak

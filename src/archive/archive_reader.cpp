@@ -145,9 +145,13 @@ std::optional<std::pair<qint64, qint64>> ArchiveReader::timeExtent(TimeBase base
     if (id < 0)
         return std::nullopt;
     QSqlQuery query(archive_->db());
+    // The first level's first and last buckets: the wider levels may trail a server's latest commits.
+    const qint64 series = levelSeries(id, base);
     if (!execBound(query,
-                   QStringLiteral("SELECT min(first_ms), max(last_ms) FROM levels WHERE series = ? AND level = ?"),
-                   {levelSeries(id, base), LevelCount - 1})
+                   QStringLiteral("SELECT (SELECT first_ms FROM levels WHERE series = ? AND level = 0 ORDER BY bucket "
+                                  "LIMIT 1), (SELECT last_ms FROM levels WHERE series = ? AND level = 0 ORDER BY "
+                                  "bucket DESC LIMIT 1)"),
+                   {series, series})
         || !query.next() || query.value(0).isNull())
         return std::nullopt;
     return std::pair(query.value(0).toLongLong(), query.value(1).toLongLong());

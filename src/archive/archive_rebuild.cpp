@@ -90,7 +90,8 @@ public:
     bool run()
     {
         QSqlQuery query(archive_.db());
-        if (!readPasses() || !execBound(query, QStringLiteral("DELETE FROM levels"), {}, &error_))
+        if (!readPasses() || !execBound(query, QStringLiteral("DELETE FROM levels"), {}, &error_)
+            || !execBound(query, QStringLiteral("DELETE FROM levels_pending"), {}, &error_))
             return false;
         for (qint64 after = 0; readPage(after); after = page_.back().id) {
             if (!writeValues() || !addReceptions() || (level_.size() >= framesPerPage_ && !flushLevels()))
@@ -195,7 +196,7 @@ private:
     // coarse level, updated at every write, is written a few times rather than once per page.
     bool flushLevels()
     {
-        const bool written = writeLevels(*levels_, std::move(level_), &error_);
+        const bool written = writeLevels(*levels_, std::move(level_), LevelCount, &error_);
         level_.clear();
         return written;
     }

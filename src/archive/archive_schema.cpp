@@ -126,6 +126,12 @@ const char* const version5[] = {
      "DEFAULT 0, stray_bytes {INT} NOT NULL DEFAULT 0, PRIMARY KEY (station_id, source_id)){KEYED}"),
 };
 
+// Level-0 buckets whose wider levels are still to be counted: a writer under load counts them
+// once a second, not in every commit.
+const char* const version6[] = {
+    "CREATE TABLE levels_pending (series {INT} NOT NULL, bucket {INT} NOT NULL, PRIMARY KEY (series, bucket)){KEYED}",
+};
+
 // The first program version that knows each schema, for older programs' refusal to name it.
 const char* programOf(int version)
 {
@@ -209,6 +215,10 @@ QStringList archiveSchemaStep(int toVersion, SqlDialect dialect)
     }
     if (toVersion == 5) {
         for (const char* sql : version5)
+            statements << forDialect(QString::fromLatin1(sql), dialect);
+    }
+    if (toVersion == 6) {
+        for (const char* sql : version6)
             statements << forDialect(QString::fromLatin1(sql), dialect);
     }
     statements << QStringLiteral("UPDATE archive_schema SET version = %1").arg(toVersion);

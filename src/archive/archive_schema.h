@@ -7,7 +7,7 @@
 namespace tuvrak {
 
 // The version this program writes; an archive of a later one is refused.
-inline constexpr int ArchiveSchemaVersion = 5;
+inline constexpr int ArchiveSchemaVersion = 6;
 
 // Creates the schema in an empty database or upgrades an older one, in one transaction.
 // False with the reason when the database is foreign, newer or cannot be read.

@@ -110,6 +110,7 @@ ArchiveStore::ArchiveStore(ArchiveDatabase& archive, qint64 passGapMs, qint64 wr
     , newPasses_(BulkInsert::create(archive, newPassesTable()))
     , changedPasses_(BulkInsert::create(archive, changedPassesTable()))
     , levels_(BulkInsert::create(archive, levelsTable()))
+    , pendingLevels_(BulkInsert::create(archive, pendingLevelsTable()))
 {
     // A writer's connection: SQLite keeps the identity index in its cache; PostgreSQL keeps a batch's
     // staging rows in the session's memory, and its notices (a staging table there already) off the
@@ -128,7 +129,7 @@ BatchResult ArchiveStore::write(const FrameBatch& batch)
     return writeAll(std::span(&batch, 1)).front();
 }
 
-std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batches)
+std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batches, WiderLevels widerLevels)
 {
     std::vector<BatchResult> results(batches.size());
     if (std::all_of(batches.begin(), batches.end(), [](const FrameBatch& b) { return !carriesAnything(b); }))
@@ -161,7 +162,8 @@ std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batc
         first = end;
     }
     if (written)
-        written = recountStaleSilences() && writeCommitCounts() && writeLevels(*levels_, std::move(level_), &error_);
+        written = recountStaleSilences() && writeCommitCounts() && writeFirstLevel()
+            && (widerLevels == WiderLevels::Later || tuvrak::deriveWiderLevels(archive_.db(), &error_));
     // A statement left reading would hold its snapshot past the commit.
     for (const auto& statement : std::as_const(statements_))
         statement->finish();
@@ -782,6 +784,38 @@ bool ArchiveStore::mergeUntimedPass(const Pending& p, FrameSpan span)
         return false;
     return merged.isEmpty()
         || run(QStringLiteral("DELETE FROM passes WHERE id IN %1").arg(placeholders(int(merged.size()))), merged);
+}
+
+QString ArchiveStore::deriveWiderLevels()
+{
+    QString error;
+    if (!archive_.beginWrite(&error, writeWaitMs_, waiting_))
+        return error;
+    if (tuvrak::deriveWiderLevels(archive_.db(), &error) && archive_.db().commit())
+        return {};
+    if (error.isEmpty())
+        error = archive_.db().lastError().text();
+    if (error.trimmed().isEmpty())
+        error = QStringLiteral("the levels could not be written");
+    archive_.rollback();
+    return error;
+}
+
+bool ArchiveStore::writeFirstLevel()
+{
+    // The wider levels are counted from the first one, in this commit or a later one.
+    const std::vector<std::pair<qint64, qint64>> buckets(level_.keyBegin(), level_.keyEnd());
+    const bool written = writeLevels(*levels_, std::move(level_), 1, &error_);
+    level_.clear();
+    return written
+        && pendingLevels_->insert(
+               qsizetype(buckets.size()),
+               [&](qsizetype i, RowValues& values) {
+                   values.integer(buckets[size_t(i)].first);
+                   values.integer(buckets[size_t(i)].second);
+               },
+               {}, &error_)
+        >= 0;
 }
 
 void ArchiveStore::addToLevels(const Pending& p)

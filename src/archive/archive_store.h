@@ -61,8 +61,11 @@ public:
 
     BatchResult write(const FrameBatch& batch);
     // All batches in one transaction (stations submitting at once share one commit): every result
-    // carries the same error when it failed.
-    std::vector<BatchResult> writeAll(std::span<const FrameBatch> batches);
+    // carries the same error when it failed. widerLevels Later leaves the levels wider than the
+    // first to a later commit or deriveWiderLevels(): a writer under load counts them once a second.
+    std::vector<BatchResult> writeAll(std::span<const FrameBatch> batches, WiderLevels widerLevels = WiderLevels::Now);
+    // Counts the wider levels left for later, in a transaction of its own; the reason when it failed.
+    QString deriveWiderLevels();
 
 private:
     // A batch of the round being written: the stations of a round are written together, each
@@ -112,6 +115,7 @@ private:
     bool writePasses(const std::vector<PassRow>& passes);
     bool mergeUntimedPass(const Pending& p, FrameSpan span);
     void addToLevels(const Pending& p);
+    bool writeFirstLevel();
     // What a network compares, kept as receptions arrive (archive_store_counts.cpp).
     bool readEarlierReceptions();
     bool keepNetworkCounts();
@@ -140,6 +144,7 @@ private:
     std::unique_ptr<BulkInsert> newPasses_;
     std::unique_ptr<BulkInsert> changedPasses_;
     std::unique_ptr<BulkInsert> levels_;
+    std::unique_ptr<BulkInsert> pendingLevels_;
     QString error_;
 
     std::vector<Pending> round_;  // the batches being written, of distinct stations

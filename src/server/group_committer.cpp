@@ -7,6 +7,10 @@ namespace tuvrak {
 namespace {
 // Submissions per transaction at most: a commit of this many still answers within a request's time.
 constexpr size_t MostPerCommit = 5000;
+// The wider levels trail the frames by at most this while submissions keep coming...
+constexpr auto WiderLevelsEvery = std::chrono::seconds(1);
+// ...and are counted once the committer has had nothing to do for this long.
+constexpr auto WiderLevelsWhenIdle = std::chrono::milliseconds(50);
 }  // namespace
 
 GroupCommitter::GroupCommitter(QString location, qint64 passGapMs, qint64 writeWaitMs, Committed committed)
@@ -51,20 +55,47 @@ void GroupCommitter::run()
 {
     std::vector<Job> jobs;
     for (;;) {
+        bool idle = false;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return !jobs_.empty() || closing_; });
-            if (jobs_.empty())
+            const auto ready = [this] { return !jobs_.empty() || closing_; };
+            if (widerLevelsPending_)
+                idle = !changed_.wait_for(lock, WiderLevelsWhenIdle, ready);
+            else
+                changed_.wait(lock, ready);
+            if (!idle && jobs_.empty())
                 break;
-            const size_t count = std::min(jobs_.size(), MostPerCommit);
-            jobs.assign(std::make_move_iterator(jobs_.begin()), std::make_move_iterator(jobs_.begin() + long(count)));
-            jobs_.erase(jobs_.begin(), jobs_.begin() + long(count));
+            if (!idle) {
+                const size_t count = std::min(jobs_.size(), MostPerCommit);
+                jobs.assign(std::make_move_iterator(jobs_.begin()),
+                            std::make_move_iterator(jobs_.begin() + long(count)));
+                jobs_.erase(jobs_.begin(), jobs_.begin() + long(count));
+            }
+        }
+        if (idle) {
+            deriveWiderLevels();
+            continue;
         }
         commit(jobs);
         jobs.clear();
     }
+    if (widerLevelsPending_)
+        deriveWiderLevels();
     store_.reset();
     archive_.reset();
+}
+
+void GroupCommitter::deriveWiderLevels()
+{
+    // Tried once per idle spell: an archive that cannot be written now is counted with the next
+    // commit that counts them, which takes whatever is pending.
+    widerLevelsPending_ = false;
+    if (!openArchive().isEmpty() || !store_->deriveWiderLevels().isEmpty()) {
+        store_.reset();
+        archive_.reset();
+        return;
+    }
+    widerLevelsCounted_ = std::chrono::steady_clock::now();
 }
 
 QString GroupCommitter::openArchive()
@@ -106,9 +137,16 @@ void GroupCommitter::commit(std::vector<Job>& jobs)
     }
     QString error = openArchive();
     std::vector<BatchResult> results;
+    const auto now = std::chrono::steady_clock::now();
+    const bool countWider = now - widerLevelsCounted_ >= WiderLevelsEvery;
     if (error.isEmpty() && !batches.empty()) {
-        results = store_->writeAll(batches);
+        results = store_->writeAll(batches, countWider ? WiderLevels::Now : WiderLevels::Later);
         error = results.front().error;
+        if (error.isEmpty()) {
+            widerLevelsPending_ = !countWider;
+            if (countWider)
+                widerLevelsCounted_ = now;
+        }
     } else if (error.isEmpty()) {
         // Only probes: a write begun and given up.
         if (archive_->beginWrite(&error, writeWaitMs_))

@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -29,7 +30,9 @@ struct CommittedBatch {
 
 // Writes submissions on a thread of its own: whatever waits when a commit ends goes into the next
 // one transaction, and each submission is answered only after that commit. So many stations share
-// a commit, and a frame is answered as kept only when it is.
+// a commit, and a frame is answered as kept only when it is. While submissions keep coming, the
+// levels wider than the first are counted once a second, not in every commit (for many stations
+// they are most of a commit's writes), and as soon as the committer is idle.
 class GroupCommitter {
 public:
     using Done = std::function<void(const CommitOutcome&)>;
@@ -55,6 +58,7 @@ private:
     void enqueue(Job job);
     void run();
     void commit(std::vector<Job>& jobs);
+    void deriveWiderLevels();
     QString openArchive();
 
     const QString location_;
@@ -63,6 +67,9 @@ private:
     const Committed committed_;
     std::unique_ptr<ArchiveDatabase> archive_;
     std::unique_ptr<ArchiveStore> store_;
+    // Wider levels possibly left to count (at the start: left by a server that was killed).
+    bool widerLevelsPending_ = true;
+    std::chrono::steady_clock::time_point widerLevelsCounted_;
     QHash<QString, StationPosition> positions_;  // as the archive holds them
 
     std::mutex mutex_;

@@ -1,6 +1,7 @@
 // tuvrak-export's archive commands, run as the program, on SQLite or on the test's PostgreSQL server.
 #include "archive/archive_database.h"
 #include "archive/archive_reader.h"
+#include "archive/archive_schema.h"
 #include "qt_printers.h"
 #include "test_archive.h"
 #include "tool_run.h"
@@ -156,12 +157,14 @@ TEST_F(ArchiveCommands, ReadersNameAnArchiveOfAnotherVersion)
     } cases[] = {
         {0,
          archive.location
-             + " is an archive of an older program (schema 0; this one reads 5); an import or "
-               "--rebuild brings it up to date\n"},
+             + QStringLiteral(" is an archive of an older program (schema 0; this one reads %1); an import or "
+                              "--rebuild brings it up to date\n")
+                   .arg(ArchiveSchemaVersion)},
         {99,
          archive.location
-             + " is an archive of a newer program (schema 99, written by version 1.4 or later; this "
-               "one knows up to 5)\n"},
+             + QStringLiteral(" is an archive of a newer program (schema 99, written by version 1.4 or later; this "
+                              "one knows up to %1)\n")
+                   .arg(ArchiveSchemaVersion)},
     };
     QString error;
     const auto writer = ArchiveDatabase::open(archive.location, &error);

@@ -6,7 +6,6 @@
 #include "test_archive.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -27,12 +26,7 @@ protected:
               "SELECT * FROM levels ORDER BY series, level, bucket", "SELECT * FROM passes ORDER BY id"}) {
             QSqlQuery query(db->db());
             EXPECT_TRUE(query.exec(QLatin1String(sql))) << sql;
-            while (query.next()) {
-                QStringList values;
-                for (int c = 0; c < query.record().count(); ++c)
-                    values << (query.isNull(c) ? QStringLiteral("NULL") : query.value(c).toString());
-                rows << values.join(QLatin1Char(' '));
-            }
+            rows << rowsAsText(query);
         }
         return rows;
     }

@@ -1,6 +1,7 @@
 #include "archive/archive_database.h"
 #include "archive/archive_import.h"
 #include "archive/archive_reader.h"
+#include "archive/archive_schema.h"
 #include "archive/archive_store.h"
 #include "archive_fixture.h"
 #include "archive_frames.h"
@@ -309,8 +310,9 @@ TEST_F(Archive, AnArchiveOfANewerProgramIsRefusedNamingTheVersionItNeeds)
     EXPECT_EQ(ArchiveReader::open(archive.location, &error), nullptr);
     EXPECT_EQ(error,
               archive.location
-                  + " is an archive of a newer program (schema 99, written by version 1.4 or later; "
-                    "this one knows up to 5)");
+                  + QStringLiteral(" is an archive of a newer program (schema 99, written by version 1.4 or later; "
+                                   "this one knows up to %1)")
+                        .arg(ArchiveSchemaVersion));
     const ImportReport report = import(QStringLiteral("OK1TVR"), {writeLog(QStringLiteral("a.kss"), plainFrame(1))});
     EXPECT_EQ(report.failures, (QStringList{error, "a.kss: 1 frames not archived"}));
     EXPECT_EQ(report.archived, QStringList());

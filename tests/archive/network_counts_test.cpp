@@ -330,12 +330,12 @@ TEST_F(NetworkCounts, TheUpgradeCountsAnArchiveOfTheSchemaBefore)
         take(step);
     const Counts before = kept();
     ASSERT_EQ(before, fromScratch());
-    ASSERT_EQ(
-        archive.runRaw({QStringLiteral("ALTER TABLE passes DROP COLUMN shared"),
-                        QStringLiteral("ALTER TABLE passes DROP COLUMN longest_silence_ms"),
-                        QStringLiteral("ALTER TABLE stations DROP COLUMN heard_only_here"),
-                        QStringLiteral("DROP TABLE streams"), QStringLiteral("UPDATE archive_schema SET version = 4")}),
-        QString());
+    ASSERT_EQ(archive.runRaw({QStringLiteral("ALTER TABLE passes DROP COLUMN shared"),
+                              QStringLiteral("ALTER TABLE passes DROP COLUMN longest_silence_ms"),
+                              QStringLiteral("ALTER TABLE stations DROP COLUMN heard_only_here"),
+                              QStringLiteral("DROP TABLE streams"), QStringLiteral("DROP TABLE levels_pending"),
+                              QStringLiteral("UPDATE archive_schema SET version = 4")}),
+              QString());
     QString error;
     auto database = ArchiveDatabase::open(archive.location, &error);
     ASSERT_TRUE(database) << error.toStdString();

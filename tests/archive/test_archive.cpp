@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUrl>
 
 namespace {
@@ -51,6 +52,18 @@ QString runStatements(const QString& driver, const QString& database, const QStr
     return error;
 }
 }  // namespace
+
+QStringList rowsAsText(QSqlQuery& query)
+{
+    QStringList rows;
+    while (query.next()) {
+        QStringList values;
+        for (int c = 0; c < query.record().count(); ++c)
+            values << (query.isNull(c) ? QStringLiteral("NULL") : query.value(c).toString());
+        rows << values.join(QLatin1Char(' '));
+    }
+    return rows;
+}
 
 QString runOnPostgresServer(const QString& sql)
 {

@@ -3,6 +3,7 @@
 #include "archive/archive_import.h"
 
 #include <QByteArray>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,6 +27,9 @@ public:
 private:
     QString database_;
 };
+
+// Every row the query has yet to give, its values (NULL for none) joined by spaces.
+QStringList rowsAsText(QSqlQuery& query);
 
 // Runs sql on the server's maintenance database; the error text, empty when it worked.
 QString runOnPostgresServer(const QString& sql);
