@@ -48,9 +48,6 @@ inline std::optional<qint64> satelliteClockMs(const ChannelValues& values)
     return values[TimeChannel] ? std::optional<qint64>(qint64(*values[TimeChannel] * 1000)) : std::nullopt;
 }
 
-// When a commit counts the levels wider than the first: with it, or later over what is pending.
-enum class WiderLevels { Now, Later };
-
 // The insert that adds buckets to the levels table, merging them into those there already.
 BulkTable levelsTable();
 

@@ -126,10 +126,11 @@ const char* const version5[] = {
      "DEFAULT 0, stray_bytes {INT} NOT NULL DEFAULT 0, PRIMARY KEY (station_id, source_id)){KEYED}"),
 };
 
-// Level-0 buckets whose wider levels are still to be counted: a writer under load counts them
-// once a second, not in every commit.
+// What is still to be counted again from the archive: the wider levels over level-0 buckets, the
+// longest silence of passes. A writer under load counts them once a second, not in every commit.
 const char* const version6[] = {
     "CREATE TABLE levels_pending (series {INT} NOT NULL, bucket {INT} NOT NULL, PRIMARY KEY (series, bucket)){KEYED}",
+    "CREATE TABLE silences_pending (pass_id {INT} NOT NULL PRIMARY KEY){KEYED}",
 };
 
 // The first program version that knows each schema, for older programs' refusal to name it.

@@ -129,7 +129,7 @@ BatchResult ArchiveStore::write(const FrameBatch& batch)
     return writeAll(std::span(&batch, 1)).front();
 }
 
-std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batches, WiderLevels widerLevels)
+std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batches, Recount recount)
 {
     std::vector<BatchResult> results(batches.size());
     if (std::all_of(batches.begin(), batches.end(), [](const FrameBatch& b) { return !carriesAnything(b); }))
@@ -162,11 +162,9 @@ std::vector<BatchResult> ArchiveStore::writeAll(std::span<const FrameBatch> batc
         first = end;
     }
     if (written)
-        written = recountStaleSilences() && writeCommitCounts() && writeFirstLevel()
-            && (widerLevels == WiderLevels::Later || tuvrak::deriveWiderLevels(archive_.db(), &error_));
-    // A statement left reading would hold its snapshot past the commit.
-    for (const auto& statement : std::as_const(statements_))
-        statement->finish();
+        written = recountStaleSilences(recount) && writeCommitCounts() && writeFirstLevel()
+            && (recount == Recount::Later || tuvrak::deriveWiderLevels(archive_.db(), &error_));
+    finishStatements();
     if (written && archive_.db().commit())
         return results;
     if (error_.isEmpty())
@@ -283,6 +281,13 @@ void ArchiveStore::dropKnown(Pending& p)
     p.fresh.resize(kept);
     p.frameIds.resize(kept);
     p.created.resize(kept);
+}
+
+void ArchiveStore::finishStatements()
+{
+    // A statement left reading would hold its snapshot past the commit, and lock its table.
+    for (const auto& statement : std::as_const(statements_))
+        statement->finish();
 }
 
 bool ArchiveStore::run(const QString& sql, const QVariantList& values)
@@ -786,13 +791,19 @@ bool ArchiveStore::mergeUntimedPass(const Pending& p, FrameSpan span)
         || run(QStringLiteral("DELETE FROM passes WHERE id IN %1").arg(placeholders(int(merged.size()))), merged);
 }
 
-QString ArchiveStore::deriveWiderLevels()
+QString ArchiveStore::recountPending()
 {
     QString error;
     if (!archive_.beginWrite(&error, writeWaitMs_, waiting_))
         return error;
-    if (tuvrak::deriveWiderLevels(archive_.db(), &error) && archive_.db().commit())
+    staleSilences_.clear();
+    error_.clear();
+    const bool counted = recountStaleSilences(Recount::Now) && tuvrak::deriveWiderLevels(archive_.db(), &error);
+    finishStatements();
+    if (counted && archive_.db().commit())
         return {};
+    if (error.isEmpty())
+        error = error_;
     if (error.isEmpty())
         error = archive_.db().lastError().text();
     if (error.trimmed().isEmpty())

@@ -50,6 +50,9 @@ inline constexpr int WriterCacheKiB = 32 * 1024;
 // A writer's PostgreSQL session memory for the staging tables of its bulk inserts.
 inline constexpr int WriterStagingKiB = 64 * 1024;
 
+// When a commit counts again what it changed from what the archive holds: in it, or later.
+enum class Recount { Now, Later };
+
 // Writes batches into an archive, one transaction each: frames once per identity, receptions once
 // per station and frame (whatever log, path or connection brought them), passes and pre-aggregated
 // levels brought up to date.
@@ -61,11 +64,12 @@ public:
 
     BatchResult write(const FrameBatch& batch);
     // All batches in one transaction (stations submitting at once share one commit): every result
-    // carries the same error when it failed. widerLevels Later leaves the levels wider than the
-    // first to a later commit or deriveWiderLevels(): a writer under load counts them once a second.
-    std::vector<BatchResult> writeAll(std::span<const FrameBatch> batches, WiderLevels widerLevels = WiderLevels::Now);
-    // Counts the wider levels left for later, in a transaction of its own; the reason when it failed.
-    QString deriveWiderLevels();
+    // carries the same error when it failed. Recount::Later leaves what is counted again from the
+    // archive (the levels wider than the first, the longest silence of a pass that frames landed
+    // inside) to a later commit or recountPending(): a writer under load counts them once a second.
+    std::vector<BatchResult> writeAll(std::span<const FrameBatch> batches, Recount recount = Recount::Now);
+    // Counts what was left for later, in a transaction of its own; the reason when it failed.
+    QString recountPending();
 
 private:
     // A batch of the round being written: the stations of a round are written together, each
@@ -125,7 +129,7 @@ private:
     bool addShared(const std::vector<Reception>& receptions);
     bool addToStreams();
     bool recountSilences(std::vector<PassRow>& passes);
-    bool recountStaleSilences();
+    bool recountStaleSilences(Recount recount);
     // The station's reception times from the one before fromMs to the one after toMs, within the pass.
     bool readTimes(qint64 stationId, qint64 fromMs, qint64 toMs, const FrameSpan& pass, std::vector<qint64>& times);
 
@@ -134,6 +138,7 @@ private:
     qint64 writeWaitMs_;
     std::function<void()> waiting_;
     bool run(const QString& sql, const QVariantList& values);
+    void finishStatements();
 
     QHash<QString, std::shared_ptr<QSqlQuery>> statements_;  // compiled, by their text
     QSqlQuery* query_ = nullptr;  // the statement run last

@@ -233,8 +233,34 @@ bool ArchiveStore::recountSilences(std::vector<PassRow>& passes)
     return true;
 }
 
-bool ArchiveStore::recountStaleSilences()
+bool ArchiveStore::recountStaleSilences(Recount recount)
 {
+    if (recount == Recount::Later) {
+        const QList<qint64> ids(staleSilences_.begin(), staleSilences_.end());
+        staleSilences_.clear();
+        return forSlices(ids.size(), lookups_, [&](qsizetype first, qsizetype count) {
+            QVariantList values;
+            QString rows;
+            for (qsizetype i = first; i < first + count; ++i) {
+                values << ids[i];
+                rows += (i == first ? QStringLiteral("(?)") : QStringLiteral(",(?)"));
+            }
+            return run(
+                QStringLiteral("INSERT INTO silences_pending (pass_id) VALUES %1 ON CONFLICT DO NOTHING").arg(rows),
+                values);
+        });
+    }
+    // This commit's and those left by commits before.
+    if (!run(QStringLiteral("SELECT pass_id FROM silences_pending"), {}))
+        return false;
+    const bool leftBefore = query_->next();
+    if (leftBefore) {
+        do
+            staleSilences_.insert(query_->value(0).toLongLong());
+        while (query_->next());
+        if (!run(QStringLiteral("DELETE FROM silences_pending"), {}))
+            return false;
+    }
     for (const qint64 id : std::as_const(staleSilences_)) {
         if (!run(QStringLiteral("SELECT station_id, start_ms, end_ms FROM passes WHERE id = ?"), {id}))
             return false;

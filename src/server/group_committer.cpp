@@ -7,10 +7,10 @@ namespace tuvrak {
 namespace {
 // Submissions per transaction at most: a commit of this many still answers within a request's time.
 constexpr size_t MostPerCommit = 5000;
-// The wider levels trail the frames by at most this while submissions keep coming...
-constexpr auto WiderLevelsEvery = std::chrono::seconds(1);
+// The counts left for later trail the frames by at most this while submissions keep coming...
+constexpr auto RecountEvery = std::chrono::seconds(1);
 // ...and are counted once the committer has had nothing to do for this long.
-constexpr auto WiderLevelsWhenIdle = std::chrono::milliseconds(50);
+constexpr auto RecountWhenIdle = std::chrono::milliseconds(50);
 }  // namespace
 
 GroupCommitter::GroupCommitter(QString location, qint64 passGapMs, qint64 writeWaitMs, Committed committed)
@@ -59,8 +59,8 @@ void GroupCommitter::run()
         {
             std::unique_lock lock(mutex_);
             const auto ready = [this] { return !jobs_.empty() || closing_; };
-            if (widerLevelsPending_)
-                idle = !changed_.wait_for(lock, WiderLevelsWhenIdle, ready);
+            if (recountsPending_)
+                idle = !changed_.wait_for(lock, RecountWhenIdle, ready);
             else
                 changed_.wait(lock, ready);
             if (!idle && jobs_.empty())
@@ -73,29 +73,29 @@ void GroupCommitter::run()
             }
         }
         if (idle) {
-            deriveWiderLevels();
+            recountPending();
             continue;
         }
         commit(jobs);
         jobs.clear();
     }
-    if (widerLevelsPending_)
-        deriveWiderLevels();
+    if (recountsPending_)
+        recountPending();
     store_.reset();
     archive_.reset();
 }
 
-void GroupCommitter::deriveWiderLevels()
+void GroupCommitter::recountPending()
 {
     // Tried once per idle spell: an archive that cannot be written now is counted with the next
     // commit that counts them, which takes whatever is pending.
-    widerLevelsPending_ = false;
-    if (!openArchive().isEmpty() || !store_->deriveWiderLevels().isEmpty()) {
+    recountsPending_ = false;
+    if (!openArchive().isEmpty() || !store_->recountPending().isEmpty()) {
         store_.reset();
         archive_.reset();
         return;
     }
-    widerLevelsCounted_ = std::chrono::steady_clock::now();
+    recounted_ = std::chrono::steady_clock::now();
 }
 
 QString GroupCommitter::openArchive()
@@ -138,14 +138,14 @@ void GroupCommitter::commit(std::vector<Job>& jobs)
     QString error = openArchive();
     std::vector<BatchResult> results;
     const auto now = std::chrono::steady_clock::now();
-    const bool countWider = now - widerLevelsCounted_ >= WiderLevelsEvery;
+    const bool recount = now - recounted_ >= RecountEvery;
     if (error.isEmpty() && !batches.empty()) {
-        results = store_->writeAll(batches, countWider ? WiderLevels::Now : WiderLevels::Later);
+        results = store_->writeAll(batches, recount ? Recount::Now : Recount::Later);
         error = results.front().error;
         if (error.isEmpty()) {
-            widerLevelsPending_ = !countWider;
-            if (countWider)
-                widerLevelsCounted_ = now;
+            recountsPending_ = !recount;
+            if (recount)
+                recounted_ = now;
         }
     } else if (error.isEmpty()) {
         // Only probes: a write begun and given up.

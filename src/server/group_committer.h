@@ -30,9 +30,10 @@ struct CommittedBatch {
 
 // Writes submissions on a thread of its own: whatever waits when a commit ends goes into the next
 // one transaction, and each submission is answered only after that commit. So many stations share
-// a commit, and a frame is answered as kept only when it is. While submissions keep coming, the
-// levels wider than the first are counted once a second, not in every commit (for many stations
-// they are most of a commit's writes), and as soon as the committer is idle.
+// a commit, and a frame is answered as kept only when it is. While submissions keep coming, what
+// is counted again from the archive (wider levels, passes' longest silences) is counted once a
+// second, not in every commit (for many stations it is most of a commit's work), and as soon as
+// the committer is idle.
 class GroupCommitter {
 public:
     using Done = std::function<void(const CommitOutcome&)>;
@@ -58,7 +59,7 @@ private:
     void enqueue(Job job);
     void run();
     void commit(std::vector<Job>& jobs);
-    void deriveWiderLevels();
+    void recountPending();
     QString openArchive();
 
     const QString location_;
@@ -67,9 +68,9 @@ private:
     const Committed committed_;
     std::unique_ptr<ArchiveDatabase> archive_;
     std::unique_ptr<ArchiveStore> store_;
-    // Wider levels possibly left to count (at the start: left by a server that was killed).
-    bool widerLevelsPending_ = true;
-    std::chrono::steady_clock::time_point widerLevelsCounted_;
+    // Counts possibly left for later (at the start: left by a server that was killed).
+    bool recountsPending_ = true;
+    std::chrono::steady_clock::time_point recounted_;
     QHash<QString, StationPosition> positions_;  // as the archive holds them
 
     std::mutex mutex_;

@@ -334,6 +334,7 @@ TEST_F(NetworkCounts, TheUpgradeCountsAnArchiveOfTheSchemaBefore)
                               QStringLiteral("ALTER TABLE passes DROP COLUMN longest_silence_ms"),
                               QStringLiteral("ALTER TABLE stations DROP COLUMN heard_only_here"),
                               QStringLiteral("DROP TABLE streams"), QStringLiteral("DROP TABLE levels_pending"),
+                              QStringLiteral("DROP TABLE silences_pending"),
                               QStringLiteral("UPDATE archive_schema SET version = 4")}),
               QString());
     QString error;
