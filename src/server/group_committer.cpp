@@ -81,8 +81,7 @@ void GroupCommitter::run()
     }
     if (recountsPending_)
         recountPending();
-    store_.reset();
-    archive_.reset();
+    closeArchive();
 }
 
 void GroupCommitter::recountPending()
@@ -91,11 +90,17 @@ void GroupCommitter::recountPending()
     // commit that counts them, which takes whatever is pending.
     recountsPending_ = false;
     if (!openArchive().isEmpty() || !store_->recountPending().isEmpty()) {
-        store_.reset();
-        archive_.reset();
+        closeArchive();
         return;
     }
     recounted_ = std::chrono::steady_clock::now();
+}
+
+void GroupCommitter::closeArchive()
+{
+    checkpointer_.reset();
+    store_.reset();
+    archive_.reset();
 }
 
 QString GroupCommitter::openArchive()
@@ -104,8 +109,10 @@ QString GroupCommitter::openArchive()
         return {};
     QString error;
     archive_ = ArchiveDatabase::open(location_, &error);
-    if (archive_)
+    if (archive_) {
         store_ = std::make_unique<ArchiveStore>(*archive_, passGapMs_, writeWaitMs_);
+        checkpointer_ = std::make_unique<WalCheckpointer>(*archive_);
+    }
     return error;
 }
 
@@ -154,8 +161,7 @@ void GroupCommitter::commit(std::vector<Job>& jobs)
     }
     if (!error.isEmpty()) {
         // The next commit opens the archive afresh: a server that went away may be back.
-        store_.reset();
-        archive_.reset();
+        closeArchive();
         for (Job& job : jobs)
             job.done(CommitOutcome{error, false});
         return;

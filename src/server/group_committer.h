@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/archive_store.h"
+#include "archive/wal_checkpointer.h"
 #include "server/sids_submission.h"
 
 #include <QHash>
@@ -61,6 +62,7 @@ private:
     void commit(std::vector<Job>& jobs);
     void recountPending();
     QString openArchive();
+    void closeArchive();
 
     const QString location_;
     const qint64 passGapMs_;
@@ -68,6 +70,7 @@ private:
     const Committed committed_;
     std::unique_ptr<ArchiveDatabase> archive_;
     std::unique_ptr<ArchiveStore> store_;
+    std::unique_ptr<WalCheckpointer> checkpointer_;
     // Counts possibly left for later (at the start: left by a server that was killed).
     bool recountsPending_ = true;
     std::chrono::steady_clock::time_point recounted_;
