@@ -104,10 +104,9 @@ NightLog nightLog(int telemetryFrames, int framesPerStamp)
     quint32 time = 0x55D44A40;
     for (int i = 0; i < telemetryFrames; ++i, time += 10) {
         if (framesPerStamp > 0 && i % framesPerStamp == 0) {
-            const QByteArray stamp = QStringLiteral("2015-08-19 %1:%2:%3.123 UTC")
-                                         .arg(time / 3600 % 24, 2, 10, QLatin1Char('0'))
-                                         .arg(time / 60 % 60, 2, 10, QLatin1Char('0'))
-                                         .arg(time % 60, 2, 10, QLatin1Char('0'))
+            // The date goes on with the time: a long night runs over days, months and years.
+            const QByteArray stamp = QDateTime::fromSecsSinceEpoch(time, QTimeZone::utc())
+                                         .toString(u"yyyy-MM-dd HH:mm:ss.123 UTC")
                                          .toLatin1();
             log.bytes += kissFrame(stampContent(stamp));
             ++log.frames;
