@@ -13,7 +13,7 @@ namespace tuvrak {
 // Copies a SQLite archive's write-ahead log back into its file on a thread of its own, so that a
 // busy writer's commits only append to the log: SQLite would copy it inside every commit that finds
 // the log over a thousand pages, which under a server's many small commits was a third of their
-// time. Should the copying fall behind (the log over ten times that), the writer's next commit
+// time. Should the copying fall behind (the log over three times that), the writer's next commit
 // copies it itself, so the log stays bounded. Does nothing for a PostgreSQL archive.
 class WalCheckpointer {
 public:
@@ -25,7 +25,7 @@ public:
 
     // Log pages past which the copying is asked for, and past which the writer does it itself.
     static constexpr int CopyFrom = 1000;
-    static constexpr int CopyInCommitFrom = 10 * CopyFrom;
+    static constexpr int CopyInCommitFrom = 3 * CopyFrom;
 
 private:
     static int committed(void* self, sqlite3* db, const char* schema, int pages);
