@@ -77,14 +77,15 @@ TEST_F(Committer, StationsShareCommitsAndARetriedSubmissionIsOneReception)
     EXPECT_EQ(count("SELECT count(*) FROM receptions"), 3);
     auto reader = ArchiveReader::open(archive.location, &error);
     // The levels of stations that shared a commit: each station's, and all stations' once per frame.
+    // A day's column is a wide level's, which commits in quick succession leave to the committer's
+    // next idle moment.
     const qint64 day = 24 * 3600 * 1000;
     const auto framesIn = [&](const QString& station) {
         const auto columns = reader->columns(VoltageChannel, TimeBase::Reception, T0 - day, T0 + day, 1, station);
         return columns.empty() ? -1 : columns[0].frames;
     };
-    EXPECT_EQ(framesIn({}), 2);
-    EXPECT_EQ(framesIn("OK1TVR"), 2);
-    EXPECT_EQ(framesIn("DL2ABC"), 1);
+    EXPECT_TRUE(waitUntil([&] { return framesIn({}) == 2 && framesIn("OK1TVR") == 2 && framesIn("DL2ABC") == 1; }))
+        << framesIn({}) << " " << framesIn("OK1TVR") << " " << framesIn("DL2ABC");
     const auto stations = reader->stationSummaries();
     ASSERT_EQ(stations.size(), 2u);
     EXPECT_EQ(stations[0].name, "DL2ABC");
