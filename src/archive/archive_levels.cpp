@@ -47,10 +47,12 @@ bool writeLevels(BulkInsert& levels, LevelBuckets level, int levelCount, QString
     // Every level in one insert: its rows differ in their level, so none meets another.
     std::vector<LevelRow> rows;
     for (int n = 0; n < levelCount && !level.isEmpty(); ++n) {
+        const bool widerWritten = n + 1 < levelCount;
         LevelBuckets wider;
         for (auto it = level.cbegin(); it != level.cend(); ++it) {
             rows.push_back({n, it.key(), it.value()});
-            wider[{it.key().first, floorDiv(it.key().second, 4)}].merge(it.value());
+            if (widerWritten)
+                wider[{it.key().first, floorDiv(it.key().second, 4)}].merge(it.value());
         }
         level = std::move(wider);
     }

@@ -235,10 +235,9 @@ bool ArchiveStore::resolveStations()
     QHash<QString, qint64> ids;
     const bool found = forSlices(names.size(), lookups_, [&](qsizetype first, qsizetype count) {
         const QVariantList slice = names.mid(first, count);
-        QString rows;
-        for (qsizetype i = 0; i < count; ++i)
-            rows += i == 0 ? QLatin1String("(?)") : QLatin1String(",(?)");
-        if (!run(QStringLiteral("INSERT INTO stations (name) VALUES %1 ON CONFLICT DO NOTHING").arg(rows), slice)
+        if (!run(QStringLiteral("INSERT INTO stations (name) VALUES %1 ON CONFLICT DO NOTHING")
+                     .arg(placeholderRows(int(count), 1)),
+                 slice)
             || !run(QStringLiteral("SELECT id, name FROM stations WHERE lower(name) IN %1").arg(lowered(int(count))),
                     slice))
             return false;

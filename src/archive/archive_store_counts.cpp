@@ -189,13 +189,10 @@ bool ArchiveStore::addToStreams()
             const auto& [stream, counts] = streams[size_t(i)];
             values << stream.first << stream.second << counts.first << counts.second;
         }
-        QString rows;
-        for (qsizetype i = 0; i < count; ++i)
-            rows += (i == 0 ? QString() : QStringLiteral(",")) + placeholders(4);
         return run(QStringLiteral("INSERT INTO streams (station_id, source_id, receptions, stray_bytes) VALUES %1 "
                                   "ON CONFLICT (station_id, source_id) DO UPDATE SET receptions = streams.receptions "
                                   "+ excluded.receptions, stray_bytes = streams.stray_bytes + excluded.stray_bytes")
-                       .arg(rows),
+                       .arg(placeholderRows(int(count), 4)),
                    values);
     });
 }
@@ -240,14 +237,11 @@ bool ArchiveStore::recountStaleSilences(Recount recount)
         staleSilences_.clear();
         return forSlices(ids.size(), lookups_, [&](qsizetype first, qsizetype count) {
             QVariantList values;
-            QString rows;
-            for (qsizetype i = first; i < first + count; ++i) {
+            for (qsizetype i = first; i < first + count; ++i)
                 values << ids[i];
-                rows += (i == first ? QStringLiteral("(?)") : QStringLiteral(",(?)"));
-            }
-            return run(
-                QStringLiteral("INSERT INTO silences_pending (pass_id) VALUES %1 ON CONFLICT DO NOTHING").arg(rows),
-                values);
+            return run(QStringLiteral("INSERT INTO silences_pending (pass_id) VALUES %1 ON CONFLICT DO NOTHING")
+                           .arg(placeholderRows(int(count), 1)),
+                       values);
         });
     }
     // This commit's and those left by commits before.

@@ -12,6 +12,15 @@ QString placeholders(int count, QLatin1String each)
     return text + QLatin1Char(')');
 }
 
+QString placeholderRows(int rows, int perRow)
+{
+    const QString row = placeholders(perRow);
+    QString text;
+    for (int i = 0; i < rows; ++i)
+        text += (i == 0 ? QString() : QStringLiteral(",")) + row;
+    return text;
+}
+
 QString lowered(int count)
 {
     return placeholders(count, QLatin1String("lower(?)"));

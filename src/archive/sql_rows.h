@@ -37,6 +37,8 @@ private:
 
 // "(?,?,?)" for count placeholders.
 QString placeholders(int count, QLatin1String each = QLatin1String("?"));
+// "(?,?),(?,?),(?,?)" for rows of perRow placeholders each: the rows of a multi-row VALUES.
+QString placeholderRows(int rows, int perRow);
 // "(lower(?),lower(?))": names compared without regard to case.
 QString lowered(int count);
 
